@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("chromapick-cli");
+    return 0;
+}

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the Debian/Ubuntu packages that a build needs: "run" for the program, "test" for every test too.
+set -eu
+purpose=${1:-run}
+
+packages="build-essential cmake ninja-build pkg-config git qt6-base-dev libxcb1-dev libxcb-keysyms1-dev
+libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev
+qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xdg-utils"
+if [ "$purpose" = test ]; then
+    packages="$packages clang libclang-rt-14-dev clang-format xvfb xdotool xclip x11-utils imagemagick
+iproute2 util-linux libgtest-dev libgmock-dev libbenchmark-dev"
+fi
+
+missing=""
+for package in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        *"install ok installed"*) ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "install-deps: missing packages:$missing, and neither root nor sudo is available" >&2
+    exit 1
+fi
+echo "install-deps: installing$missing"
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what the tests need, builds everything with the sanitizers and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+cmake --preset ci
+cmake --build --preset ci
+exec ctest --preset ci
