@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+namespace Platform {
+
+// Reads the screen for the live sampler: the pointer position and blocks of pixels, both in device
+// pixels of the whole virtual screen (all monitors), independent of Qt's scaling.
+class ScreenSampler {
+public:
+    virtual ~ScreenSampler() = default;
+
+    // Pointer position; nullopt when it cannot be read.
+    virtual std::optional<QPoint> pointerPosition() = 0;
+
+    // The pixels of `area` as a QImage::Format_RGB32 image of area.size(); pixels outside every
+    // screen are black. A null image when the area cannot be read at all.
+    virtual QImage grab(const QRect& area) = 0;
+
+    // True when a sample of `watched` (the area read last time) may differ from the last one:
+    // the pointer moved or something was drawn that meets `watched` since the previous call.
+    // Implementations without change events always answer true.
+    virtual bool takeChanges(const QRect& watched) = 0;
+
+    // Size of the virtual screen in device pixels.
+    virtual QRect screenGeometry() = 0;
+};
+
+} // namespace Platform
