@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Chromapick {
+
+// A settings file in INI form, read and written with the rules of the system profile functions.
+// Holds only the file name: every read goes to the file, every write reaches it at once (the file
+// is replaced atomically). Section and key names are matched without regard to case.
+class IniFile {
+public:
+    explicit IniFile(std::string fileName);
+
+    const std::string& FileName() const { return m_fileName; }
+
+    // The stored text (at most 2047 characters), or the default when the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Hexadecimal after "0x"/"0X" (text longer than two characters), otherwise signed decimal;
+    // missing, empty or invalid text gives the default.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+    // An integer; non-zero is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Create the file, section or key as needed and keep every other line. A refused write throws
+    // FileError "Unable to write to <file name>".
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+private:
+    std::string m_fileName;
+};
+
+} // namespace Chromapick
