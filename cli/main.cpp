@@ -1,7 +1,11 @@
-#include <cstdio>
+#include "CliCommands.h"
 
-int main()
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    std::puts("chromapick-cli");
-    return 0;
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return CliCommands::Run(arguments, stdin, stdout, stderr);
 }

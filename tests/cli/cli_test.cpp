@@ -1,0 +1,140 @@
+#include "cli/CliCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command in-process with `input` as standard input.
+CliResult runCli(std::vector<std::string_view> arguments, const std::string& input = {})
+{
+    char* outBuffer = nullptr;
+    char* errBuffer = nullptr;
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    std::FILE* out = open_memstream(&outBuffer, &outSize);
+    std::FILE* err = open_memstream(&errBuffer, &errSize);
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    const int status = CliCommands::Run(arguments, in, out, err);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    CliResult result { status, std::string(outBuffer, outSize), std::string(errBuffer, errSize) };
+    std::free(outBuffer);
+    std::free(errBuffer);
+    return result;
+}
+
+} // namespace
+
+TEST(CliConvert, WritesEveryNotationOfTheWorkedExamples)
+{
+    const std::string expected = "255,0,0\t#FF0000\t0,240,120\t0x0000FF\t$000000FF\t0,100%100%\n"
+                                 "0,255,0\t#00FF00\t80,240,120\t0x00FF00\t$0000FF00\t120,100%100%\n"
+                                 "0,0,255\t#0000FF\t160,240,120\t0xFF0000\t$00FF0000\t240,100%100%\n"
+                                 "255,255,0\t#FFFF00\t40,240,120\t0x00FFFF\t$0000FFFF\t60,100%100%\n"
+                                 "255,0,255\t#FF00FF\t200,240,120\t0xFF00FF\t$00FF00FF\t300,100%100%\n"
+                                 "255,255,255\t#FFFFFF\t0,0,240\t0xFFFFFF\t$00FFFFFF\t0,0%100%\n"
+                                 "0,0,0\t#000000\t0,0,0\t0x000000\t$00000000\t0,0%0%\n"
+                                 "128,128,128\t#808080\t0,0,120\t0x808080\t$00808080\t0,0%50%\n"
+                                 "255,128,0\t#FF8000\t20,240,120\t0x0080FF\t$000080FF\t30,100%100%\n"
+                                 "51,102,153\t#336699\t140,120,96\t0x996633\t$00996633\t210,67%60%\n"
+                                 "200,100,50\t#C86432\t13,144,118\t0x3264C8\t$003264C8\t20,75%78%\n"
+                                 "255,0,1\t#FF0001\t240,240,120\t0x0100FF\t$000100FF\t360,100%100%\n";
+    const std::string input = "255,0,0\n0,255,0\n0,0,255\n255,255,0\n255,0,255\n255,255,255\n0,0,0\n"
+                              "128,128,128\n255,128,0\n51,102,153\n200,100,50\n255,0,1\n";
+    const CliResult fromStdin = runCli({ "convert" }, input);
+    EXPECT_EQ(fromStdin.status, 0);
+    EXPECT_EQ(fromStdin.out, expected);
+    EXPECT_EQ(fromStdin.err, "");
+
+    const CliResult fromArguments = runCli({ "convert", "--to", "all", "255,0,0", "0,255,0" });
+    EXPECT_EQ(fromArguments.out, expected.substr(0, expected.find("0,0,255\t")));
+}
+
+TEST(CliConvert, ChoosesOneNotationInAnyCase)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* out;
+    };
+    const Case cases[] = {
+        { { "convert", "--to", "hsv", "24,3,0" }, "8,100%9%\n" },
+        { { "convert", "--to=HSLWIN", "0,1,80" }, "159,240,38\n" },
+        { { "convert", "--to", "Html", "1,2,3" }, "#010203\n" },
+        { { "convert", "--to", "hex", "1,2,3" }, "0x030201\n" },
+        { { "convert", "--to", "delphi", "1,2,3" }, "$00030201\n" },
+        { { "convert", "--to", "rgb", "1,2,3" }, "1,2,3\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        const CliResult result = runCli(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+TEST(CliConvert, ReportsBadLinesAndGoesOn)
+{
+    const CliResult result = runCli({ "convert", "--to", "html" }, "1,2\r\n255,128,0\r\n1,2,3,4\n300,0,0\n0,0,1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "#FF8000\n#000001\n");
+    EXPECT_EQ(result.err,
+        "chromapick-cli: line 1: '' is not a valid integer value\n"
+        "chromapick-cli: line 3: '2,3' is not a valid integer value\n"
+        "chromapick-cli: line 4: '300,0,0' is not a colour: components lie in 0..255\n");
+}
+
+TEST(CliConvert, RefusesAnEndlessLineWithoutKeepingIt)
+{
+    const std::string input = std::string(100000, '7') + "\n0,0,0\n";
+    const CliResult result = runCli({ "convert", "--to", "hex" }, input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "0x000000\n");
+    EXPECT_EQ(result.err, "chromapick-cli: line 1: line too long to be a colour\n");
+}
+
+TEST(CliUsage, HelpAndBadWords)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        int status;
+        const char* outStart;
+        const char* errStart;
+    };
+    const Case cases[] = {
+        { { "--help" }, 0, "Usage: chromapick-cli COMMAND", "" },
+        { { "convert", "--help" }, 0, "Usage: chromapick-cli convert", "" },
+        { { "palette", "--help" }, 0, "Usage: chromapick-cli palette", "" },
+        { { "read", "-h" }, 0, "Usage: chromapick-cli read", "" },
+        { {}, 2, "", "Usage: chromapick-cli COMMAND" },
+        { { "paint" }, 2, "", "chromapick-cli: unknown command 'paint'" },
+        { { "--verbose" }, 2, "", "chromapick-cli: unknown option '--verbose'" },
+        { { "convert", "--fast" }, 2, "", "chromapick-cli: unknown option '--fast'" },
+        { { "convert", "--to" }, 2, "", "chromapick-cli: option '--to' needs a notation" },
+        { { "convert", "--to", "cmyk" }, 2, "", "chromapick-cli: unknown notation 'cmyk'" },
+        { { "palette" }, 2, "", "chromapick-cli: palette needs one of web, basic, named, system" },
+        { { "palette", "rainbow" }, 2, "", "chromapick-cli: unknown palette 'rainbow'" },
+        { { "palette", "web", "--to", "html" }, 2, "", "chromapick-cli: unknown option '--to'" },
+        { { "read" }, 2, "", "chromapick-cli: read needs one FILE" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outStart[0] ? c.outStart : c.errStart);
+        const CliResult result = runCli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.starts_with(c.outStart)) << result.out;
+        EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
+    }
+}
