@@ -2,7 +2,10 @@
 
 #include "color/ConvertError.h"
 #include "color/ExColor.h"
+#include "history/ColorFile.h"
+#include "palettes/PaletteTables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -257,6 +260,75 @@ namespace {
         }
         write(out, output);
         return failed ? ExitInputError : ExitOk;
+    }
+
+    int paletteCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+    {
+        int status = ExitOk;
+        const auto line = parseCommandLine(words, "palette", false, err, status);
+        if (!line)
+            return status;
+        if (line->help) {
+            write(out, PaletteHelp);
+            return ExitOk;
+        }
+        if (line->operands.size() != 1)
+            return usageError(err, "palette needs one of web, basic, named, system", "palette");
+        static constexpr std::array<std::string_view, PaletteTables::PaletteCount> names
+            = { "web", "basic", "named", "system" };
+        const auto found = std::find(names.begin(), names.end(), line->operands[0]);
+        if (found == names.end())
+            return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
+
+        std::string output;
+        for (const auto& cell : PaletteTables::PaletteCells(static_cast<int>(found - names.begin()))) {
+            output += ExColor::ColorToRgbText(cell.Color);
+            output += '\t';
+            output += cell.Hint;
+            output += '\n';
+        }
+        write(out, output);
+        return ExitOk;
+    }
+
+    int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+    {
+        int status = ExitOk;
+        const auto line = parseCommandLine(words, "read", true, err, status);
+        if (!line)
+            return status;
+        if (line->help) {
+            write(out, ReadHelp);
+            return ExitOk;
+        }
+        if (line->operands.size() != 1)
+            return usageError(err, "read needs one FILE", "read");
+        const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
+
+        const auto contents = Chromapick::ReadColorFile(std::string(line->operands[0]));
+        std::string output;
+        for (const ExColor::TColor color : contents.colors) {
+            if (target.all) {
+                for (int n = 0; n < ExColor::NotationCount; ++n) {
+                    if (n > 0)
+                        output += '\t';
+                    output += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
+                }
+            } else {
+                output += *ExColor::ColorToNotation(color, target.notation);
+            }
+            output += '\n';
+        }
+        write(out, output);
+        if (contents.linesLeft)
+            reportError(err,
+                "the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
+                    + " were loaded");
+        if (contents.failure != Chromapick::ColorFileContents::Failure::None) {
+            reportError(err, contents.errorText);
+            return ExitInputError;
+        }
+        return ExitOk;
     }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,4 +139,104 @@ TEST(CliUsage, HelpAndBadWords)
         EXPECT_TRUE(result.out.starts_with(c.outStart)) << result.out;
         EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
     }
+}
+
+namespace {
+
+std::size_t countLines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A colour file in a fresh temporary folder; removed with the folder at the end of the test.
+class ColorFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/chromapick-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string writeFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = m_folder + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+
+    std::string m_folder;
+};
+
+} // namespace
+
+TEST(CliPalette, PrintsEachPaletteInDisplayOrder)
+{
+    struct Case {
+        std::string_view name;
+        std::size_t cells;
+        const char* firstLine;
+        const char* someLine;
+    };
+    const Case cases[] = {
+        { "web", 216, "0,0,0\t#000000\n", "51,102,204\t#3366CC\n" },
+        { "basic", 16, "0,0,0\t颜色名称：Black,颜色值：#000000\n", "255,0,255\t颜色名称：Fuchsia,颜色值：#FF00FF\n" },
+        { "named", 140, "240,248,255\t颜色名称：aliceblue,颜色值：#F0F8FF\n",
+            "143,188,139\t颜色名称：darkseagreen,颜色值：#8FBC8B\n" },
+        { "system", 28, "0,0,0\t颜色名称：windowtext,颜色值：#000000\n", "0,0,0\t颜色名称：menu,颜色值：#000000\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = runCli({ "palette", c.name });
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(countLines(result.out), c.cells);
+        EXPECT_TRUE(result.out.starts_with(c.firstLine)) << result.out.substr(0, 80);
+        EXPECT_NE(result.out.find(c.someLine), std::string::npos);
+    }
+}
+
+TEST_F(ColorFileFixture, ReadPrintsTheEntriesNewestFirst)
+{
+    const std::string path = writeFile("three.zvc", "16777215\r\n255\r\n16711680\r\n");
+    const CliResult rgb = runCli({ "read", path });
+    EXPECT_EQ(rgb.status, 0);
+    EXPECT_EQ(rgb.out, "255,255,255\n255,0,0\n0,0,255\n");
+    EXPECT_EQ(rgb.err, "");
+
+    const CliResult html = runCli({ "read", "--to", "html", path });
+    EXPECT_EQ(html.out, "#FFFFFF\n#FF0000\n#0000FF\n");
+}
+
+TEST_F(ColorFileFixture, ReadReportsABadLineAfterTheEntriesBeforeIt)
+{
+    const std::string path = writeFile("bad.zvc", "255\r\n$FF00\r\n255 \r\n0\r\n");
+    const CliResult result = runCli({ "read", path });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "255,0,0\n0,255,0\n");
+    EXPECT_EQ(result.err, "chromapick-cli: '255 ' is not a valid integer value\n");
+}
+
+TEST_F(ColorFileFixture, ReadLoadsTheNewestLinesOfALongFile)
+{
+    std::string bytes;
+    for (int i = 0; i < 150; ++i)
+        bytes += std::to_string(i) + "\r\n";
+    const CliResult result = runCli({ "read", writeFile("long.zvc", bytes) });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(countLines(result.out), 100u);
+    EXPECT_TRUE(result.out.starts_with("0,0,0\n1,0,0\n"));
+    EXPECT_TRUE(result.out.ends_with("99,0,0\n"));
+    EXPECT_EQ(result.err, "chromapick-cli: the file holds more lines than the list; only the newest 100 were loaded\n");
+}
+
+TEST_F(ColorFileFixture, ReadReportsAFileThatCannotBeOpened)
+{
+    const std::string path = m_folder + "/missing.zvc";
+    const CliResult result = runCli({ "read", path });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "chromapick-cli: Cannot open file \"" + path + "\". No such file or directory\n");
 }
