@@ -45,10 +45,10 @@ public:
 
     void failToRead(const std::string& fileName, int error)
     {
-        fail(ColorFileContents::Failure::CannotOpen, CannotOpenText(fileName, error));
+        fail(ColorFileContents::Failure::CannotOpen, cannotOpenText(fileName, error));
     }
 
-    static std::string CannotOpenText(const std::string& fileName, int error)
+    static std::string cannotOpenText(const std::string& fileName, int error)
     {
         return "Cannot open file \"" + fileName + "\". " + std::generic_category().message(error);
     }
@@ -148,7 +148,7 @@ private:
 };
 
 // The texts the runtime gives for input/output errors.
-std::string RuntimeErrorText(int error)
+std::string runtimeErrorText(int error)
 {
     switch (error) {
     case ENOENT:
@@ -177,14 +177,14 @@ std::string RuntimeErrorText(int error)
     }
 }
 
-[[noreturn]] void ThrowWriteError(int error)
+[[noreturn]] void throwWriteError(int error)
 {
-    throw FileError(RuntimeErrorText(error));
+    throw FileError(runtimeErrorText(error));
 }
 
 // The file a name stands for: a symbolic link is followed, so the rename replaces what it points to
 // and the link stays.
-std::string ResolvedTarget(const std::string& fileName)
+std::string resolvedTarget(const std::string& fileName)
 {
     std::error_code error;
     if (!std::filesystem::is_symlink(fileName, error))
@@ -193,7 +193,7 @@ std::string ResolvedTarget(const std::string& fileName)
     return error ? fileName : target.string();
 }
 
-int WriteAll(int fd, std::string_view bytes)
+int writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -272,7 +272,7 @@ std::string FormatColorFile(std::span<const TColor> colors)
 
 void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
 {
-    const std::string target = ResolvedTarget(fileName);
+    const std::string target = resolvedTarget(fileName);
     const std::string bytes = FormatColorFile(colors);
 
     // The temporary file takes the target's folder so that the rename stays on one file system.
@@ -284,7 +284,7 @@ void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
         temporary = target + ".tmp" + std::to_string(random() % 1000000u);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 100))
-            ThrowWriteError(errno);
+            throwWriteError(errno);
     }
     FileDescriptor file(fd);
 
@@ -292,7 +292,7 @@ void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(file.get(), old.st_mode & 07777);
 
-    int error = WriteAll(file.get(), bytes);
+    int error = writeAll(file.get(), bytes);
     if (error == 0 && ::fsync(file.get()) != 0)
         error = errno;
     const int closeError = file.close();
@@ -302,7 +302,7 @@ void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        ThrowWriteError(error);
+        throwWriteError(error);
     }
 }
 

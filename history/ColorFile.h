@@ -42,7 +42,7 @@ struct ColorFileContents {
 // StrToInt syntax. Reading stops at the first bad line, or once a line beyond HistoryCapacity is
 // known to exist, so an endless source is never read to its end.
 ColorFileContents ParseColorFile(std::string_view bytes);
-// The same from a file, read piece by piece and never further than the rules need.
+// The same from a file, read in pieces of 4 KiB; reading ends as soon as the rules above allow.
 ColorFileContents ReadColorFile(const std::string& fileName);
 
 // The exact bytes of a colour file for the colours in file order: zero bytes for none.
