@@ -1,0 +1,309 @@
+#include "ColorFile.h"
+
+#include "ColorHistory.h"
+#include "color/ConvertError.h"
+#include "color/StrToInt.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Chromapick {
+
+using ExColor::TColor;
+
+namespace {
+
+constexpr char EndOfFileByte = '\x1A';
+
+// Takes the file piece by piece and applies the reading rules; once it has stopped it wants no more.
+class ColorFileParser {
+public:
+    // False once the parser has stopped (an error, 0x1A or a line beyond the capacity).
+    bool feed(std::string_view bytes)
+    {
+        for (const char byte : bytes) {
+            if (m_stopped)
+                break;
+            take(byte);
+        }
+        return !m_stopped;
+    }
+
+    ColorFileContents finish() &&
+    {
+        endOfFile();
+        return std::move(m_result);
+    }
+
+    void failToRead(const std::string& fileName, int error)
+    {
+        fail(ColorFileContents::Failure::CannotOpen, cannotOpenText(fileName, error));
+    }
+
+    static std::string cannotOpenText(const std::string& fileName, int error)
+    {
+        return "Cannot open file \"" + fileName + "\". " + std::generic_category().message(error);
+    }
+
+private:
+    bool full() const { return m_result.colors.size() == static_cast<std::size_t>(HistoryCapacity); }
+
+    void take(char byte)
+    {
+        if (byte == EndOfFileByte) {
+            endOfFile();
+            return;
+        }
+        if (byte == '\r')
+            return;
+        if (full()) {
+            // Any byte but a CR starts one more line: the file holds more than the list can.
+            m_result.linesLeft = true;
+            m_stopped = true;
+            return;
+        }
+        if (byte == '\n') {
+            endLine();
+            return;
+        }
+        if (m_line.size() == ColorFileMaxLineLength) {
+            failOnLine(m_line + "...");
+            return;
+        }
+        m_line.push_back(byte);
+    }
+
+    void endLine()
+    {
+        const auto value = TryStrToInt(m_line);
+        if (!value) {
+            failOnLine(m_line);
+            return;
+        }
+        m_result.colors.push_back(static_cast<TColor>(*value) & 0xFFFFFFu);
+        m_line.clear();
+    }
+
+    void endOfFile()
+    {
+        if (m_stopped)
+            return;
+        if (!m_line.empty())
+            endLine();
+        m_stopped = true;
+    }
+
+    void failOnLine(std::string text)
+    {
+        // A message is a C string in the end: a zero byte would cut it off after the quote.
+        std::replace(text.begin(), text.end(), '\0', '?');
+        fail(ColorFileContents::Failure::InvalidLine, InvalidIntegerError(text).what());
+    }
+
+    void fail(ColorFileContents::Failure failure, std::string text)
+    {
+        m_result.failure = failure;
+        m_result.errorText = std::move(text);
+        m_stopped = true;
+    }
+
+    ColorFileContents m_result;
+    std::string m_line;
+    bool m_stopped = false;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now and reports the error of close(), which may be the first word of a failed write.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// The texts the runtime gives for input/output errors.
+std::string runtimeErrorText(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "File not found";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+        return "File access denied";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "Disk full";
+    default:
+        return "I/O error " + std::to_string(error);
+    }
+}
+
+[[noreturn]] void throwWriteError(int error)
+{
+    throw FileError(runtimeErrorText(error));
+}
+
+// The file a name stands for: a symbolic link is followed, so the rename replaces what it points to
+// and the link stays.
+std::string resolvedTarget(const std::string& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(fileName, error))
+        return fileName;
+    const auto target = std::filesystem::canonical(fileName, error);
+    return error ? fileName : target.string();
+}
+
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
+void ColorFileContents::throwIfFailed() const
+{
+    switch (failure) {
+    case Failure::None:
+        return;
+    case Failure::InvalidLine:
+        throw ConvertError(errorText);
+    case Failure::CannotOpen:
+        throw FileError(errorText);
+    }
+}
+
+ColorFileContents ParseColorFile(std::string_view bytes)
+{
+    ColorFileParser parser;
+    parser.feed(bytes);
+    return std::move(parser).finish();
+}
+
+ColorFileContents ReadColorFile(const std::string& fileName)
+{
+    ColorFileParser parser;
+    // Opening without blocking lets a FIFO that has no writer read as an empty file instead of
+    // waiting forever; reads block again afterwards.
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        parser.failToRead(fileName, errno);
+        return std::move(parser).finish();
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            parser.failToRead(fileName, errno);
+            break;
+        }
+        if (got == 0 || !parser.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            break;
+    }
+    return std::move(parser).finish();
+}
+
+std::string FormatColorFile(std::span<const TColor> colors)
+{
+    std::string bytes;
+    bytes.reserve(colors.size() * 10);
+    for (const TColor color : colors) {
+        std::array<char, 16> digits;
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), color & 0xFFFFFFu).ptr;
+        bytes.append(digits.data(), end);
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
+{
+    const std::string target = resolvedTarget(fileName);
+    const std::string bytes = FormatColorFile(colors);
+
+    // The temporary file takes the target's folder so that the rename stays on one file system.
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = target + ".tmp" + std::to_string(random() % 1000000u);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            throwWriteError(errno);
+    }
+    FileDescriptor file(fd);
+
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file.get(), old.st_mode & 07777);
+
+    int error = writeAll(file.get(), bytes);
+    if (error == 0 && ::fsync(file.get()) != 0)
+        error = errno;
+    const int closeError = file.close();
+    if (error == 0)
+        error = closeError;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throwWriteError(error);
+    }
+}
+
+} // namespace Chromapick
