@@ -1,5 +1,6 @@
 // The notice-page rules over arbitrary page text: the first byte chooses whether the update check is
 // armed, the rest is the rendered body. Every input gives a result or one of the two error texts.
+#include "color/ConvertError.h"
 #include "online/NoticePage.h"
 #include "online/WebLinks.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,12 +19,12 @@ void require(bool condition)
         std::abort();
 }
 
-bool isKnownError(const std::string& error)
+// A missing line 2 or 3, or the standard conversion error of line 2.
+bool isKnownError(const std::string& error, const std::vector<std::string>& lines)
 {
     if (error == NoticePage::ListIndexErrorText(2) || error == NoticePage::ListIndexErrorText(3))
         return true;
-    constexpr std::string_view suffix = "' is not a valid integer value";
-    return error.size() >= suffix.size() + 1 && error.front() == '\'' && error.ends_with(suffix);
+    return lines.size() > 2 && error == Chromapick::InvalidIntegerError(lines[2]).what();
 }
 
 } // namespace
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto outcome = NoticePage::NoticeDownloadComplete(lines, armed, 133);
     if (outcome.error) {
-        require(isKnownError(*outcome.error));
+        require(isKnownError(*outcome.error, lines));
         require(!outcome.statusText && !outcome.noticeLink && !outcome.popupText);
     } else if (lines.empty()) {
         require(outcome.noticeLink && outcome.noticeLink->empty() && !outcome.statusText);
