@@ -1,0 +1,161 @@
+#include "palettes/PaletteGeometry.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+using PaletteGeometry::DockedPaletteBounds;
+using PaletteGeometry::MenuOpenPaletteBounds;
+using PaletteGeometry::PaletteCellRect;
+using PaletteGeometry::Rect;
+
+namespace PaletteGeometry {
+void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << "{" << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << "}";
+}
+} // namespace PaletteGeometry
+
+namespace {
+
+constexpr int cellCounts[] = { 216, 16, 140, 28 };
+constexpr int panelWidth = 394;
+constexpr int panelHeight = 370;
+
+bool overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height
+        && b.top < a.top + a.height;
+}
+
+} // namespace
+
+TEST(PaletteGeometry, CellRectanglesFollowEachPalettesGrid)
+{
+    struct Case {
+        int palette;
+        int index;
+        Rect rect;
+    };
+    const Case cases[] = {
+        { 0, 0, { 4, 3, 31, 15 } },
+        { 0, 5, { 164, 3, 31, 15 } },
+        { 0, 6, { 4, 19, 31, 15 } },
+        { 0, 35, { 164, 83, 31, 15 } },
+        { 0, 36, { 4, 99, 31, 15 } },
+        { 0, 36 + 2 * 6 + 4, { 132, 131, 31, 15 } },
+        { 0, 72, { 4, 195, 31, 15 } },
+        { 0, 108, { 200, 3, 31, 15 } },
+        { 0, 144, { 200, 99, 31, 15 } },
+        { 0, 215, { 360, 275, 31, 15 } },
+        { 1, 0, { 3, 3, 63, 30 } },
+        { 1, 5, { 328, 3, 63, 30 } },
+        { 1, 6, { 3, 35, 63, 30 } },
+        { 1, 15, { 198, 67, 63, 30 } },
+        { 2, 0, { 2, 2, 38, 22 } },
+        { 2, 10, { 2, 25, 38, 22 } },
+        { 2, 139, { 353, 301, 38, 22 } },
+        { 3, 0, { 5, 3, 54, 22 } },
+        { 3, 7, { 5, 26, 54, 22 } },
+        { 3, 27, { 335, 72, 54, 22 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "palette " << c.palette << " cell " << c.index);
+        EXPECT_EQ(PaletteCellRect(c.palette, c.index), c.rect);
+    }
+}
+
+TEST(PaletteGeometry, NoCellRectangleOutsideAPalette)
+{
+    const std::pair<int, int> cases[]
+        = { { 0, 216 }, { 1, 16 }, { 2, 140 }, { 3, 28 }, { 0, -1 }, { -1, 0 }, { 4, 0 } };
+    for (const auto& [palette, index] : cases) {
+        SCOPED_TRACE(testing::Message() << "palette " << palette << " cell " << index);
+        EXPECT_EQ(PaletteCellRect(palette, index), std::nullopt);
+    }
+}
+
+TEST(PaletteGeometry, CellsOfAPaletteNeitherOverlapNorLeaveThePanel)
+{
+    constexpr int lastBottoms[] = { 290, 97, 323, 94 };
+    for (int palette = 0; palette < 4; ++palette) {
+        SCOPED_TRACE(palette);
+        int bottom = 0;
+        for (int i = 0; i < cellCounts[palette]; ++i) {
+            const auto rect = PaletteCellRect(palette, i);
+            ASSERT_TRUE(rect);
+            EXPECT_GE(rect->left, 0);
+            EXPECT_GE(rect->top, 0);
+            EXPECT_LE(rect->left + rect->width, panelWidth);
+            EXPECT_LE(rect->top + rect->height, panelHeight);
+            bottom = std::max(bottom, rect->top + rect->height);
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(*rect, *PaletteCellRect(palette, j))) << i << " and " << j;
+        }
+        EXPECT_EQ(bottom, lastBottoms[palette]);
+    }
+    // The two columns of web-safe blocks: the left one ends at 195, the right one begins at 200.
+    const auto leftEnd = PaletteCellRect(0, 5);
+    const auto rightStart = PaletteCellRect(0, 108);
+    EXPECT_EQ(leftEnd->left + leftEnd->width, 195);
+    EXPECT_EQ(rightStart->left, 200);
+}
+
+TEST(PaletteGeometry, WindowHeightOfEachSelectorItem)
+{
+    const std::pair<int, std::optional<int>> cases[]
+        = { { 0, 355 }, { 1, 162 }, { 2, 389 }, { 3, 159 }, { -1, std::nullopt }, { 4, std::nullopt } };
+    for (const auto& [item, height] : cases) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(PaletteGeometry::PaletteWindowHeight(item), height);
+    }
+}
+
+TEST(PaletteGeometry, DockingPutsThePaletteBesideTheMainWindow)
+{
+    constexpr int screenHeight = 768;
+    struct Case {
+        const char* name;
+        Rect main;
+        Rect palette;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        { "near the left edge: to the right", { 100, 50, 386, 246 }, { 0, 0, 400, 355 }, 486, 50 },
+        { "left edge equal to the palette width: to the left", { 400, 50, 386, 246 }, { 0, 0, 400, 355 }, 0, 50 },
+        { "far from the left edge: to the left", { 600, 50, 386, 246 }, { 900, 700, 400, 355 }, 200, 50 },
+        { "off the screen to the left: to the right", { -300, 50, 386, 246 }, { 0, 0, 400, 355 }, 86, 50 },
+        { "palette just fits below the main top: tops aligned", { 600, 413, 386, 246 }, { 0, 0, 400, 355 }, 200, 413 },
+        { "palette would run past the bottom: bottoms aligned", { 600, 414, 386, 246 }, { 0, 0, 400, 355 }, 200, 305 },
+        { "short palette low on the screen", { 600, 650, 386, 246 }, { 0, 0, 400, 159 }, 200, 737 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect docked = DockedPaletteBounds(c.main, c.palette, screenHeight);
+        EXPECT_EQ(docked, (Rect { c.left, c.top, c.palette.width, c.palette.height }));
+    }
+}
+
+TEST(PaletteGeometry, MenuOpeningComparesWithTheScreensRealMiddle)
+{
+    struct Case {
+        const char* name;
+        int mainLeft;
+        int screenWidth;
+        int left;
+    };
+    const Case cases[] = {
+        { "left half: to the right", 100, 1024, 486 },
+        { "exactly the middle: to the right", 512, 1024, 898 },
+        { "right of the middle: to the left", 513, 1024, 113 },
+        { "odd width, below the middle", 512, 1025, 898 },
+        { "odd width, above the middle", 513, 1025, 113 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect opened = MenuOpenPaletteBounds({ c.mainLeft, 40, 386, 246 }, { 7, 9, 400, 162 }, c.screenWidth);
+        EXPECT_EQ(opened, (Rect { c.left, 9, 400, 355 }));
+    }
+}
