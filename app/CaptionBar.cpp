@@ -47,8 +47,8 @@ CaptionBar::CaptionBar(QWidget* window)
 
 void CaptionBar::setRolledUp(bool rolledUp)
 {
-    m_rollUpButton->setIcon(Pictures::captionGlyph(rolledUp ? Pictures::CaptionGlyph::RollDown
-                                                             : Pictures::CaptionGlyph::RollUp));
+    m_rollUpButton->setIcon(
+        Pictures::captionGlyph(rolledUp ? Pictures::CaptionGlyph::RollDown : Pictures::CaptionGlyph::RollUp));
 }
 
 QToolButton* CaptionBar::addButton(const char* name, const QString& toolTip)

@@ -45,7 +45,8 @@ void ChromapickApplication::showErrorBox(const QString& errorText)
         errorReporter()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Chromapick"), text, QMessageBox::Ok);
+    // Owned by the active window, so that it stays above a main window that stays on top.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Chromapick"), text, QMessageBox::Ok, activeWindow());
     box.exec();
 }
 

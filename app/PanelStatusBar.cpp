@@ -5,7 +5,7 @@
 namespace {
 constexpr int PanelGap = 2;
 constexpr int TextMargin = 3;
-}
+} // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget* parent)
     : QWidget(parent)
@@ -42,8 +42,8 @@ void PanelStatusBar::paintEvent(QPaintEvent*)
         painter.drawLine(frame.bottomLeft(), frame.bottomRight());
         painter.drawLine(frame.topRight(), frame.bottomRight());
         painter.setPen(colors.color(QPalette::WindowText));
-        painter.drawText(frame.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         m_panels[i].text);
+        painter.drawText(
+            frame.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft, m_panels[i].text);
         left += width;
     }
 }

@@ -32,8 +32,10 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -125,10 +127,10 @@ TFormGetcolor::TFormGetcolor(Platform::ScreenSampler& sampler, Platform::ProbeLo
 {
     setObjectName(QStringLiteral("FormGetcolor"));
     setWindowTitle(QStringLiteral("Chromapick"));
-    setFixedSize(ClientWidth + 2 * BorderWidth, ClientHeight + FrameHeight);
     createControls();
     createMenu();
     connectHandlers();
+    setOuterSize(ClientWidth + 2 * BorderWidth, ClientHeight + FrameHeight);
     FormCreate();
 }
 
@@ -231,7 +233,8 @@ void TFormGetcolor::createControls()
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setCursor(Qt::PointingHandCursor);
     StatusBar->addPanel(WebLinks::ProductPanelWidth, UiText::fromUtf8(WebLinks::ProductPanelText()));
-    StatusBar->addPanel(WebLinks::MailPanelWidth, UiText::fromUtf8(WebLinks::MailPanelText(CHROMAPICK_SUPPORT_ADDRESS)));
+    StatusBar->addPanel(
+        WebLinks::MailPanelWidth, UiText::fromUtf8(WebLinks::MailPanelText(CHROMAPICK_SUPPORT_ADDRESS)));
     StatusBar->addPanel(50, QString());
 
     TimeGetcolor = new QTimer(this);
@@ -325,8 +328,7 @@ void TFormGetcolor::connectHandlers()
 
 QString TFormGetcolor::settingsFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Chromapick.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Chromapick.ini");
 }
 
 QString TFormGetcolor::GetFileVersionText()
@@ -394,7 +396,7 @@ void TFormGetcolor::InitMainForm()
         PickerState.Swatches[static_cast<std::size_t>(n)]->setToolTip(QStringLiteral("调色盘") + QString::number(n));
     }
 
-    setFixedSize(SetUpWidth, CollapsedHeight);
+    setOuterSize(SetUpWidth, CollapsedHeight);
 
     setWindowTitle(windowTitle() + GetFileVersionText());
 }
@@ -426,9 +428,13 @@ void TFormGetcolor::FormClose()
     UnregisterCaptureHotkey();
 }
 
-void TFormGetcolor::RegisterCaptureHotkey(const QString&) { }
+void TFormGetcolor::RegisterCaptureHotkey(const QString&)
+{
+}
 
-void TFormGetcolor::UnregisterCaptureHotkey() { }
+void TFormGetcolor::UnregisterCaptureHotkey()
+{
+}
 
 void TFormGetcolor::UpdateCaptureHint(const QString& text)
 {
@@ -471,8 +477,8 @@ void TFormGetcolor::SampleAtCursor(int n)
         const int y = pointer->y();
         // One read covers the magnifier's square, the pointer's pixel at its centre.
         const int radius = PickerState.ZoomEnabled ? PickerState.ZoomRadius : 0;
-        const QRect area = PickerState.ZoomEnabled ? QRect(x - radius, y - radius, 2 * radius, 2 * radius)
-                                                   : QRect(x, y, 1, 1);
+        const QRect area
+            = PickerState.ZoomEnabled ? QRect(x - radius, y - radius, 2 * radius, 2 * radius) : QRect(x, y, 1, 1);
         QImage square = screen.grab(area);
         m_sampledArea = area;
         if (square.size() != area.size())
@@ -509,30 +515,35 @@ void TFormGetcolor::DrawMagnifier(const QImage& square)
     QImage& view = img_zoom->canvas();
     const int width = view.width();
     const int height = view.height();
+    uchar* const viewBits = view.bits();
+    const qsizetype viewStride = view.bytesPerLine();
+    const auto viewRow = [&](int row) { return reinterpret_cast<QRgb*>(viewBits + row * viewStride); };
     if (square.isNull()) {
         view.fill(UnreadablePixel);
     } else {
         // Plain pixel blocks as a stretching copy makes them: view pixel x shows square pixel x * side / width.
         const int side = square.width();
+        QVarLengthArray<int, 128> sourceColumn(width);
+        for (int column = 0; column < width; ++column)
+            sourceColumn[column] = column * side / width;
         const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
         int previousSourceRow = -1;
         for (int row = 0; row < height; ++row) {
-            auto* target = reinterpret_cast<QRgb*>(view.scanLine(row));
+            QRgb* target = viewRow(row);
             const int sourceRow = row * side / height;
             if (sourceRow == previousSourceRow) {
-                std::memcpy(target, view.constScanLine(row - 1), rowBytes);
+                std::memcpy(target, viewRow(row - 1), rowBytes);
                 continue;
             }
             const auto* source = reinterpret_cast<const QRgb*>(square.constScanLine(sourceRow));
             for (int column = 0; column < width; ++column)
-                target[column] = source[column * side / width];
+                target[column] = source[sourceColumn[column]];
             previousSourceRow = sourceRow;
         }
     }
-    auto* middleRow = reinterpret_cast<QRgb*>(view.scanLine(height / 2));
-    std::fill(middleRow, middleRow + width, CrosshairColor);
+    std::fill(viewRow(height / 2), viewRow(height / 2) + width, CrosshairColor);
     for (int row = 0; row < height; ++row)
-        reinterpret_cast<QRgb*>(view.scanLine(row))[width / 2] = CrosshairColor;
+        viewRow(row)[width / 2] = CrosshairColor;
     img_zoom->pictureChanged();
 }
 
@@ -570,7 +581,9 @@ void TFormGetcolor::MzoomClick(QAction* Sender)
     markSampleDue();
 }
 
-void TFormGetcolor::TimeadsTimer() { }
+void TFormGetcolor::TimeadsTimer()
+{
+}
 
 void TFormGetcolor::MontopClick()
 {
@@ -612,14 +625,14 @@ void TFormGetcolor::setOuterHeight(int outerHeight)
 {
     m_heightBeforeRollUp = 0;
     m_captionBar->setRolledUp(false);
-    setFixedHeight(outerHeight);
+    setOuterSize(width(), outerHeight);
 }
 
 void TFormGetcolor::rollUpWindow()
 {
     if (m_heightBeforeRollUp == 0) {
         const int unrolledHeight = height();
-        setFixedHeight(FrameHeight);
+        setOuterSize(width(), FrameHeight);
         m_heightBeforeRollUp = unrolledHeight;
         m_captionBar->setRolledUp(true);
     } else {
@@ -630,6 +643,18 @@ void TFormGetcolor::rollUpWindow()
 void TFormGetcolor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layOutFrame();
+}
+
+void TFormGetcolor::setOuterSize(int width, int height)
+{
+    setFixedSize(width, height);
+    // A hidden window gets its resize event only when shown; the client must follow at once.
+    layOutFrame();
+}
+
+void TFormGetcolor::layOutFrame()
+{
     const int top = BorderWidth + CaptionBar::BarHeight;
     m_captionBar->setGeometry(BorderWidth, BorderWidth, width() - 2 * BorderWidth, CaptionBar::BarHeight);
     const int visibleHeight = qMax(0, height() - FrameHeight);

@@ -27,7 +27,7 @@ class QTimer;
 namespace Platform {
 class ProbeLoader;
 class ScreenSampler;
-}
+} // namespace Platform
 
 // The main window: live sampler with magnifier, swatches, captured colour list, notation selector,
 // mixer and status bar, under a caption bar of our own. Creating it runs the whole set-up.
@@ -89,6 +89,8 @@ private:
     void DrawMagnifier(const QImage& square);
     void paintSwatch(int n, QRgb color);
     void setOuterHeight(int height);
+    void setOuterSize(int width, int height);
+    void layOutFrame();
     void applyStaysOnTop(bool onTop);
 
     Platform::ScreenSampler& m_sampler;

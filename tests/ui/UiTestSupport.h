@@ -83,10 +83,10 @@ template <typename T> T* control(QObject* form, const char* name)
 }
 
 // The test binaries need our application object so that its error handling is in place.
-#define CHROMAPICK_UI_TEST_MAIN(TestClass)                                                                         \
-    int main(int argc, char** argv)                                                                                \
-    {                                                                                                              \
-        ChromapickApplication application(argc, argv);                                                             \
-        TestClass test;                                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                                    \
+#define CHROMAPICK_UI_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ChromapickApplication application(argc, argv);                                                                 \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

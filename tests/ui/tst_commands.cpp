@@ -1,6 +1,5 @@
 // The menu tree, the window commands and the caption bar, and the error box for a failed handler.
 #include "UiTestSupport.h"
-
 #include "app/PanelStatusBar.h"
 
 #include <QAction>
@@ -22,7 +21,8 @@ QStringList itemsOf(const QMenu* menu)
 {
     QStringList items;
     for (const QAction* action : menu->actions())
-        items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->objectName() + QLatin1Char('=') + action->text());
     return items;
 }
 
@@ -53,20 +53,19 @@ void CommandsTest::menuTree_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("文件") << QStringLiteral("N5")
-                        << QStringList { QStringLiteral("Mopen=打开"), QStringLiteral("Msave=另存为"),
-                               QStringLiteral("Mclear=全部清除"), QStringLiteral("-"), QStringLiteral("N7=关闭 ") };
+                          << QStringList { QStringLiteral("Mopen=打开"), QStringLiteral("Msave=另存为"),
+                                 QStringLiteral("Mclear=全部清除"), QStringLiteral("-"), QStringLiteral("N7=关闭 ") };
     QTest::newRow("设置") << QStringLiteral("N1")
-                        << QStringList { QStringLiteral("N2=放大"), QStringLiteral("Montop=总在最前"),
-                               QStringLiteral("MSethotkey=热键设置(Alt+C)"), QStringLiteral("N6=取色方式"),
-                               QStringLiteral("N3=调色盘取随机色"), QStringLiteral("N14=查看标准色盘") };
-    QTest::newRow("放大") << QStringLiteral("N2")
-                        << QStringList { QStringLiteral("Mzoom=3倍"), QStringLiteral("M9=9倍"),
-                               QStringLiteral("Mnot=禁止") };
-    QTest::newRow("取色方式") << QStringLiteral("N6")
-                          << QStringList { QStringLiteral("Mhotkey=热键取色"), QStringLiteral("MDrag=调色盘拖动取色") };
+                          << QStringList { QStringLiteral("N2=放大"), QStringLiteral("Montop=总在最前"),
+                                 QStringLiteral("MSethotkey=热键设置(Alt+C)"), QStringLiteral("N6=取色方式"),
+                                 QStringLiteral("N3=调色盘取随机色"), QStringLiteral("N14=查看标准色盘") };
+    QTest::newRow("放大") << QStringLiteral(
+        "N2") << QStringList { QStringLiteral("Mzoom=3倍"), QStringLiteral("M9=9倍"), QStringLiteral("Mnot=禁止") };
+    QTest::newRow("取色方式") << QStringLiteral(
+        "N6") << QStringList { QStringLiteral("Mhotkey=热键取色"), QStringLiteral("MDrag=调色盘拖动取色") };
     QTest::newRow("帮助") << QStringLiteral("N9")
-                        << QStringList { QStringLiteral("N11=帮助"), QStringLiteral("-"),
-                               QStringLiteral("N13=意见或建议"), QStringLiteral("N12=访问官方网站") };
+                          << QStringList { QStringLiteral("N11=帮助"), QStringLiteral("-"),
+                                 QStringLiteral("N13=意见或建议"), QStringLiteral("N12=访问官方网站") };
 }
 
 void CommandsTest::menuTree()

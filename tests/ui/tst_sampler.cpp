@@ -1,6 +1,5 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
-
 #include "app/PickerState.h"
 #include "app/PictureBox.h"
 
@@ -43,6 +42,15 @@ private Q_SLOTS:
 
 private:
     void tick() { invokeSlot(m_form.get(), "TimeGetcolorTimer"); }
+    // Ticks until the sampler has taken every pending change, then clears the counters.
+    void settle()
+    {
+        do
+            tick();
+        while (m_fixture->sampler.changed);
+        tick();
+        m_fixture->sampler.resetCounters();
+    }
     QLabel* label(const char* name) { return control<QLabel>(m_form.get(), name); }
     QImage zoomPicture() { return control<PictureBox>(m_form.get(), "img_zoom")->picture(); }
     void createForm(const QStringList& settings = {});
@@ -262,8 +270,7 @@ void SamplerTest::idleTickLeavesScreenAlone()
 {
     createForm();
     m_fixture->sampler.movePointer(QPoint(20, 20));
-    tick(); // the first tick after the set-up is due
-    m_fixture->sampler.resetCounters();
+    settle();
 
     for (int i = 0; i < 10; ++i)
         tick();
@@ -293,9 +300,8 @@ void SamplerTest::handlersMarkNextTickDue()
 
     createForm();
     m_fixture->sampler.movePointer(QPoint(255, 128));
-    tick();
+    settle();
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,128,0"));
-    m_fixture->sampler.resetCounters();
 
     if (change == QLatin1String("notation"))
         control<QComboBox>(m_form.get(), "combox_rgb")->setCurrentIndex(1);

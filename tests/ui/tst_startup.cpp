@@ -1,7 +1,6 @@
 // Program start and close: the set-up order's effects, the settings read at start and written at
 // close, and the two ends of a failed probe binding.
 #include "UiTestSupport.h"
-
 #include "app/CaptionBar.h"
 #include "app/PanelStatusBar.h"
 #include "app/PickerState.h"
@@ -92,9 +91,8 @@ void StartupTest::captionsFromSettings_data()
                                  << QStringLiteral("调色盘拖动取色") << altCCaption;
     QTest::newRow("2 is true") << QStringList { QStringLiteral("[Options]"), QStringLiteral("Method=2") } << false
                                << altCHint << altCCaption;
-    QTest::newRow("abc falls back to true")
-        << QStringList { QStringLiteral("[Options]"), QStringLiteral("Method=abc") } << false << altCHint
-        << altCCaption;
+    QTest::newRow("abc falls back to true") << QStringList { QStringLiteral("[Options]"), QStringLiteral("Method=abc") }
+                                            << false << altCHint << altCCaption;
     QTest::newRow("own hotkey") << QStringList { QStringLiteral("[Options]"), QStringLiteral("Method=1"),
         QStringLiteral("Hotkey=Shift+Ctrl+F2") }
                                 << false << QStringLiteral("热键 ( Shift+Ctrl+F2 ) 取色")
@@ -208,7 +206,8 @@ void StartupTest::refusedWriteAtCloseIsReportedAndCloses()
     QVERIFY(form->close());
 
     const QString settingsFile = blocker + QStringLiteral("/Chromapick.ini");
-    QCOMPARE(fixture.errorBoxes, QStringList { QStringLiteral("Unable to write to ") + settingsFile + QLatin1Char('.') });
+    QCOMPARE(
+        fixture.errorBoxes, QStringList { QStringLiteral("Unable to write to ") + settingsFile + QLatin1Char('.') });
     QVERIFY(!form->isVisible());
 }
 
