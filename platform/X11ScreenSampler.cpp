@@ -143,7 +143,7 @@ X11ScreenSampler::X11ScreenSampler(const QByteArray& displayName)
     m_rootHeight = screen->height_in_pixels;
     m_format = pixelFormatOf(m_connection, screen);
     m_decodable = m_format.bitsPerPixel != 0;
-    setUpChangeEvents();
+    setUpEvents();
     // The pointer poll compares against this first position.
     queryPointer();
 }
@@ -160,7 +160,7 @@ bool X11ScreenSampler::isConnected() const
     return m_root != 0 && xcb_connection_has_error(m_connection) == 0;
 }
 
-void X11ScreenSampler::setUpChangeEvents()
+void X11ScreenSampler::setUpEvents()
 {
     // The root's ConfigureNotify tells when the screen changes size.
     const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -55,7 +55,7 @@ public:
     };
 
 private:
-    void setUpChangeEvents();
+    void setUpEvents();
     void drainEvents();
     std::optional<QPoint> queryPointer();
 

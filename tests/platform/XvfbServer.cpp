@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer(QSize size, int depth)
+XvfbServer::XvfbServer(QSize size, int depth, const std::vector<std::string>& extraArguments)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -17,14 +17,20 @@ XvfbServer::XvfbServer(QSize size, int depth)
     const std::string displayFd = std::to_string(fds[1]);
     const std::string screen
         = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x" + std::to_string(depth);
+    std::vector<std::string> arguments
+        = { "Xvfb", "-displayfd", displayFd, "-noreset", "-nolisten", "tcp", "-screen", "0", screen };
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
         close(fds[0]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-            screen.c_str(), static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 // An Xvfb of the test's own, on whatever display number is free; ended (only it) on destruction.
 class XvfbServer {
 public:
-    XvfbServer(QSize size, int depth);
+    // `extraArguments` are passed on to Xvfb, e.g. "-extension", "DAMAGE" to switch an extension off.
+    XvfbServer(QSize size, int depth, const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;

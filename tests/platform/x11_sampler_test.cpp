@@ -103,10 +103,23 @@ TEST_P(X11SamplerDecodeTest, ReadsBackPaintedColours)
 INSTANTIATE_TEST_SUITE_P(Depths, X11SamplerDecodeTest,
     testing::Values(DecodeCase { "depth24", 24,
                         { qRgb(255, 128, 0), qRgb(18, 52, 86), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(1, 2, 3) } },
+        // 10 bits a channel: more than the 8 that are kept.
+        DecodeCase { "depth30", 30, { qRgb(255, 128, 0), qRgb(18, 52, 86), qRgb(1, 2, 3) } },
         // 5-6-5 bits: values whose top bits, widened again, give the same 8-bit value.
         DecodeCase { "depth16", 16,
             { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(132, 130, 8), qRgb(255, 255, 255) } }),
     [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.name); });
+
+// A depth-8 Xvfb root is PseudoColor: its pixels are colormap indices, not red, green and blue.
+TEST(X11SamplerPseudoColor, GrabFailsWithNullImage)
+{
+    XvfbServer server(QSize(64, 64), 8);
+    ASSERT_TRUE(server.isRunning());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    EXPECT_TRUE(sampler.grab(QRect(0, 0, 4, 4)).isNull());
+    EXPECT_TRUE(sampler.pointerPosition().has_value());
+}
 
 TEST_F(X11SamplerTest, AreasPartlyOrWhollyOffScreenAreBlackOutside)
 {
@@ -246,6 +259,18 @@ TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
             EXPECT_TRUE(quietFor(quietMilliseconds));
         }
     }
+}
+
+// Xvfb can switch DAMAGE off (XInput cannot be); without it no drawing would ever be reported.
+TEST(X11SamplerWithoutDamage, AlwaysReportsChanges)
+{
+    XvfbServer server(QSize(64, 64), 24, { "-extension", "DAMAGE" });
+    ASSERT_TRUE(server.isRunning());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    EXPECT_FALSE(sampler.hasChangeEvents());
+    EXPECT_TRUE(holdsFor([&] { return sampler.takeChanges(QRect(0, 0, 42, 42)); }, 60));
+    EXPECT_FALSE(sampler.grab(QRect(0, 0, 42, 42)).isNull());
 }
 
 TEST(X11SamplerWithoutDisplay, ReadsNothingAndAlwaysReportsChanges)
