@@ -63,11 +63,8 @@ template <typename Ext> HSVNumbers hsvNumbersOf(const HSV& hsv)
         roundToInteger(Ext(hsv.value) * Ext(100)) };
 }
 
-template <typename Ext> HSL hslOf(TColor color)
+template <typename Ext> HSL hslOf(double r, double g, double b)
 {
-    const double r = fractionOf<Ext>(RedOf(color));
-    const double g = fractionOf<Ext>(GreenOf(color));
-    const double b = fractionOf<Ext>(BlueOf(color));
     const double max = std::max(r, std::max(g, b));
     const double min = std::min(r, std::min(g, b));
     const double lightness = toDouble((Ext(max) + Ext(min)) / Ext(2));

@@ -75,8 +75,7 @@ std::string hslWinText(const RgbComponents& c)
 
 std::string hsvText(const RgbComponents& c)
 {
-    const HSV hsv = RGBToHSV(ColorMath::fractionOf<Extended>(c.red), ColorMath::fractionOf<Extended>(c.green),
-        ColorMath::fractionOf<Extended>(c.blue));
+    const HSV hsv = RGBToHSV(ComponentFraction(c.red), ComponentFraction(c.green), ComponentFraction(c.blue));
     const ColorMath::HSVNumbers numbers = ColorMath::hsvNumbersOf<Extended>(hsv);
     return TextBuilder()
         .decimal(numbers.hue)
@@ -122,6 +121,20 @@ std::string_view NotationLabel(ColorNotation notation)
     return {};
 }
 
+double ComponentFraction(std::int32_t component)
+{
+    // Every caller passes bytes; a table spares the three divisions of each conversion.
+    static const std::array<double, 256> byteFractions = [] {
+        std::array<double, 256> fractions {};
+        for (std::size_t i = 0; i < fractions.size(); ++i)
+            fractions[i] = ColorMath::fractionOf<Extended>(static_cast<std::int32_t>(i));
+        return fractions;
+    }();
+    if (component >= 0 && component <= 255)
+        return byteFractions[static_cast<std::size_t>(component)];
+    return ColorMath::fractionOf<Extended>(component);
+}
+
 HSV RGBToHSV(double red, double green, double blue)
 {
     return ColorMath::hsvOf<Extended>(red, green, blue);
@@ -129,7 +142,8 @@ HSV RGBToHSV(double red, double green, double blue)
 
 HSL RGBToHSL(TColor color)
 {
-    return ColorMath::hslOf<Extended>(color);
+    return ColorMath::hslOf<Extended>(
+        ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
 }
 
 WinHSL RGBToWinHSL(TColor color)

@@ -263,6 +263,8 @@ Extended operator/(const Extended& a, const Extended& b)
     const bool negative = a.isNegative() != b.isNegative();
     if (a.isZero())
         return Extended::fromParts(negative, 0, 0);
+    if (b.significand() == TopBit) // a power of two: exact, and much cheaper than dividing
+        return Extended::fromParts(negative, a.exponent() - b.exponent(), a.significand());
 
     std::uint64_t remainder = 0;
     std::uint64_t quotient = 0;

@@ -33,7 +33,8 @@ ColorMath::HSVNumbers HSVNumbersOf(const HSV& hsv)
 
 HSL RGBToHSL(TColor color)
 {
-    return ColorMath::hslOf<long double>(color);
+    return ColorMath::hslOf<long double>(
+        FractionOf(RedOf(color)), FractionOf(GreenOf(color)), FractionOf(BlueOf(color)));
 }
 
 WinHSL WinHSLOf(const HSL& hsl)

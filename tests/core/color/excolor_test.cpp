@@ -155,7 +155,7 @@ TEST(ExColor, MalformedTextFailsWithThePiece)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string message = "'" + std::string(c.piece) + "' is not a valid integer value";
+        const std::string message = std::string(1, '\'').append(c.piece).append("' is not a valid integer value");
         expectConvertError([&] { SplitRgbText(c.text); }, message);
         for (const Converter& converter : converters) {
             SCOPED_TRACE(NotationLabel(converter.notation));

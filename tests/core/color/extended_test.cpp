@@ -72,6 +72,9 @@ TEST(Extended, RoundsEachOperationToNearestEven)
         { "quotient rounded up", Extended(1) / Extended(255), Extended::fromParts(false, -8, 0x8080808080808081u) },
         { "quotient rounded down", Extended(1) / Extended(7), Extended::fromParts(false, -3, 0x9249249249249249u) },
         { "signed quotient", Extended(-6) / Extended(0.75), Extended(-8) },
+        { "power of two divisor", Extended(-1.5) / Extended(-0.25), Extended(6) },
+        { "odd significand by a power of two", onePlusUnits(3) / Extended(1024),
+            Extended::fromParts(false, -10, (std::uint64_t { 1 } << 63) + 3) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,8 +35,8 @@ bool sameHSL(const HSL& a, const HSL& b)
 // Whether the integer path and the CPU agree on one colour, in both notations that compute.
 bool agree(TColor color)
 {
-    const HSV soft = RGBToHSV(ColorMath::fractionOf<Extended>(RedOf(color)),
-        ColorMath::fractionOf<Extended>(GreenOf(color)), ColorMath::fractionOf<Extended>(BlueOf(color)));
+    const HSV soft = RGBToHSV(
+        ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
     const HSV hard = HardwareColorMath::RGBToHSV(HardwareColorMath::FractionOf(RedOf(color)),
         HardwareColorMath::FractionOf(GreenOf(color)), HardwareColorMath::FractionOf(BlueOf(color)));
     if (!sameHSV(soft, hard))
