@@ -24,7 +24,7 @@ public:
     }
     TextBuilder& decimal(std::int64_t number)
     {
-        m_size = static_cast<std::size_t>(std::to_chars(begin(), end(), number).ptr - m_data.data());
+        m_size = static_cast<std::size_t>(std::to_chars(cursor(), limit(), number).ptr - m_data.data());
         return *this;
     }
     // Upper-case hexadecimal of the 32-bit pattern, at least two digits: a component outside 0..255
@@ -34,9 +34,9 @@ public:
         const auto pattern = static_cast<std::uint32_t>(component);
         if (pattern < 0x10)
             m_data[m_size++] = '0';
-        const auto start = begin();
-        m_size = static_cast<std::size_t>(std::to_chars(start, end(), pattern, 16).ptr - m_data.data());
-        for (char* c = start; c != begin(); ++c) {
+        const auto start = cursor();
+        m_size = static_cast<std::size_t>(std::to_chars(start, limit(), pattern, 16).ptr - m_data.data());
+        for (char* c = start; c != cursor(); ++c) {
             if (*c >= 'a')
                 *c = static_cast<char>(*c - 'a' + 'A');
         }
@@ -45,8 +45,8 @@ public:
     std::string str() const { return std::string(m_data.data(), m_size); }
 
 private:
-    char* begin() { return m_data.data() + m_size; }
-    char* end() { return m_data.data() + m_data.size(); }
+    char* cursor() { return m_data.data() + m_size; }
+    char* limit() { return m_data.data() + m_data.size(); }
 
     std::array<char, 96> m_data {};
     std::size_t m_size = 0;
