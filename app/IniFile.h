@@ -17,14 +17,15 @@ public:
 
     // The stored text (at most 2047 characters), or the default when the key is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
-    // Hexadecimal after "0x"/"0X" (text longer than two characters), otherwise signed decimal;
-    // missing, empty or invalid text gives the default.
+    // Hexadecimal after "0x"/"0X" (text longer than two characters), otherwise signed decimal
+    // (the syntax of StrToInt, so "$10" is 16 too); missing, empty or invalid text gives the default.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
     // An integer; non-zero is true.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
     // Create the file, section or key as needed and keep every other line. A refused write throws
-    // FileError "Unable to write to <file name>".
+    // FileError "Unable to write to <file name>"; a line break in a name or value, or a key that is
+    // empty, holds "=" or starts with "[" or ";", throws std::invalid_argument (it would corrupt the file).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

@@ -15,321 +15,326 @@ namespace CliCommands {
 
 namespace {
 
-    constexpr std::string_view ProgramName = "chromapick-cli";
+constexpr std::string_view ProgramName = "chromapick-cli";
 
-    constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
-                                          "\n"
-                                          "Colour notations, standard palettes and colour files from the command line.\n"
-                                          "\n"
-                                          "Commands:\n"
-                                          "  convert   write colours given as R,G,B in one or all notations\n"
-                                          "  palette   list the cells of a standard palette\n"
-                                          "  read      list the colours of a colour file (*.zvc)\n"
-                                          "\n"
-                                          "Run 'chromapick-cli COMMAND --help' for the options of a command.\n"
-                                          "Exit status: 0 done, 1 some input did not convert or read, 2 bad usage.\n";
+constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+                                      "\n"
+                                      "Colour notations, standard palettes and colour files from the command line.\n"
+                                      "\n"
+                                      "Commands:\n"
+                                      "  convert   write colours given as R,G,B in one or all notations\n"
+                                      "  palette   list the cells of a standard palette\n"
+                                      "  read      list the colours of a colour file (*.zvc)\n"
+                                      "\n"
+                                      "Run 'chromapick-cli COMMAND --help' for the options of a command.\n"
+                                      "Exit status: 0 done, 1 some input did not convert or read, 2 bad usage.\n";
 
-    constexpr std::string_view ConvertHelp
-        = "Usage: chromapick-cli convert [--to NOTATION|all] [R,G,B ...]\n"
-          "\n"
-          "Writes each R,G,B argument, or each line of standard input when there is none, in the\n"
-          "notation: rgb, html, hslwin, hex, delphi, hsv (any case), or all six separated by tabs in\n"
-          "that order (the default). A line that does not convert is reported on standard error and\n"
-          "the next line follows; the exit status is then 1.\n";
+constexpr std::string_view ConvertHelp
+    = "Usage: chromapick-cli convert [--to NOTATION|all] [R,G,B ...]\n"
+      "\n"
+      "Writes each R,G,B argument, or each line of standard input when there is none, in the\n"
+      "notation: rgb, html, hslwin, hex, delphi, hsv (any case), or all six separated by tabs in\n"
+      "that order (the default). A line that does not convert is reported on standard error and\n"
+      "the next line follows; the exit status is then 1.\n";
 
-    constexpr std::string_view PaletteHelp = "Usage: chromapick-cli palette web|basic|named|system\n"
-                                             "\n"
-                                             "Prints the cells of a standard palette in display order, one per line:\n"
-                                             "R,G,B, a tab, the hint.\n";
+constexpr std::string_view PaletteHelp = "Usage: chromapick-cli palette web|basic|named|system\n"
+                                         "\n"
+                                         "Prints the cells of a standard palette in display order, one per line:\n"
+                                         "R,G,B, a tab, the hint.\n";
 
-    constexpr std::string_view ReadHelp
-        = "Usage: chromapick-cli read FILE [--to NOTATION]\n"
-          "\n"
-          "Reads a colour file as the program opens it and prints one row per entry, newest first, in\n"
-          "the notation (default rgb; see 'convert --help'). On a bad line the entries read so far are\n"
-          "printed, then the error; the exit status is then 1. Only the newest lines that fit the list\n"
-          "are loaded; when older lines were left, standard error says so.\n";
+constexpr std::string_view ReadHelp
+    = "Usage: chromapick-cli read FILE [--to NOTATION]\n"
+      "\n"
+      "Reads a colour file as the program opens it and prints one row per entry, newest first, in\n"
+      "the notation (default rgb; see 'convert --help'). On a bad line the entries read so far are\n"
+      "printed, then the error; the exit status is then 1. Only the newest lines that fit the list\n"
+      "are loaded; when older lines were left, standard error says so.\n";
 
-    // A line longer than this cannot be a colour; it is reported without being kept in memory.
-    constexpr std::size_t MaxLineLength = 4096;
+// A line longer than this cannot be a colour; it is reported without being kept in memory.
+constexpr std::size_t MaxLineLength = 4096;
 
-    struct Target {
-        bool all = false;
-        ExColor::ColorNotation notation = ExColor::NotationRGB;
-    };
+struct Target {
+    bool all = false;
+    ExColor::ColorNotation notation = ExColor::NotationRGB;
+};
 
-    std::optional<Target> parseTarget(std::string_view name)
-    {
-        static constexpr std::array<std::string_view, ExColor::NotationCount> names
-            = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
-        std::string lower(name);
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        if (lower == "all")
-            return Target { true, ExColor::NotationRGB };
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (lower == names[i])
-                return Target { false, static_cast<ExColor::ColorNotation>(i) };
-        return std::nullopt;
+std::optional<Target> parseTarget(std::string_view name)
+{
+    static constexpr std::array<std::string_view, ExColor::NotationCount> names
+        = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (lower == "all")
+        return Target { true, ExColor::NotationRGB };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (lower == names[i])
+            return Target { false, static_cast<ExColor::ColorNotation>(i) };
+    return std::nullopt;
+}
+
+void write(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void reportError(std::FILE* err, std::string_view text)
+{
+    std::string line(ProgramName);
+    line += ": ";
+    line += text;
+    line += '\n';
+    write(err, line);
+}
+
+int usageError(std::FILE* err, std::string_view text, std::string_view command)
+{
+    reportError(err, text);
+    std::string hint = "Run 'chromapick-cli";
+    if (!command.empty()) {
+        hint += ' ';
+        hint += command;
     }
+    hint += " --help' for usage.\n";
+    write(err, hint);
+    return ExitUsage;
+}
 
-    void write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+bool isHelp(std::string_view word)
+{
+    return word == "--help" || word == "-h";
+}
 
-    void reportError(std::FILE* err, std::string_view text)
-    {
-        std::string line(ProgramName);
-        line += ": ";
-        line += text;
-        line += '\n';
-        write(err, line);
-    }
+// Words of one command after option parsing.
+struct CommandLine {
+    std::optional<Target> target;
+    std::vector<std::string_view> operands;
+    bool help = false;
+};
 
-    int usageError(std::FILE* err, std::string_view text, std::string_view command)
-    {
-        reportError(err, text);
-        std::string hint = "Run 'chromapick-cli";
-        if (!command.empty()) {
-            hint += ' ';
-            hint += command;
+// Accepts --to NOTATION, --to=NOTATION, --help and "--"; anything else that starts with "-" is an
+// unknown option. Returns nullopt after reporting a usage error.
+std::optional<CommandLine> parseCommandLine(
+    std::span<const std::string_view> words, std::string_view command, bool acceptsTo, std::FILE* err, int& status)
+{
+    CommandLine line;
+    bool optionsDone = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (optionsDone || word.empty() || word[0] != '-' || word == "-") {
+            line.operands.push_back(word);
+            continue;
         }
-        hint += " --help' for usage.\n";
-        write(err, hint);
-        return ExitUsage;
-    }
-
-    bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
-
-    // Words of one command after option parsing.
-    struct CommandLine {
-        std::optional<Target> target;
-        std::vector<std::string_view> operands;
-        bool help = false;
-    };
-
-    // Accepts --to NOTATION, --to=NOTATION, --help and "--"; anything else that starts with "-" is an
-    // unknown option. Returns nullopt after reporting a usage error.
-    std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> words, std::string_view command,
-        bool acceptsTo, std::FILE* err, int& status)
-    {
-        CommandLine line;
-        bool optionsDone = false;
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const std::string_view word = words[i];
-            if (optionsDone || word.empty() || word[0] != '-' || word == "-") {
-                line.operands.push_back(word);
-                continue;
-            }
-            if (word == "--") {
-                optionsDone = true;
-            } else if (isHelp(word)) {
-                line.help = true;
-            } else if (acceptsTo && (word == "--to" || word.starts_with("--to="))) {
-                std::string_view value;
-                if (word == "--to") {
-                    if (i + 1 == words.size()) {
-                        status = usageError(err, "option '--to' needs a notation", command);
-                        return std::nullopt;
-                    }
-                    value = words[++i];
-                } else {
-                    value = word.substr(5);
-                }
-                line.target = parseTarget(value);
-                if (!line.target) {
-                    status = usageError(err, "unknown notation '" + std::string(value) + "'", command);
+        if (word == "--") {
+            optionsDone = true;
+        } else if (isHelp(word)) {
+            line.help = true;
+        } else if (acceptsTo && (word == "--to" || word.starts_with("--to="))) {
+            std::string_view value;
+            if (word == "--to") {
+                if (i + 1 == words.size()) {
+                    status = usageError(err, "option '--to' needs a notation", command);
                     return std::nullopt;
                 }
+                value = words[++i];
             } else {
-                status = usageError(err, "unknown option '" + std::string(word) + "'", command);
+                value = word.substr(5);
+            }
+            line.target = parseTarget(value);
+            if (!line.target) {
+                status = usageError(err, "unknown notation '" + std::string(value) + "'", command);
                 return std::nullopt;
             }
-        }
-        return line;
-    }
-
-    // Appends the text of one RgbText in the target notation; throws ConvertError.
-    void appendConverted(std::string_view rgbText, const Target& target, std::string& out)
-    {
-        if (const auto parts = ExColor::SplitRgbText(rgbText)) {
-            for (const std::int32_t component : { parts->red, parts->green, parts->blue })
-                if (component < 0 || component > 255)
-                    throw Chromapick::ConvertError(
-                        "'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
-        }
-        if (!target.all) {
-            out += *ExColor::RgbTextToNotation(rgbText, target.notation);
-            return;
-        }
-        for (int n = 0; n < ExColor::NotationCount; ++n) {
-            if (n > 0)
-                out += '\t';
-            out += *ExColor::RgbTextToNotation(rgbText, static_cast<ExColor::ColorNotation>(n));
+        } else {
+            status = usageError(err, "unknown option '" + std::string(word) + "'", command);
+            return std::nullopt;
         }
     }
+    return line;
+}
 
-    // Converts one line into `out` (with its line break); reports a failure on err. Returns success.
-    bool convertLine(std::string_view text, const Target& target, std::string& out, std::FILE* err,
-        std::string_view where)
-    {
-        const std::size_t mark = out.size();
-        try {
-            appendConverted(text, target, out);
-            out += '\n';
-            return true;
-        } catch (const Chromapick::ConvertError& error) {
-            out.resize(mark);
-            reportError(err, std::string(where) + error.what());
-            return false;
-        }
+// Appends the text of one RgbText in the target notation; throws ConvertError.
+void appendConverted(std::string_view rgbText, const Target& target, std::string& out)
+{
+    if (const auto parts = ExColor::SplitRgbText(rgbText)) {
+        for (const std::int32_t component : { parts->red, parts->green, parts->blue })
+            if (component < 0 || component > 255)
+                throw Chromapick::ConvertError(
+                    "'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
     }
+    if (!target.all) {
+        out += *ExColor::RgbTextToNotation(rgbText, target.notation);
+        return;
+    }
+    for (int n = 0; n < ExColor::NotationCount; ++n) {
+        if (n > 0)
+            out += '\t';
+        out += *ExColor::RgbTextToNotation(rgbText, static_cast<ExColor::ColorNotation>(n));
+    }
+}
 
-    int convertStream(const Target& target, std::FILE* in, std::FILE* out, std::FILE* err)
-    {
-        std::array<char, 1 << 16> chunk;
-        std::string line;
-        std::string output;
-        bool lineTooLong = false;
-        bool failed = false;
-        std::size_t lineNumber = 0;
+// Converts one line into `out` (with its line break); reports a failure on err. Returns success.
+bool convertLine(std::string_view text, const Target& target, std::string& out, std::FILE* err, std::string_view where)
+{
+    const std::size_t mark = out.size();
+    try {
+        appendConverted(text, target, out);
+        out += '\n';
+        return true;
+    } catch (const Chromapick::ConvertError& error) {
+        out.resize(mark);
+        reportError(err, std::string(where) + error.what());
+        return false;
+    }
+}
 
-        auto finishLine = [&] {
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const std::string where = "line " + std::to_string(lineNumber) + ": ";
-            if (lineTooLong) {
-                reportError(err, where + "line too long to be a colour");
-                failed = true;
-            } else if (!convertLine(line, target, output, err, where)) {
-                failed = true;
+int convertStream(const Target& target, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    std::array<char, 1 << 16> chunk;
+    std::string line;
+    std::string output;
+    bool lineTooLong = false;
+    bool failed = false;
+    std::size_t lineNumber = 0;
+
+    auto finishLine = [&] {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (lineTooLong) {
+            reportError(err, where + "line too long to be a colour");
+            failed = true;
+        } else if (!convertLine(line, target, output, err, where)) {
+            failed = true;
+        }
+        line.clear();
+        lineTooLong = false;
+        if (output.size() >= chunk.size()) {
+            write(out, output);
+            output.clear();
+        }
+    };
+
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+        if (got == 0)
+            break;
+        std::string_view rest(chunk.data(), got);
+        while (!rest.empty()) {
+            const std::size_t newline = rest.find('\n');
+            const std::string_view piece = rest.substr(0, newline);
+            if (!lineTooLong) {
+                if (line.size() + piece.size() > MaxLineLength)
+                    lineTooLong = true;
+                else
+                    line.append(piece);
             }
-            line.clear();
-            lineTooLong = false;
-            if (output.size() >= chunk.size()) {
-                write(out, output);
-                output.clear();
-            }
-        };
-
-        for (;;) {
-            const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
-            if (got == 0)
+            if (newline == std::string_view::npos)
                 break;
-            std::string_view rest(chunk.data(), got);
-            while (!rest.empty()) {
-                const std::size_t newline = rest.find('\n');
-                const std::string_view piece = rest.substr(0, newline);
-                if (!lineTooLong) {
-                    if (line.size() + piece.size() > MaxLineLength)
-                        lineTooLong = true;
-                    else
-                        line.append(piece);
-                }
-                if (newline == std::string_view::npos)
-                    break;
-                finishLine();
-                rest.remove_prefix(newline + 1);
-            }
-        }
-        if (!line.empty() || lineTooLong)
             finishLine();
-        write(out, output);
-        return failed ? ExitInputError : ExitOk;
+            rest.remove_prefix(newline + 1);
+        }
     }
+    if (!line.empty() || lineTooLong)
+        finishLine();
+    write(out, output);
+    return failed ? ExitInputError : ExitOk;
+}
 
-    int convertCommand(std::span<const std::string_view> words, std::FILE* in, std::FILE* out, std::FILE* err)
-    {
-        int status = ExitOk;
-        const auto line = parseCommandLine(words, "convert", true, err, status);
-        if (!line)
-            return status;
-        if (line->help) {
-            write(out, ConvertHelp);
-            return ExitOk;
-        }
-        const Target target = line->target.value_or(Target { true, ExColor::NotationRGB });
-        if (line->operands.empty())
-            return convertStream(target, in, out, err);
-
-        std::string output;
-        bool failed = false;
-        for (const std::string_view operand : line->operands) {
-            if (!convertLine(operand, target, output, err, ""))
-                failed = true;
-        }
-        write(out, output);
-        return failed ? ExitInputError : ExitOk;
-    }
-
-    int paletteCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
-    {
-        int status = ExitOk;
-        const auto line = parseCommandLine(words, "palette", false, err, status);
-        if (!line)
-            return status;
-        if (line->help) {
-            write(out, PaletteHelp);
-            return ExitOk;
-        }
-        if (line->operands.size() != 1)
-            return usageError(err, "palette needs one of web, basic, named, system", "palette");
-        static constexpr std::array<std::string_view, PaletteTables::PaletteCount> names
-            = { "web", "basic", "named", "system" };
-        const auto found = std::find(names.begin(), names.end(), line->operands[0]);
-        if (found == names.end())
-            return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
-
-        std::string output;
-        for (const auto& cell : PaletteTables::PaletteCells(static_cast<int>(found - names.begin()))) {
-            output += ExColor::ColorToRgbText(cell.Color);
-            output += '\t';
-            output += cell.Hint;
-            output += '\n';
-        }
-        write(out, output);
+int convertCommand(std::span<const std::string_view> words, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    int status = ExitOk;
+    const auto line = parseCommandLine(words, "convert", true, err, status);
+    if (!line)
+        return status;
+    if (line->help) {
+        write(out, ConvertHelp);
         return ExitOk;
     }
+    const Target target = line->target.value_or(Target { true, ExColor::NotationRGB });
+    if (line->operands.empty())
+        return convertStream(target, in, out, err);
 
-    int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
-    {
-        int status = ExitOk;
-        const auto line = parseCommandLine(words, "read", true, err, status);
-        if (!line)
-            return status;
-        if (line->help) {
-            write(out, ReadHelp);
-            return ExitOk;
-        }
-        if (line->operands.size() != 1)
-            return usageError(err, "read needs one FILE", "read");
-        const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
+    std::string output;
+    bool failed = false;
+    for (const std::string_view operand : line->operands) {
+        if (!convertLine(operand, target, output, err, ""))
+            failed = true;
+    }
+    write(out, output);
+    return failed ? ExitInputError : ExitOk;
+}
 
-        const auto contents = Chromapick::ReadColorFile(std::string(line->operands[0]));
-        std::string output;
-        for (const ExColor::TColor color : contents.colors) {
-            if (target.all) {
-                for (int n = 0; n < ExColor::NotationCount; ++n) {
-                    if (n > 0)
-                        output += '\t';
-                    output += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
-                }
-            } else {
-                output += *ExColor::ColorToNotation(color, target.notation);
+int paletteCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+{
+    int status = ExitOk;
+    const auto line = parseCommandLine(words, "palette", false, err, status);
+    if (!line)
+        return status;
+    if (line->help) {
+        write(out, PaletteHelp);
+        return ExitOk;
+    }
+    if (line->operands.size() != 1)
+        return usageError(err, "palette needs one of web, basic, named, system", "palette");
+    static constexpr std::array<std::string_view, PaletteTables::PaletteCount> names
+        = { "web", "basic", "named", "system" };
+    const auto found = std::find(names.begin(), names.end(), line->operands[0]);
+    if (found == names.end())
+        return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
+
+    std::string output;
+    for (const auto& cell : PaletteTables::PaletteCells(static_cast<int>(found - names.begin()))) {
+        output += ExColor::ColorToRgbText(cell.Color);
+        output += '\t';
+        output += cell.Hint;
+        output += '\n';
+    }
+    write(out, output);
+    return ExitOk;
+}
+
+int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+{
+    int status = ExitOk;
+    const auto line = parseCommandLine(words, "read", true, err, status);
+    if (!line)
+        return status;
+    if (line->help) {
+        write(out, ReadHelp);
+        return ExitOk;
+    }
+    if (line->operands.size() != 1)
+        return usageError(err, "read needs one FILE", "read");
+    const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
+
+    const auto contents = Chromapick::ReadColorFile(std::string(line->operands[0]));
+    std::string output;
+    for (const ExColor::TColor color : contents.colors) {
+        if (target.all) {
+            for (int n = 0; n < ExColor::NotationCount; ++n) {
+                if (n > 0)
+                    output += '\t';
+                output += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
             }
-            output += '\n';
+        } else {
+            output += *ExColor::ColorToNotation(color, target.notation);
         }
-        write(out, output);
-        if (contents.linesLeft)
-            reportError(err,
-                "the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
-                    + " were loaded");
-        if (contents.failure != Chromapick::ColorFileContents::Failure::None) {
-            reportError(err, contents.errorText);
-            return ExitInputError;
-        }
-        return ExitOk;
+        output += '\n';
     }
+    write(out, output);
+    if (contents.linesLeft)
+        reportError(err,
+            "the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
+                + " were loaded");
+    if (contents.failure != Chromapick::ColorFileContents::Failure::None) {
+        reportError(err, contents.errorText);
+        return ExitInputError;
+    }
+    return ExitOk;
+}
 
 } // namespace
 

@@ -69,6 +69,9 @@ struct RgbComponents {
     std::int32_t blue;
 };
 
+// component / 255 as the conversions hold it: a double rounded from the 64-bit quotient.
+double ComponentFraction(std::int32_t component);
+
 // Numeric conversions; red, green, blue fractions in 0..1.
 HSV RGBToHSV(double red, double green, double blue);
 HSL RGBToHSL(TColor color);

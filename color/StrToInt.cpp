@@ -8,7 +8,12 @@ namespace Chromapick {
 
 ConvertError InvalidIntegerError(std::string_view text)
 {
-    return ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(text).
+    constexpr std::string_view suffix = "' is not a valid integer value";
+    std::string message;
+    message.reserve(text.size() + suffix.size() + 1);
+    message.append(1, '\'').append(text).append(suffix);
+    return ConvertError(message);
 }
 
 namespace {

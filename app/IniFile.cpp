@@ -1,0 +1,363 @@
+#include "IniFile.h"
+
+#include "color/ConvertError.h"
+#include "color/StrToInt.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace Chromapick {
+
+namespace {
+
+// A settings file is a few hundred bytes; anything beyond this is not ours to load or rewrite.
+constexpr std::size_t MaxFileSize = 1 << 20;
+constexpr std::size_t MaxValueCharacters = 2047;
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+    std::size_t begin = 0; // offset of the first byte of the line
+    std::size_t contentEnd = 0; // offset where the line ending (or the file) begins
+    std::size_t next = 0; // offset of the next line
+    bool hasLineEnd = false;
+    LineKind kind = LineKind::Other;
+    std::string_view name; // section or key name, trimmed
+    std::string_view value; // key value, trimmed
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+void classify(Line& line, std::string_view content)
+{
+    const std::string_view text = trimmed(content);
+    if (text.empty() || text.front() == ';')
+        return;
+    if (text.front() == '[') {
+        const std::size_t close = text.rfind(']');
+        if (close != std::string_view::npos) {
+            line.kind = LineKind::Section;
+            line.name = trimmed(text.substr(1, close - 1));
+            return;
+        }
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return;
+    line.kind = LineKind::Key;
+    line.name = trimmed(text.substr(0, equals));
+    line.value = trimmed(text.substr(equals + 1));
+}
+
+// Splits at LF; a CR before the LF belongs to the line ending, so CR LF and LF files read alike.
+std::vector<Line> splitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    std::size_t pos = text.substr(0, Utf8Bom.size()) == Utf8Bom ? Utf8Bom.size() : 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        const std::size_t newline = text.find('\n', pos);
+        line.hasLineEnd = newline != std::string_view::npos;
+        std::size_t end = line.hasLineEnd ? newline : text.size();
+        line.next = line.hasLineEnd ? newline + 1 : text.size();
+        if (end > pos && text[end - 1] == '\r')
+            --end;
+        line.contentEnd = end;
+        classify(line, text.substr(pos, end - pos));
+        lines.push_back(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+struct Location {
+    std::optional<std::size_t> keyLine; // the first line holding the key
+    std::optional<std::size_t> sectionEnd; // the last header or key line of the first matching section
+};
+
+// The first occurrence of the key in any section of that name wins, as with the profile functions.
+// A new key goes to the first section of that name, after its last entry.
+Location locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+{
+    Location location;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Section) {
+            inSection = sameName(line.name, section);
+            inFirstSection = inSection && !location.sectionEnd;
+            if (inFirstSection)
+                location.sectionEnd = i;
+            continue;
+        }
+        if (!inSection || line.kind != LineKind::Key)
+            continue;
+        if (sameName(line.name, key)) {
+            location.keyLine = i;
+            return location;
+        }
+        if (inFirstSection)
+            location.sectionEnd = i;
+    }
+    return location;
+}
+
+enum class ReadStatus { Read, Missing, Failed, TooLarge };
+
+struct FileText {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+    mode_t mode = 0;
+};
+
+// Reads at most MaxFileSize bytes of a regular file; never blocks on a pipe or device.
+FileText readFile(const std::string& fileName)
+{
+    FileText file;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+        return file;
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        file.status = ReadStatus::Failed;
+        return file;
+    }
+    file.mode = info.st_mode & 07777;
+    file.status = ReadStatus::Read;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            file.status = ReadStatus::Failed;
+            break;
+        }
+        if (count == 0)
+            break;
+        const std::size_t room = MaxFileSize - file.bytes.size();
+        const auto received = static_cast<std::size_t>(count);
+        file.bytes.append(buffer, std::min(received, room));
+        if (received > room) {
+            file.status = ReadStatus::TooLarge;
+            break;
+        }
+    }
+    ::close(fd);
+    return file;
+}
+
+std::string_view lineEndOf(std::string_view text)
+{
+    const std::size_t newline = text.find('\n');
+    return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Cuts after 2047 characters without splitting a UTF-8 sequence.
+std::string limitedValue(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80 && ++characters > MaxValueCharacters)
+            return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+bool hasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Names and values that would change the meaning of other lines once written.
+void checkWritable(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        throw std::invalid_argument("A settings name or value must not contain a line break");
+    if (key.empty() || key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';')
+        throw std::invalid_argument("Invalid settings key name '" + std::string(key) + "'");
+}
+
+std::string resolvedTarget(const std::string& fileName)
+{
+    struct stat info { };
+    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // Replace the file the link points to, not the link, so a linked settings file stays linked.
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return fileName;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// Writes a temporary file beside the target and renames it over, so the old file stays whole
+// until the new one is complete.
+bool replaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode)
+{
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const FileText file = readFile(m_fileName);
+    if (file.status != ReadStatus::Read && file.status != ReadStatus::TooLarge)
+        return limitedValue(defaultValue);
+    const std::vector<Line> lines = splitLines(file.bytes);
+    const Location location = locate(lines, trimmed(section), trimmed(key));
+    if (!location.keyLine)
+        return limitedValue(defaultValue);
+    return limitedValue(lines[*location.keyLine].value);
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+{
+    std::string text = ReadString(section, key, "");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text = "$" + text.substr(2);
+    return TryStrToInt(text).value_or(defaultValue);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = trimmed(section);
+    key = trimmed(key);
+    checkWritable(section, key, value);
+
+    const std::string target = resolvedTarget(m_fileName);
+    const FileText file = readFile(target);
+    if (file.status == ReadStatus::Failed || file.status == ReadStatus::TooLarge)
+        throw FileError("Unable to write to " + m_fileName);
+
+    const std::string& old = file.bytes;
+    const std::vector<Line> lines = splitLines(old);
+    const Location location = locate(lines, section, key);
+    const std::string_view lineEnd = lineEndOf(old);
+    std::string updated;
+    if (location.keyLine) {
+        const Line& line = lines[*location.keyLine];
+        updated = old.substr(0, line.begin) + std::string(line.name) + "=" + std::string(value)
+            + old.substr(line.contentEnd);
+    } else if (location.sectionEnd) {
+        const Line& line = lines[*location.sectionEnd];
+        const std::string entry = std::string(key) + "=" + std::string(value);
+        const std::string inserted = line.hasLineEnd ? entry + std::string(lineEnd) : std::string(lineEnd) + entry;
+        updated = old.substr(0, line.next) + inserted + old.substr(line.next);
+    } else {
+        updated = old;
+        if (!lines.empty()) {
+            if (!lines.back().hasLineEnd)
+                updated += lineEnd;
+            if (lines.back().begin != lines.back().contentEnd)
+                updated += lineEnd;
+        }
+        updated += "[" + std::string(section) + "]" + std::string(lineEnd) + std::string(key) + "=" + std::string(value)
+            + std::string(lineEnd);
+    }
+
+    std::optional<mode_t> mode;
+    if (file.status == ReadStatus::Read)
+        mode = file.mode;
+    if (!replaceFile(target, updated, mode))
+        throw FileError("Unable to write to " + m_fileName);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    WriteString(section, key, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+} // namespace Chromapick

@@ -1,0 +1,20 @@
+#include "Version.h"
+
+#include "color/StrToInt.h"
+
+namespace Chromapick {
+
+std::string BuildVersionText()
+{
+    return CHROMAPICK_VERSION_TEXT;
+}
+
+int GetBuildNumber(std::string_view versionText)
+{
+    const std::size_t lastPoint = versionText.rfind('.');
+    const std::string_view number
+        = lastPoint == std::string_view::npos ? versionText : versionText.substr(lastPoint + 1);
+    return StrToInt(number);
+}
+
+} // namespace Chromapick

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The hotkey as a 16-bit shortcut value and its text form ("Alt+C", "Shift+Ctrl+F1"). Pure functions,
+// apart from the hook through which the platform names keys that the fixed table leaves out.
+namespace ShortCut {
+
+// Bits 0..12 hold the virtual-key code, bit 13 Shift, bit 14 Ctrl, bit 15 Alt; 0 is no hotkey.
+using TShortCut = std::uint16_t;
+
+inline constexpr TShortCut ShortCutKeyMask = 0x1FFF;
+inline constexpr TShortCut ShortCutShift = 0x2000;
+inline constexpr TShortCut ShortCutCtrl = 0x4000;
+inline constexpr TShortCut ShortCutAlt = 0x8000;
+
+// A set of modifier keys: Shift, Alt and Ctrl as bits 0, 1 and 2.
+using TShiftState = std::uint8_t;
+
+inline constexpr TShiftState ssShift = 0x01;
+inline constexpr TShiftState ssAlt = 0x02;
+inline constexpr TShiftState ssCtrl = 0x04;
+
+// The modifier flags of a hotkey registration.
+inline constexpr unsigned ModAlt = 1;
+inline constexpr unsigned ModControl = 2;
+inline constexpr unsigned ModShift = 4;
+
+// Alt+C, the hotkey of a fresh installation.
+inline constexpr TShortCut DefaultShortCut = 0x8043;
+
+struct KeyAndShift {
+    std::uint16_t key; // virtual-key code, 0..0x1FFF
+    TShiftState shift;
+
+    friend bool operator==(const KeyAndShift&, const KeyAndShift&) = default;
+};
+
+// Gives the name of a key that the fixed table does not name (the keyboard layout's name of the key),
+// or the empty text when it has none.
+using KeyNameHook = std::function<std::string(std::uint16_t key)>;
+
+// Installs the hook that names the keys outside the fixed table; an empty hook restores the default,
+// which names none of them. Call it from the user-interface thread only.
+void SetKeyNameHook(KeyNameHook hook);
+
+// The name of a virtual-key code: the fixed table ("BkSp", "Tab", "Enter", "Esc", "Space" .. "Down",
+// "Ins", "Del", digits, letters, keypad digits as digits, "F1".."F24"), otherwise the hook's answer.
+std::string KeyName(std::uint16_t key);
+
+// "Shift+", "Ctrl+", "Alt+" in this order as the flags say, then the key's name; empty when the key
+// has no name (0 included).
+std::string ShortCutToText(TShortCut shortCut);
+
+// Leading "Shift+", "Ctrl+", "^" (Ctrl) and "Alt+" in any order and case, then a key name compared
+// without regard to case with the names of the codes 0x08..0xFF, the lowest matching code winning
+// (so "1" is the top-row key even though the keypad key bears the same name). 0 when no key matches.
+TShortCut TextToShortCut(std::string_view text);
+
+KeyAndShift ShortCutToKey(TShortCut shortCut);
+
+// The shortcut of a key (only its bits 0..12 are kept) with the modifiers of `shift`.
+TShortCut MakeShortCut(std::uint16_t key, TShiftState shift);
+
+// Shift adds ModShift, Ctrl ModControl, Alt ModAlt; nothing else is ever set.
+unsigned ShiftToModifiers(TShiftState shift);
+
+// The caption of the hotkey-settings menu item: "热键设置(" + text + ")".
+std::string HotkeySettingsCaption(std::string_view hotkeyText);
+
+// The capture hint of the menu bar: "调色盘拖动取色" in the drag method, otherwise
+// "热键 ( " + text + " ) 取色".
+std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod);
+
+} // namespace ShortCut

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/ScreenSampler.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QRegion>
+
+#include <cstdint>
+#include <memory>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+
+namespace Platform {
+
+// The screen of an X11 display, read through a connection of its own (xcb), separate from Qt's.
+//
+// A connection of our own keeps the sampler's events (XInput 2 motion, DAMAGE) and its blocking replies
+// out of Qt's event stream: nothing else sees or filters them, and the sampler works the same under any
+// Qt platform plugin. A QSocketNotifier on the connection drains events whenever they arrive, so they
+// never pile up while nobody asks; takeChanges() drains the rest without a round trip.
+//
+// Change detection: XInput 2 raw motion on the root reports every device move, XInput 2 motion on the root
+// reports warps over the bare root, and a pointer query at most every 50 ms (only when nothing else
+// changed) catches warps over other clients' windows. DAMAGE on the root reports drawing in any window, in
+// root coordinates. Without XInput 2 or DAMAGE, takeChanges() always answers true.
+class X11ScreenSampler : public ScreenSampler {
+public:
+    // `displayName` empty: the display named by $DISPLAY.
+    explicit X11ScreenSampler(const QByteArray& displayName = QByteArray());
+    ~X11ScreenSampler() override;
+
+    X11ScreenSampler(const X11ScreenSampler&) = delete;
+    X11ScreenSampler& operator=(const X11ScreenSampler&) = delete;
+
+    // False when the display could not be opened or has gone away; then nothing can be read.
+    bool isConnected() const;
+    // True when the server has XInput 2 and DAMAGE, so takeChanges() reports real changes.
+    bool hasChangeEvents() const { return m_changeEvents; }
+
+    std::optional<QPoint> pointerPosition() override;
+    QImage grab(const QRect& area) override;
+    bool takeChanges(const QRect& watched) override;
+    QRect screenGeometry() override;
+
+    // How the server lays out one pixel of the root window in a ZPixmap image.
+    struct PixelFormat {
+        int bitsPerPixel = 0; // 8, 16, 24 or 32; anything else cannot be decoded
+        int scanlinePad = 32; // bits
+        bool mostSignificantByteFirst = false;
+        uint32_t masks[3] = {}; // red, green, blue
+        int shifts[3] = {};
+        int widths[3] = {};
+    };
+
+private:
+    void setUpEvents();
+    void drainEvents();
+    std::optional<QPoint> queryPointer();
+
+    xcb_connection_t* m_connection = nullptr;
+    uint32_t m_root = 0;
+    int m_rootWidth = 0;
+    int m_rootHeight = 0;
+    PixelFormat m_format;
+    bool m_decodable = false;
+
+    bool m_changeEvents = false;
+    uint8_t m_inputOpcode = 0;
+    uint8_t m_damageFirstEvent = 0;
+    uint32_t m_damage = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+
+    // What happened since the last takeChanges(); the first call always answers true.
+    bool m_changedOtherwise = true;
+    bool m_pointerMoved = false;
+    QRegion m_damaged;
+    std::optional<QPoint> m_lastPointer;
+    QElapsedTimer m_sincePointerRead;
+};
+
+} // namespace Platform

@@ -1,0 +1,75 @@
+#include "platform/fakes/FakeScreenSampler.h"
+
+#include <utility>
+
+namespace Platform {
+
+FakeScreenSampler::FakeScreenSampler()
+    : m_screen(640, 480, QImage::Format_RGB32)
+    , m_pointer(QPoint(0, 0))
+{
+    m_screen.fill(Qt::white);
+}
+
+void FakeScreenSampler::setScreen(const QImage& screen)
+{
+    m_screen = screen.convertToFormat(QImage::Format_RGB32);
+    m_changed = true;
+}
+
+void FakeScreenSampler::fill(const QRect& area, QRgb colour)
+{
+    const QRect inside = area & m_screen.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            m_screen.setPixel(x, y, colour);
+    }
+    m_changed = true;
+}
+
+void FakeScreenSampler::setPointer(std::optional<QPoint> position)
+{
+    m_pointer = position;
+    m_changed = true;
+}
+
+void FakeScreenSampler::setReadable(bool readable)
+{
+    m_readable = readable;
+    m_changed = true;
+}
+
+std::optional<QPoint> FakeScreenSampler::pointerPosition()
+{
+    ++m_pointerQueryCount;
+    return m_pointer;
+}
+
+QImage FakeScreenSampler::grab(const QRect& area)
+{
+    ++m_grabCount;
+    if (!m_readable || area.isEmpty())
+        return QImage();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QRect inside = area & m_screen.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            image.setPixel(x - area.left(), y - area.top(), m_screen.pixel(x, y));
+    }
+    return image;
+}
+
+bool FakeScreenSampler::takeChanges(const QRect& watched)
+{
+    ++m_takeChangesCount;
+    m_lastWatched = watched;
+    return std::exchange(m_changed, false);
+}
+
+QRect FakeScreenSampler::screenGeometry()
+{
+    return m_screen.rect();
+}
+
+} // namespace Platform

@@ -1,0 +1,88 @@
+#include "platform/LibraryProbeLoader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Platform::LibraryProbeLoader;
+using Result = Platform::ProbeLoader::Result;
+
+namespace {
+
+const char* nameOf(Result result)
+{
+    switch (result) {
+    case Result::LibraryMissing:
+        return "LibraryMissing";
+    case Result::ExportMissing:
+        return "ExportMissing";
+    case Result::Offline:
+        return "Offline";
+    case Result::Online:
+        return "Online";
+    }
+    return "?";
+}
+
+// The test runs with the real library's folder on LD_LIBRARY_PATH, so a loader that fell back to the search
+// path would find it for the folders that lack it.
+TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
+{
+    QTemporaryDir empty;
+    QTemporaryDir garbage;
+    ASSERT_TRUE(empty.isValid() && garbage.isValid());
+    QFile notALibrary(garbage.filePath(QStringLiteral("libLinkprobe.so")));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a shared library\n");
+    notALibrary.close();
+
+    struct Case {
+        const char* name;
+        QString folder;
+        Result expected;
+    };
+    const Case cases[] = {
+        { "empty folder", empty.path(), Result::LibraryMissing },
+        { "file that is no library", garbage.path(), Result::LibraryMissing },
+        { "library without the export", QStringLiteral(LINKPROBE_WITHOUT_EXPORT_DIR), Result::ExportMissing },
+        { "the real library on this connected host", QStringLiteral(LINKPROBE_DIR), Result::Online },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_STREQ(nameOf(LibraryProbeLoader(test.folder).probe()), nameOf(test.expected));
+    }
+}
+
+TEST(LibraryProbeLoader, DefaultsToTheProgramsOwnFolder)
+{
+    LibraryProbeLoader loader;
+    EXPECT_EQ(loader.libraryPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/libLinkprobe.so"));
+    EXPECT_STREQ(nameOf(loader.probe()), nameOf(Result::Online));
+}
+
+// A child process in a network namespace of its own has only a loopback device that is down.
+TEST(LibraryProbeLoader, OfflineInAnEmptyNetworkNamespace)
+{
+    constexpr int notPermitted = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNET) != 0)
+            _exit(notPermitted);
+        _exit(static_cast<int>(LibraryProbeLoader(QStringLiteral(LINKPROBE_DIR)).probe()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == notPermitted)
+        GTEST_SKIP() << "network namespaces are not permitted here";
+    EXPECT_STREQ(nameOf(static_cast<Result>(WEXITSTATUS(status))), nameOf(Result::Offline));
+}
+
+} // namespace

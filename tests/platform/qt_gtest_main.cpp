@@ -1,0 +1,11 @@
+// GoogleTest main with a QCoreApplication, so that socket notifiers and applicationDirPath() work.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,59 @@
+// Cost of the sampler's calls against an Xvfb of its own (1920 x 1080, depth 24).
+#include "XvfbServer.h"
+#include "platform/X11ScreenSampler.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+XvfbServer* server = nullptr;
+Platform::X11ScreenSampler* sampler = nullptr;
+
+void BM_PointerPosition(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sampler->pointerPosition());
+}
+BENCHMARK(BM_PointerPosition);
+
+void BM_Grab(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const QRect area(900, 500, side, side);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sampler->grab(area));
+}
+BENCHMARK(BM_Grab)->Arg(1)->Arg(42);
+
+// With nothing happening: drains no events and polls the pointer at most every 50 ms.
+void BM_TakeChangesIdle(benchmark::State& state)
+{
+    const QRect watched(900, 500, 42, 42);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sampler->takeChanges(watched));
+}
+BENCHMARK(BM_TakeChangesIdle);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    auto ownServer = std::make_unique<XvfbServer>(QSize(1920, 1080), 24);
+    if (!ownServer->isRunning()) {
+        std::fprintf(stderr, "x11_sampler_bench: Xvfb did not start\n");
+        return 1;
+    }
+    auto ownSampler = std::make_unique<Platform::X11ScreenSampler>(ownServer->displayName());
+    if (!ownSampler->isConnected()) {
+        std::fprintf(stderr, "x11_sampler_bench: cannot connect to %s\n", ownServer->displayName().constData());
+        return 1;
+    }
+    server = ownServer.get();
+    sampler = ownSampler.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,311 @@
+#include "TestDisplayClient.h"
+#include "XvfbServer.h"
+#include "platform/X11ScreenSampler.h"
+#include "platform/X11Session.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+using Platform::X11ScreenSampler;
+
+namespace {
+
+// Runs the event loop until `condition` holds or `milliseconds` pass; answers the condition's last value.
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// True when `condition` holds all the time for `milliseconds`.
+bool holdsFor(const std::function<bool()>& condition, int milliseconds)
+{
+    return !waitFor([&] { return !condition(); }, milliseconds);
+}
+
+void moveWithXdotool(const QByteArray& display, QPoint to)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(
+        QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
+    ASSERT_TRUE(xdotool.waitForFinished(10000)) << "xdotool did not run: " << xdotool.errorString().toStdString();
+    ASSERT_EQ(xdotool.exitCode(), 0);
+}
+
+class X11SamplerTest : public testing::Test {
+protected:
+    static constexpr QSize screenSize { 320, 240 };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.isRunning()) << "Xvfb did not start";
+        ASSERT_TRUE(m_painter.isConnected());
+        ASSERT_TRUE(m_sampler.isConnected());
+        m_painter.fill(QRect(QPoint(0, 0), screenSize), Qt::black);
+    }
+
+    XvfbServer m_server { screenSize, 24 };
+    TestDisplayClient m_painter { m_server.displayName() };
+    X11ScreenSampler m_sampler { m_server.displayName() };
+};
+
+struct DecodeCase {
+    const char* name;
+    int depth;
+    std::vector<QRgb> colours; // each must be exact at this depth
+};
+
+class X11SamplerDecodeTest : public testing::TestWithParam<DecodeCase> { };
+
+// The colours are painted through the server's colormap and read back through the visual's masks; distinct
+// components in each colour catch swapped channels and wrong shifts.
+TEST_P(X11SamplerDecodeTest, ReadsBackPaintedColours)
+{
+    const DecodeCase& test = GetParam();
+    XvfbServer server(QSize(640, 480), test.depth);
+    ASSERT_TRUE(server.isRunning());
+    TestDisplayClient painter(server.displayName());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+
+    const int block = 10;
+    for (size_t index = 0; index < test.colours.size(); ++index)
+        painter.fill(QRect(static_cast<int>(index) * block, 5, block, block), QColor::fromRgb(test.colours[index]));
+
+    const QRect area(0, 5, static_cast<int>(test.colours.size()) * block, block);
+    const QImage image = sampler.grab(area);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), area.size());
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    for (size_t index = 0; index < test.colours.size(); ++index) {
+        SCOPED_TRACE("colour " + std::to_string(index));
+        const QColor got = image.pixelColor(static_cast<int>(index) * block + block / 2, block / 2);
+        const QColor expected = QColor::fromRgb(test.colours[index]);
+        EXPECT_EQ(got.name().toStdString(), expected.name().toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, X11SamplerDecodeTest,
+    testing::Values(DecodeCase { "depth24", 24,
+                        { qRgb(255, 128, 0), qRgb(18, 52, 86), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(1, 2, 3) } },
+        // 10 bits a channel: more than the 8 that are kept.
+        DecodeCase { "depth30", 30, { qRgb(255, 128, 0), qRgb(18, 52, 86), qRgb(1, 2, 3) } },
+        // 5-6-5 bits: values whose top bits, widened again, give the same 8-bit value.
+        DecodeCase { "depth16", 16,
+            { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(132, 130, 8), qRgb(255, 255, 255) } }),
+    [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.name); });
+
+// A depth-8 Xvfb root is PseudoColor: its pixels are colormap indices, not red, green and blue.
+TEST(X11SamplerPseudoColor, GrabFailsWithNullImage)
+{
+    XvfbServer server(QSize(64, 64), 8);
+    ASSERT_TRUE(server.isRunning());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    EXPECT_TRUE(sampler.grab(QRect(0, 0, 4, 4)).isNull());
+    EXPECT_TRUE(sampler.pointerPosition().has_value());
+}
+
+TEST_F(X11SamplerTest, AreasPartlyOrWhollyOffScreenAreBlackOutside)
+{
+    const QRgb orange = qRgb(255, 128, 0);
+    m_painter.fill(QRect(QPoint(0, 0), screenSize), QColor::fromRgb(orange));
+    struct Case {
+        const char* name;
+        QRect area;
+        QRect onScreen; // in image coordinates
+    };
+    const Case cases[] = {
+        { "top-left corner", QRect(-21, -21, 42, 42), QRect(21, 21, 21, 21) },
+        { "bottom-right corner", QRect(320 - 21, 240 - 21, 42, 42), QRect(0, 0, 21, 21) },
+        { "left edge", QRect(-5, 100, 14, 14), QRect(5, 0, 9, 14) },
+        { "wholly outside", QRect(400, 300, 14, 14), QRect() },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QImage image = m_sampler.grab(test.area);
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), test.area.size());
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb expected = test.onScreen.contains(x, y) ? orange : qRgb(0, 0, 0);
+                wrong += image.pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(X11SamplerTest, OnePixelGrabReadsThatPixel)
+{
+    m_painter.fill(QRect(100, 50, 1, 1), QColor(10, 200, 30));
+    m_painter.fill(QRect(101, 50, 1, 1), QColor(250, 0, 0));
+    const QImage image = m_sampler.grab(QRect(100, 50, 1, 1));
+    ASSERT_EQ(image.size(), QSize(1, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(m_sampler.grab(QRect(101, 50, 1, 1)).pixel(0, 0), qRgb(250, 0, 0));
+}
+
+TEST_F(X11SamplerTest, EmptyAreaGivesNullImage)
+{
+    EXPECT_TRUE(m_sampler.grab(QRect(10, 10, 0, 5)).isNull());
+}
+
+TEST_F(X11SamplerTest, PointerPositionFollowsWarps)
+{
+    for (const QPoint to : { QPoint(123, 45), QPoint(0, 0), QPoint(319, 239) }) {
+        SCOPED_TRACE(std::to_string(to.x()) + "," + std::to_string(to.y()));
+        moveWithXdotool(m_server.displayName(), to);
+        EXPECT_EQ(m_sampler.pointerPosition(), std::optional<QPoint>(to));
+    }
+}
+
+TEST_F(X11SamplerTest, ScreenGeometryIsTheRootSize)
+{
+    EXPECT_EQ(m_sampler.screenGeometry(), QRect(QPoint(0, 0), screenSize));
+}
+
+class X11SamplerChangesTest : public X11SamplerTest {
+protected:
+    const QRect watched { 40, 40, 42, 42 };
+
+    void SetUp() override
+    {
+        X11SamplerTest::SetUp();
+        ASSERT_TRUE(m_sampler.hasChangeEvents()) << "the test server lacks XInput 2 or DAMAGE";
+        // The first call knows of nothing before it and answers true; the painting in SetUp settles too.
+        EXPECT_TRUE(m_sampler.takeChanges(watched));
+        ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(watched); }, 2000));
+    }
+
+    // Like the live sampler, reads the pointer and the area again after each change it is told of.
+    bool changeReportedWithin(int milliseconds)
+    {
+        const bool reported = waitFor([&] { return m_sampler.takeChanges(watched); }, milliseconds);
+        m_sampler.pointerPosition();
+        m_sampler.grab(watched);
+        return reported;
+    }
+    bool quietFor(int milliseconds)
+    {
+        return holdsFor([&] { return !m_sampler.takeChanges(watched); }, milliseconds);
+    }
+};
+
+// Longer than the 50 ms pointer poll, so a poll that answers wrongly would show.
+constexpr int quietMilliseconds = 150;
+
+TEST_F(X11SamplerChangesTest, NothingHappeningReportsNothing)
+{
+    EXPECT_TRUE(quietFor(quietMilliseconds));
+}
+
+TEST_F(X11SamplerChangesTest, WarpOverTheRootIsReported)
+{
+    moveWithXdotool(m_server.displayName(), QPoint(200, 150));
+    EXPECT_TRUE(changeReportedWithin(2000));
+    EXPECT_TRUE(quietFor(quietMilliseconds));
+}
+
+// The window takes the motion itself, so no event reaches the root: only the pointer poll sees the warp.
+TEST_F(X11SamplerChangesTest, WarpOverAnotherClientsWindowIsReported)
+{
+    m_painter.openWindow(QRect(150, 100, 100, 100));
+    moveWithXdotool(m_server.displayName(), QPoint(160, 110));
+    ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(watched); }, 2000));
+    moveWithXdotool(m_server.displayName(), QPoint(230, 180));
+    EXPECT_TRUE(changeReportedWithin(2000));
+    EXPECT_EQ(m_sampler.pointerPosition(), std::optional<QPoint>(QPoint(230, 180)));
+}
+
+TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
+{
+    struct Case {
+        const char* name;
+        QRect drawn;
+        bool reported;
+    };
+    const Case cases[] = {
+        { "inside", QRect(50, 50, 5, 5), true },
+        { "overlapping the right edge", QRect(81, 60, 10, 3), true },
+        { "just right of it", QRect(82, 60, 10, 3), false },
+        { "far away", QRect(250, 200, 20, 20), false },
+    };
+    QColor colour(10, 20, 30);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        colour = colour.lighter(120);
+        m_painter.fill(test.drawn, colour);
+        if (test.reported) {
+            EXPECT_TRUE(changeReportedWithin(2000));
+            EXPECT_TRUE(quietFor(20));
+        } else {
+            EXPECT_TRUE(quietFor(quietMilliseconds));
+        }
+    }
+}
+
+// Xvfb can switch DAMAGE off (XInput cannot be); without it no drawing would ever be reported.
+TEST(X11SamplerWithoutDamage, AlwaysReportsChanges)
+{
+    XvfbServer server(QSize(64, 64), 24, { "-extension", "DAMAGE" });
+    ASSERT_TRUE(server.isRunning());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    EXPECT_FALSE(sampler.hasChangeEvents());
+    EXPECT_TRUE(holdsFor([&] { return sampler.takeChanges(QRect(0, 0, 42, 42)); }, 60));
+    EXPECT_FALSE(sampler.grab(QRect(0, 0, 42, 42)).isNull());
+}
+
+TEST(X11SamplerWithoutDisplay, ReadsNothingAndAlwaysReportsChanges)
+{
+    X11ScreenSampler sampler(QByteArrayLiteral(":65000"));
+    EXPECT_FALSE(sampler.isConnected());
+    EXPECT_EQ(sampler.pointerPosition(), std::nullopt);
+    EXPECT_TRUE(sampler.grab(QRect(0, 0, 42, 42)).isNull());
+    EXPECT_TRUE(sampler.takeChanges(QRect(0, 0, 42, 42)));
+    EXPECT_TRUE(sampler.takeChanges(QRect(0, 0, 42, 42)));
+}
+
+TEST(X11Session, AvailableOnlyWithAReachableDisplay)
+{
+    XvfbServer server(QSize(64, 64), 24);
+    ASSERT_TRUE(server.isRunning());
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before != nullptr ? before : "";
+    struct Case {
+        const char* display; // nullptr: unset
+        bool available;
+    };
+    const Case cases[] = { { nullptr, false }, { ":65000", false }, { server.displayName().constData(), true } };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.display != nullptr ? test.display : "unset");
+        if (test.display != nullptr)
+            setenv("DISPLAY", test.display, 1);
+        else
+            unsetenv("DISPLAY");
+        EXPECT_EQ(Platform::x11Available(), test.available);
+    }
+    if (before != nullptr)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+} // namespace

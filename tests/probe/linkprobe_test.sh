@@ -1,0 +1,65 @@
+#!/bin/sh
+# Checks the probe library from outside: linkprobe_test.sh CHECK LIBRARY CALLER
+#   exports             the export table holds only ComputerIsOnline; SONAME, file names and version text
+#   online_here         this host has a default route, so the answer is 1
+#   offline_namespaces  fresh network namespaces, each set up with one case, give the expected answer
+# Exits 77 (skipped) when network namespaces are not permitted here.
+set -eu
+check=$1
+library=$2
+caller=$3
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_equal() { # what expected actual
+    if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+case "$check" in
+exports)
+    exported=$(nm -D --defined-only "$library" | awk '{ print $NF }' | sort | tr '\n' ' ')
+    expect_equal "defined dynamic symbols" "ComputerIsOnline " "$exported"
+    soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    expect_equal "SONAME" "libLinkprobe.so.1" "$soname"
+    expect_equal "file behind the link" "libLinkprobe.so.1.0.0.1" "$(basename "$(readlink -f "$library")")"
+    if readelf -p .comment "$library" | grep -q "Linkprobe file version 1.0.0.1"; then
+        echo "ok: version text"
+    else
+        fail "no 'Linkprobe file version 1.0.0.1' in .comment"
+    fi
+    ours=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vE '^(libc|libm|libgcc_s|libstdc\+\+|ld-linux.*)\.so' || true)
+    expect_equal "libraries needed besides the system's" "" "$ours"
+    ;;
+online_here)
+    expect_equal "answer on this host" 1 "$("$caller" "$library")"
+    ;;
+offline_namespaces)
+    if ! unshare -n true 2>/dev/null; then
+        echo "network namespaces are not permitted here (unshare -n failed): skipped"
+        exit 77
+    fi
+    veth="ip link add v0 type veth peer name v1 && ip link set v0 up"
+    # name|expected answer|commands that set up the namespace
+    while IFS='|' read -r name expected setup; do
+        answer=$(unshare -n sh -c "$setup >&2 && exec \"\$0\" \"\$1\"" "$caller" "$library") || answer="error $?"
+        expect_equal "$name" "$expected" "$answer"
+    done <<CASES
+loopback only|0|ip link set lo up
+address but no default route|0|ip link set lo up && $veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0
+address and an IPv4 default route|1|$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0 && ip route add default via 192.0.2.2
+IPv4 default route on a link without carrier|0|$veth && ip addr add 192.0.2.1/24 dev v0 && ip route add default dev v0
+global IPv6 address and an IPv6 default route|1|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add default via 2001:db8::2 dev v0
+IPv6 default route with only a link-local address|0|$veth && ip link set v1 up && ip -6 route add default dev v0
+CASES
+    ;;
+*)
+    echo "unknown check '$check'" >&2
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ]
