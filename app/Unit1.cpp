@@ -10,6 +10,7 @@
 #include "app/ShapeBox.h"
 #include "app/UiText.h"
 #include "app/Version.h"
+#include "capture/ShortCut.h"
 #include "color/ExColor.h"
 #include "online/WebLinks.h"
 #include "platform/ProbeLoader.h"
@@ -47,11 +48,6 @@ constexpr int StatusBarHeight = 19;
 constexpr QRgb CrosshairColor = 0xFFFF0000;
 // An unreadable screen pixel reads as all bits set.
 constexpr QRgb UnreadablePixel = 0xFFFFFFFF;
-
-QString hotkeySettingsCaption(const QString& hotkeyText)
-{
-    return QStringLiteral("热键设置(") + hotkeyText + QLatin1Char(')');
-}
 
 void setLabelText(QLabel* label, const QString& text, bool autoSize)
 {
@@ -274,7 +270,7 @@ void TFormGetcolor::createMenu()
     Montop = createAction(N1, "Montop", QStringLiteral("总在最前"));
     Montop->setCheckable(true);
     Montop->setChecked(true);
-    MSethotkey = createAction(N1, "MSethotkey", hotkeySettingsCaption(QStringLiteral("Alt+C")));
+    MSethotkey = createAction(N1, "MSethotkey", UiText::fromUtf8(ShortCut::HotkeySettingsCaption("Alt+C")));
     N6 = createSubmenu(N1, "N6", QStringLiteral("取色方式"));
     methodGroup = new QActionGroup(this);
     Mhotkey = createAction(methodGroup, "Mhotkey", QStringLiteral("热键取色"));
@@ -375,13 +371,13 @@ void TFormGetcolor::InitMainForm()
     combox_rgb->setCurrentIndex(notation >= 0 && notation < ExColor::NotationCount ? notation : -1);
 
     m_hotkeyText = UiText::fromUtf8(settings.ReadString("Options", "Hotkey", "Alt+C"));
-    MSethotkey->setText(hotkeySettingsCaption(m_hotkeyText));
+    MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(m_hotkeyText))));
     UpdateCaptureHint(m_hotkeyText);
 
     markSampleDue();
     TimeGetcolor->start();
 
-    RegisterCaptureHotkey(m_hotkeyText);
+    RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText)));
 
     PickerState.ScreenDC = &m_sampler;
 
@@ -428,7 +424,7 @@ void TFormGetcolor::FormClose()
     UnregisterCaptureHotkey();
 }
 
-void TFormGetcolor::RegisterCaptureHotkey(const QString&)
+void TFormGetcolor::RegisterCaptureHotkey(ShortCut::TShortCut)
 {
 }
 
@@ -438,10 +434,7 @@ void TFormGetcolor::UnregisterCaptureHotkey()
 
 void TFormGetcolor::UpdateCaptureHint(const QString& text)
 {
-    if (MDrag->isChecked())
-        Minfo->setText(QStringLiteral("调色盘拖动取色"));
-    else
-        Minfo->setText(QStringLiteral("热键 ( ") + text + QStringLiteral(" ) 取色"));
+    Minfo->setText(UiText::fromUtf8(ShortCut::CaptureHintCaption(UiText::toUtf8(text), MDrag->isChecked())));
 }
 
 void TFormGetcolor::MhotkeyClick(QAction* Sender)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/ShortCut.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -81,9 +83,9 @@ private:
     void connectHandlers();
     void InitMainForm();
     void UpdateCaptureHint(const QString& text);
-    // Not yet bound to the system: registering and releasing the global capture hotkey is done by
-    // the X11 hotkey layer, which these two will call.
-    void RegisterCaptureHotkey(const QString& hotkeyText);
+    // Placeholders for now: they do nothing until the X11 hotkey layer grabs and releases the
+    // combination for them.
+    void RegisterCaptureHotkey(ShortCut::TShortCut shortCut);
     void UnregisterCaptureHotkey();
     void SampleAtCursor(int n);
     void DrawMagnifier(const QImage& square);

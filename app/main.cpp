@@ -3,6 +3,7 @@
 #include "capture/Hotkey.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/X11ScreenSampler.h"
+#include "platform/X11Session.h"
 
 #include <cstdio>
 
@@ -11,8 +12,8 @@ int main(int argc, char** argv)
     // The screen reads go through X11, so Qt has to talk to the same X server.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fputs("chromapick: no X11 display (DISPLAY is not set); a Wayland session needs XWayland\n", stderr);
+    if (!Platform::x11Available()) {
+        std::fputs("chromapick: no X11 display to connect to; under Wayland the program needs XWayland\n", stderr);
         return 1;
     }
 

@@ -5,66 +5,6 @@
 #include <QFile>
 #include <QMetaObject>
 
-#include <utility>
-
-TestScreenSampler::TestScreenSampler()
-    : screen(640, 480, QImage::Format_RGB32)
-{
-    screen.fill(Qt::gray);
-}
-
-void TestScreenSampler::movePointer(QPoint position)
-{
-    pointer = position;
-    changed = true;
-}
-
-void TestScreenSampler::resetCounters()
-{
-    pointerQueries = 0;
-    grabs = 0;
-    changeQueries = 0;
-}
-
-std::optional<QPoint> TestScreenSampler::pointerPosition()
-{
-    ++pointerQueries;
-    return pointer;
-}
-
-QImage TestScreenSampler::grab(const QRect& area)
-{
-    ++grabs;
-    lastGrabArea = area;
-    if (!readable)
-        return QImage();
-    QImage block(area.size(), QImage::Format_RGB32);
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            const QPoint source = area.topLeft() + QPoint(x, y);
-            block.setPixel(x, y, screen.rect().contains(source) ? screen.pixel(source) : qRgb(0, 0, 0));
-        }
-    }
-    return block;
-}
-
-bool TestScreenSampler::takeChanges(const QRect&)
-{
-    ++changeQueries;
-    return std::exchange(changed, false);
-}
-
-QRect TestScreenSampler::screenGeometry()
-{
-    return screen.rect();
-}
-
-Platform::ProbeLoader::Result TestProbeLoader::probe()
-{
-    ++probes;
-    return result;
-}
-
 UiTestFixture::UiTestFixture()
     : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {

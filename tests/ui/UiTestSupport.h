@@ -2,49 +2,14 @@
 
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
-#include "platform/ProbeLoader.h"
-#include "platform/ScreenSampler.h"
+#include "platform/fakes/FakeProbeLoader.h"
+#include "platform/fakes/FakeScreenSampler.h"
 
-#include <QImage>
-#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <optional>
-
-// A screen that a test paints: the pointer where the test puts it, grabs copied from `screen` (black
-// outside it), and counters that show whether a tick went to the "server" at all.
-class TestScreenSampler : public Platform::ScreenSampler {
-public:
-    QImage screen;
-    std::optional<QPoint> pointer = QPoint(0, 0);
-    bool readable = true;
-    bool changed = false;
-    int pointerQueries = 0;
-    int grabs = 0;
-    int changeQueries = 0;
-    QRect lastGrabArea;
-
-    TestScreenSampler();
-    // Moves the pointer and reports a change at the next takeChanges.
-    void movePointer(QPoint position);
-    void resetCounters();
-
-    std::optional<QPoint> pointerPosition() override;
-    QImage grab(const QRect& area) override;
-    bool takeChanges(const QRect& watched) override;
-    QRect screenGeometry() override;
-};
-
-class TestProbeLoader : public Platform::ProbeLoader {
-public:
-    Result result = Result::Offline;
-    int probes = 0;
-
-    Result probe() override;
-};
 
 // Each test gets its own configuration folder (XDG_CONFIG_HOME), a fresh PickerState and a recorder
 // in place of the error box.
@@ -62,8 +27,8 @@ public:
     // Creates the main window, which runs the set-up.
     std::unique_ptr<TFormGetcolor> createForm();
 
-    TestScreenSampler sampler;
-    TestProbeLoader probeLoader;
+    Platform::FakeScreenSampler sampler;
+    Platform::FakeProbeLoader probeLoader { Platform::ProbeLoader::Result::Offline };
     QStringList errorBoxes;
 
 private:

@@ -18,6 +18,12 @@ QRgb screenPixel(int x, int y)
     return qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256));
 }
 
+struct Reads {
+    int pointerQueries;
+    int grabs;
+    int changeQueries;
+};
+
 } // namespace
 
 class SamplerTest : public QObject {
@@ -41,18 +47,17 @@ private Q_SLOTS:
     void handlersMarkNextTickDue();
 
 private:
+    Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
     void tick() { invokeSlot(m_form.get(), "TimeGetcolorTimer"); }
-    // Ticks until the sampler has taken every pending change, then clears the counters.
-    void settle()
-    {
-        do
-            tick();
-        while (m_fixture->sampler.changed);
-        tick();
-        m_fixture->sampler.resetCounters();
-    }
+    // Ticks until a tick reads nothing: the set-up's due sample and every pending change are taken.
+    void settle();
+    Reads readsSince(const Reads& start);
+    Reads reads();
+    // The area the last sample read: the next tick hands it to takeChanges.
+    QRect sampledArea();
     QLabel* label(const char* name) { return control<QLabel>(m_form.get(), name); }
     QImage zoomPicture() { return control<PictureBox>(m_form.get(), "img_zoom")->picture(); }
+    QImage swatch(const char* name) { return control<PictureBox>(m_form.get(), name)->picture(); }
     void createForm(const QStringList& settings = {});
 
     std::unique_ptr<UiTestFixture> m_fixture;
@@ -62,9 +67,11 @@ private:
 void SamplerTest::init()
 {
     m_fixture = std::make_unique<UiTestFixture>();
-    for (int y = 0; y < m_fixture->sampler.screen.height(); ++y)
-        for (int x = 0; x < m_fixture->sampler.screen.width(); ++x)
-            m_fixture->sampler.screen.setPixel(x, y, screenPixel(x, y));
+    QImage pattern(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, screenPixel(x, y));
+    screen().setScreen(pattern);
 }
 
 void SamplerTest::cleanup()
@@ -82,6 +89,33 @@ void SamplerTest::createForm(const QStringList& settings)
     auto* timer = control<QTimer>(m_form.get(), "TimeGetcolor");
     QVERIFY(timer->isActive());
     timer->stop();
+}
+
+void SamplerTest::settle()
+{
+    int grabs = 0;
+    do {
+        grabs = screen().grabCount();
+        tick();
+    } while (screen().grabCount() != grabs);
+}
+
+Reads SamplerTest::reads()
+{
+    return { screen().pointerQueryCount(), screen().grabCount(), screen().takeChangesCount() };
+}
+
+Reads SamplerTest::readsSince(const Reads& start)
+{
+    const Reads now = reads();
+    return { now.pointerQueries - start.pointerQueries, now.grabs - start.grabs,
+        now.changeQueries - start.changeQueries };
+}
+
+QRect SamplerTest::sampledArea()
+{
+    tick();
+    return screen().lastWatched();
 }
 
 void SamplerTest::notationOfLabel_data()
@@ -102,12 +136,12 @@ void SamplerTest::notationOfLabel()
     QFETCH(QString, text);
 
     createForm({ QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=") + QString::number(notation) });
-    m_fixture->sampler.screen.setPixel(112, 84, qRgb(255, 128, 0));
-    m_fixture->sampler.movePointer(QPoint(112, 84));
+    screen().fill(QRect(212, 84, 1, 1), qRgb(255, 128, 0));
+    screen().setPointer(QPoint(212, 84));
     tick();
 
     QCOMPARE(label("lab_rgb")->text(), text);
-    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[112, 84]"));
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[212, 84]"));
     QCOMPARE(PickerState.CurRed, 255);
     QCOMPARE(PickerState.CurGreen, 128);
     QCOMPARE(PickerState.CurBlue, 0);
@@ -118,7 +152,7 @@ void SamplerTest::notationOfLabel()
 void SamplerTest::noNotationKeepsLabel()
 {
     createForm({ QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=9") });
-    m_fixture->sampler.movePointer(QPoint(7, 9));
+    screen().setPointer(QPoint(7, 9));
     tick();
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[7, 9]"));
@@ -129,21 +163,20 @@ void SamplerTest::noNotationKeepsLabel()
 void SamplerTest::paintsHotkeySwatch()
 {
     createForm();
-    m_fixture->sampler.movePointer(QPoint(30, 40));
+    screen().setPointer(QPoint(30, 40));
     tick();
-    const QImage first = control<PictureBox>(m_form.get(), "img1")->picture();
-    QCOMPARE(first.size(), QSize(20, 20));
-    QCOMPARE(first.pixel(0, 0), screenPixel(30, 40));
-    QCOMPARE(first.pixel(19, 19), screenPixel(30, 40));
+    QCOMPARE(swatch("img1").size(), QSize(20, 20));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(30, 40));
+    QCOMPARE(swatch("img1").pixel(19, 19), screenPixel(30, 40));
 
     PickerState.HotkeySwatch = 5;
     m_form->markSampleDue();
-    m_fixture->sampler.movePointer(QPoint(31, 41));
+    screen().setPointer(QPoint(31, 41));
     tick();
-    QCOMPARE(control<PictureBox>(m_form.get(), "img5")->picture().pixel(10, 10), screenPixel(31, 41));
+    QCOMPARE(swatch("img5").pixel(10, 10), screenPixel(31, 41));
     // The swatch that was live keeps the colour it last showed.
-    QCOMPARE(control<PictureBox>(m_form.get(), "img1")->picture().pixel(10, 10), screenPixel(30, 40));
-    QVERIFY(!control<PictureBox>(m_form.get(), "img2")->hasPicture());
+    QCOMPARE(swatch("img1").pixel(10, 10), screenPixel(30, 40));
+    QVERIFY(swatch("img2").isNull());
 }
 
 void SamplerTest::magnifier_data()
@@ -162,14 +195,16 @@ void SamplerTest::magnifier()
     createForm();
     control<QAction>(m_form.get(), zoomItem.toLatin1().constData())->trigger();
     QCOMPARE(PickerState.ZoomRadius, radius);
+    settle();
     const QPoint pointer(300, 200);
-    m_fixture->sampler.movePointer(pointer);
-    m_fixture->sampler.resetCounters();
+    screen().setPointer(pointer);
+    const Reads start = reads();
     tick();
 
-    QCOMPARE(m_fixture->sampler.pointerQueries, 1);
-    QCOMPARE(m_fixture->sampler.grabs, 1);
-    QCOMPARE(m_fixture->sampler.lastGrabArea, QRect(pointer - QPoint(radius, radius), QSize(2 * radius, 2 * radius)));
+    const Reads sample = readsSince(start);
+    QCOMPARE(sample.pointerQueries, 1);
+    QCOMPARE(sample.grabs, 1);
+    QCOMPARE(sampledArea(), QRect(pointer - QPoint(radius, radius), QSize(2 * radius, 2 * radius)));
 
     const QImage view = zoomPicture();
     QCOMPARE(view.size(), QSize(125, 125));
@@ -183,83 +218,83 @@ void SamplerTest::magnifier()
                 QFAIL(qPrintable(QStringLiteral("view pixel %1,%2").arg(x).arg(y)));
         }
     }
-    // Plain blocks: 125 / side view pixels each, the pointer's own pixel just past the crosshair.
+    // Plain blocks, the pointer's own pixel at the centre just past the crosshair.
     QCOMPARE(view.pixel(63, 63), screenPixel(pointer.x(), pointer.y()));
     QCOMPARE(view.pixel(0, 0), screenPixel(pointer.x() - radius, pointer.y() - radius));
     QCOMPARE(view.pixel(124, 124), screenPixel(pointer.x() + radius - 1, pointer.y() + radius - 1));
-    QCOMPARE(control<PictureBox>(m_form.get(), "img1")->picture().pixel(0, 0), screenPixel(pointer.x(), pointer.y()));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(pointer.x(), pointer.y()));
 }
 
 void SamplerTest::magnifierAtScreenCorner()
 {
     createForm();
-    m_fixture->sampler.movePointer(QPoint(0, 0));
+    screen().setPointer(QPoint(0, 0));
     tick();
-    QCOMPARE(m_fixture->sampler.lastGrabArea, QRect(-21, -21, 42, 42));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[0, 0]"));
     const QImage view = zoomPicture();
     QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(view.pixel(63, 63), screenPixel(0, 0));
+    QCOMPARE(sampledArea(), QRect(-21, -21, 42, 42));
 }
 
 void SamplerTest::disabledMagnifierReadsOnePixel()
 {
     createForm();
-    m_fixture->sampler.movePointer(QPoint(50, 60));
+    screen().setPointer(QPoint(50, 60));
     tick();
     QVERIFY(!zoomPicture().isNull());
 
     control<QAction>(m_form.get(), "Mnot")->trigger();
     QVERIFY(!PickerState.ZoomEnabled);
     QVERIFY(zoomPicture().isNull());
-    m_fixture->sampler.movePointer(QPoint(51, 61));
+    screen().setPointer(QPoint(51, 61));
     tick();
-    QCOMPARE(m_fixture->sampler.lastGrabArea, QRect(51, 61, 1, 1));
+    QCOMPARE(sampledArea(), QRect(51, 61, 1, 1));
     QVERIFY(zoomPicture().isNull());
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[51, 61]"));
-    QCOMPARE(control<PictureBox>(m_form.get(), "img1")->picture().pixel(0, 0), screenPixel(51, 61));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(51, 61));
 
     // "9倍" draws again from the next tick, a 14 x 14 square enlarged.
     control<QAction>(m_form.get(), "M9")->trigger();
     QVERIFY(control<QAction>(m_form.get(), "M9")->isChecked());
     QVERIFY(!control<QAction>(m_form.get(), "Mnot")->isChecked());
     tick();
-    QCOMPARE(m_fixture->sampler.lastGrabArea, QRect(44, 54, 14, 14));
     QCOMPARE(zoomPicture().pixel(63, 63), screenPixel(51, 61));
     QCOMPARE(zoomPicture().pixel(62, 0), Red);
+    QCOMPARE(sampledArea(), QRect(44, 54, 14, 14));
 }
 
 void SamplerTest::unreadablePixelIsWhite()
 {
     createForm();
-    m_fixture->sampler.readable = false;
-    m_fixture->sampler.movePointer(QPoint(5, 5));
+    screen().setReadable(false);
+    screen().setPointer(QPoint(5, 5));
     tick();
     QCOMPARE(PickerState.CurRed, 255);
     QCOMPARE(PickerState.CurGreen, 255);
     QCOMPARE(PickerState.CurBlue, 255);
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,255,255"));
-    QCOMPARE(control<PictureBox>(m_form.get(), "img1")->picture().pixel(3, 3), qRgb(255, 255, 255));
+    QCOMPARE(swatch("img1").pixel(3, 3), qRgb(255, 255, 255));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[5, 5]"));
 }
 
 void SamplerTest::dragMethodTicksDoNothing()
 {
     createForm({ QStringLiteral("[Options]"), QStringLiteral("Method=0") });
-    m_fixture->sampler.movePointer(QPoint(10, 10));
-    m_fixture->sampler.resetCounters();
+    screen().setPointer(QPoint(10, 10));
+    const Reads start = reads();
     for (int i = 0; i < 5; ++i)
         tick();
-    QCOMPARE(m_fixture->sampler.pointerQueries, 0);
-    QCOMPARE(m_fixture->sampler.grabs, 0);
-    QCOMPARE(m_fixture->sampler.changeQueries, 0);
+    const Reads idle = readsSince(start);
+    QCOMPARE(idle.pointerQueries, 0);
+    QCOMPARE(idle.grabs, 0);
+    QCOMPARE(idle.changeQueries, 0);
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[X,     Y]"));
-    QVERIFY(!control<PictureBox>(m_form.get(), "img1")->hasPicture());
+    QVERIFY(swatch("img1").isNull());
     QVERIFY(zoomPicture().isNull());
 
-    // Back to the hotkey method: the next tick samples although the screen reports nothing new.
-    m_fixture->sampler.changed = false;
+    // Back to the hotkey method, which the next tick samples.
     control<QAction>(m_form.get(), "Mhotkey")->trigger();
     QCOMPARE(control<QAction>(m_form.get(), "Minfo")->text(), QStringLiteral("热键 ( Alt+C ) 取色"));
     tick();
@@ -269,19 +304,24 @@ void SamplerTest::dragMethodTicksDoNothing()
 void SamplerTest::idleTickLeavesScreenAlone()
 {
     createForm();
-    m_fixture->sampler.movePointer(QPoint(20, 20));
+    screen().setPointer(QPoint(20, 20));
     settle();
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[20, 20]"));
 
+    Reads start = reads();
     for (int i = 0; i < 10; ++i)
         tick();
-    QCOMPARE(m_fixture->sampler.changeQueries, 10);
-    QCOMPARE(m_fixture->sampler.pointerQueries, 0);
-    QCOMPARE(m_fixture->sampler.grabs, 0);
+    const Reads idle = readsSince(start);
+    QCOMPARE(idle.changeQueries, 10);
+    QCOMPARE(idle.pointerQueries, 0);
+    QCOMPARE(idle.grabs, 0);
 
-    m_fixture->sampler.movePointer(QPoint(21, 22));
+    screen().setPointer(QPoint(21, 22));
+    start = reads();
     tick();
-    QCOMPARE(m_fixture->sampler.pointerQueries, 1);
-    QCOMPARE(m_fixture->sampler.grabs, 1);
+    const Reads moved = readsSince(start);
+    QCOMPARE(moved.pointerQueries, 1);
+    QCOMPARE(moved.grabs, 1);
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[21, 22]"));
 }
 
@@ -299,7 +339,7 @@ void SamplerTest::handlersMarkNextTickDue()
     QFETCH(QString, change);
 
     createForm();
-    m_fixture->sampler.movePointer(QPoint(255, 128));
+    screen().setPointer(QPoint(255, 128));
     settle();
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,128,0"));
 
@@ -307,13 +347,15 @@ void SamplerTest::handlersMarkNextTickDue()
         control<QComboBox>(m_form.get(), "combox_rgb")->setCurrentIndex(1);
     else
         control<QAction>(m_form.get(), change.toLatin1().constData())->trigger();
+    const Reads start = reads();
     tick();
-    QCOMPARE(m_fixture->sampler.changeQueries, 0);
-    QCOMPARE(m_fixture->sampler.grabs, 1);
+    const Reads due = readsSince(start);
+    QCOMPARE(due.changeQueries, 0);
+    QCOMPARE(due.grabs, 1);
     if (change == QLatin1String("notation"))
         QCOMPARE(label("lab_rgb")->text(), QStringLiteral("#FF8000"));
     tick();
-    QCOMPARE(m_fixture->sampler.grabs, 1);
+    QCOMPARE(readsSince(start).grabs, 1);
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

@@ -35,7 +35,7 @@ void StartupTest::setUpWithoutSettingsFile()
     UiTestFixture fixture;
     auto form = fixture.createForm();
 
-    QCOMPARE(fixture.probeLoader.probes, 1);
+    QCOMPARE(fixture.probeLoader.probeCount(), 1);
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick1.4.6.133"));
     QCOMPARE(control<QLabel>(form.get(), "captionTitle")->text(), QStringLiteral("Chromapick1.4.6.133"));
     QCOMPARE(form->size(), QSize(386, 246));
@@ -225,7 +225,7 @@ void StartupTest::failedProbeBindingEndsProgram()
     UiTestFixture fixture;
     fixture.writeSettings({ QStringLiteral("[Form]"), QStringLiteral("Left=0x20") });
     const QString before = fixture.readSettings();
-    fixture.probeLoader.result = result;
+    fixture.probeLoader.setResult(result);
     auto form = fixture.createForm();
 
     // Nothing after the binding ran: no settings, no sampling, no collapse, no version in the caption.
@@ -250,7 +250,7 @@ void StartupTest::failedProbeBindingEndsProgram()
 void StartupTest::onlineProbeStartsNoticeTimer()
 {
     UiTestFixture fixture;
-    fixture.probeLoader.result = Result::Online;
+    fixture.probeLoader.setResult(Result::Online);
     auto form = fixture.createForm();
     auto* notice = control<QTimer>(form.get(), "Timeads");
     QVERIFY(notice->isActive());
