@@ -16,7 +16,7 @@ QFont songTi(int pixelSize)
 QFont sansSerif(int pixelSize)
 {
     QFont font;
-    font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") });
+    font.setFamilies({ QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;

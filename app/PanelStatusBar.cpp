@@ -4,7 +4,7 @@
 
 namespace {
 constexpr int PanelGap = 2;
-constexpr int TextMargin = 3;
+constexpr int TextMargin = 2;
 } // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget* parent)
@@ -30,6 +30,8 @@ void PanelStatusBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPalette& colors = palette();
+    // Opaque: the bar lies over the mixer row while the window is collapsed.
+    painter.fillRect(rect(), colors.color(QPalette::Button));
     int left = 0;
     for (qsizetype i = 0; i < m_panels.size(); ++i) {
         const bool last = i == m_panels.size() - 1;
