@@ -1,31 +1,68 @@
-# Helpers for the end-to-end scripts: a private Xvfb, deadlines instead of sleeps, pixel reads.
-# Sourced by the scripts; they set `set -eu` themselves.
+# Helpers for the end-to-end scripts and the program's measurements: a private Xvfb, processes that are
+# ended by their own PID only, deadlines instead of sleeps, window and pixel reads.
+# Sourced by the scripts after `set -eu`; POSIX sh.
+
+E2E_TMP=""
+XVFB_PID=""
+E2E_PIDS="" # everything else the script started in the background, ended at exit
 
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
+# Ends what this script started (never anything else) and removes its temporary folder.
+e2e_cleanup() {
+    for pid in $E2E_PIDS $XVFB_PID; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $E2E_PIDS $XVFB_PID; do
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    return 0
+}
+
+# Makes the temporary folder, with HOME, XDG_CONFIG_HOME (empty) and XDG_RUNTIME_DIR inside it, and arranges
+# the clean-up. Every script calls it first.
+e2e_setup() {
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/chromapick-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    mkdir -p "$E2E_TMP/home" "$E2E_TMP/config" "$E2E_TMP/runtime"
+    chmod 700 "$E2E_TMP/runtime"
+    export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    # The program runs on the xcb platform against the private server, whatever the caller's session is.
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+# A missing tool fails the run under CI; elsewhere the script is skipped (ctest's SKIP_RETURN_CODE 77).
 e2e_need() {
     for tool in "$@"; do
-        command -v "$tool" >/dev/null 2>&1 || e2e_fail "missing tool: $tool (scripts/install-deps.sh test installs it)"
+        command -v "$tool" >/dev/null 2>&1 && continue
+        if [ -n "${CI:-}" ]; then
+            e2e_fail "missing tool: $tool (scripts/install-deps.sh test installs it)"
+        fi
+        echo "SKIP: missing tool: $tool (scripts/install-deps.sh test installs it)" >&2
+        exit 77
     done
 }
 
 # Starts Xvfb on a free display chosen by the server itself; sets DISPLAY and XVFB_PID.
 e2e_start_xvfb() {
     geometry=${1:-1920x1080x24}
-    fifo=$(mktemp -u)
+    fifo="$E2E_TMP/displayfd"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$geometry" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
     XVFB_PID=$!
-    read -r display_number <"$fifo"
+    display_number=""
+    read -r display_number <"$fifo" || true
     rm -f "$fifo"
     [ -n "$display_number" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$display_number"
 }
 
-# Runs "$@" until it succeeds or `seconds` pass.
+# Runs "$@" until it succeeds or `seconds` pass; 1 on timeout.
 e2e_wait_for() {
     seconds=$1
     shift
@@ -36,11 +73,99 @@ e2e_wait_for() {
     done
 }
 
+# Succeeds while process `pid` runs (a child that ended but was not yet waited for counts as ended).
+e2e_running() {
+    [ -r "/proc/$1/stat" ] || return 1
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+e2e_ended() {
+    ! e2e_running "$1"
+}
+
+# Waits up to `seconds` for the background child `pid` to end; sets E2E_STATUS to its exit status.
+# 1 when it still runs at the deadline.
+e2e_wait_exit() {
+    e2e_wait_for "$2" e2e_ended "$1" || return 1
+    E2E_STATUS=0
+    wait "$1" || E2E_STATUS=$?
+    export E2E_STATUS # read by the scripts
+    e2e_forget "$1"
+}
+
+# Drops `pid` from the processes to end at exit, once it has been waited for (its number may be reused).
+e2e_forget() {
+    remaining=""
+    for pid in $E2E_PIDS; do
+        [ "$pid" = "$1" ] || remaining="$remaining $pid"
+    done
+    E2E_PIDS=$remaining
+}
+
+# Starts "$@" in the background with its standard error in `log`; sets E2E_PID.
+e2e_spawn() {
+    log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS="$E2E_PIDS $E2E_PID"
+}
+
+# Prints the id of the viewable window named exactly `title` that process `pid` owns, once there is one.
+e2e_find_window() {
+    pid=$1
+    title=$2
+    seconds=${3:-20}
+    e2e_wait_for "$seconds" xdotool search --onlyvisible --pid "$pid" --name "^$title\$" || return 1
+    xdotool search --onlyvisible --pid "$pid" --name "^$title\$" | head -n 1
+}
+
+# Prints "left top width height" of a window in root coordinates.
+e2e_window_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
 # Prints the colour of pixel (x, y) of a window as "R,G,B".
 e2e_window_pixel() {
+    import -silent -window "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 | awk '{ print $1 "," $2 "," $3 }'
+}
+
+# Prints a checksum of the pixels of a rectangle (x, y, width, height) of a window.
+e2e_window_area_sum() {
+    import -silent -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | cksum
+}
+
+# Succeeds when every "x y" pair after `window` and `colour` ("R,G,B") shows that colour.
+e2e_pixels_are() {
     window=$1
-    x=$2
-    y=$3
-    import -silent -window "$window" "$E2E_TMP/shot.png"
-    convert "$E2E_TMP/shot.png" -format "%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)]" info:
+    colour=$2
+    shift 2
+    while [ $# -ge 2 ]; do
+        [ "$(e2e_window_pixel "$window" "$1" "$2")" = "$colour" ] || return 1
+        shift 2
+    done
+}
+
+# Prints the value of `key` in `section` of an INI file (names without regard to case); fails when missing.
+e2e_ini_value() {
+    awk -v section="$2" -v key="$3" '
+        BEGIN { section = tolower(section); key = tolower(key) }
+        { sub(/\r$/, "") }
+        /^\[.*\]$/ { current = tolower(substr($0, 2, length($0) - 2)); next }
+        current == section {
+            split($0, parts, "=")
+            if (tolower(parts[1]) == key) { print substr($0, length(parts[1]) + 2); found = 1; exit }
+        }
+        END { exit found ? 0 : 1 }' "$1"
+}
+
+# Prints /proc/<pid>/stat's utime + stime of a process, in clock ticks.
+e2e_cpu_ticks() {
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
