@@ -154,23 +154,31 @@ std::optional<CommandLine> parseCommandLine(
     return line;
 }
 
-// Appends the text of one RgbText in the target notation; throws ConvertError.
+// Appends the text of one RgbText in the target notation; throws ConvertError. The text is split once;
+// the colour converters give the same texts as the RgbText ones for components 0..255.
 void appendConverted(std::string_view rgbText, const Target& target, std::string& out)
 {
-    if (const auto parts = ExColor::SplitRgbText(rgbText)) {
-        for (const std::int32_t component : { parts->red, parts->green, parts->blue })
-            if (component < 0 || component > 255)
-                throw Chromapick::ConvertError(
-                    "'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
-    }
+    const auto parts = ExColor::SplitRgbText(rgbText);
+    if (!parts)
+        return; // the empty text converts to the empty text in every notation
+    for (const std::int32_t component : { parts->red, parts->green, parts->blue })
+        if (component < 0 || component > 255)
+            throw Chromapick::ConvertError("'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
+    const ExColor::TColor color = ExColor::MakeColor(parts->red, parts->green, parts->blue);
+    auto appendNotation = [&](ExColor::ColorNotation notation) {
+        if (notation == ExColor::NotationRGB)
+            out += rgbText;
+        else
+            out += *ExColor::ColorToNotation(color, notation);
+    };
     if (!target.all) {
-        out += *ExColor::RgbTextToNotation(rgbText, target.notation);
+        appendNotation(target.notation);
         return;
     }
     for (int n = 0; n < ExColor::NotationCount; ++n) {
         if (n > 0)
             out += '\t';
-        out += *ExColor::RgbTextToNotation(rgbText, static_cast<ExColor::ColorNotation>(n));
+        appendNotation(static_cast<ExColor::ColorNotation>(n));
     }
 }
 

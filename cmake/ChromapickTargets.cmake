@@ -2,6 +2,10 @@
 function(chromapick_warnings target)
     cmake_parse_arguments(ARG "CORE" "" "" ${ARGN})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wfloat-conversion)
+    # GCC 12 reports a false -Wrestrict inside std::string's operator+ at -O2 and above (GCC bug 105329).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(ARG_CORE)
         target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion)
     endif()

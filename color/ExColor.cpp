@@ -2,6 +2,7 @@
 
 #include "ColorMath.h"
 #include "Extended.h"
+#include "HardwareColorMath.h"
 #include "StrToInt.h"
 
 #include <array>
@@ -57,6 +58,14 @@ std::string htmlText(const RgbComponents& c)
     return TextBuilder().text("#").hex2(c.red).hex2(c.green).hex2(c.blue).str();
 }
 
+// Where long double is the x87 format, the CPU computes the 64-bit-significand steps several times faster
+// than the integer-only path; both give the same bits for every colour (a test compares all of them).
+bool hardwareIsX87()
+{
+    static const bool x87 = HardwareColorMath::IsX87Extended();
+    return x87;
+}
+
 std::string hexText(const RgbComponents& c)
 {
     return TextBuilder().text("0x").hex2(c.blue).hex2(c.green).hex2(c.red).str();
@@ -76,7 +85,8 @@ std::string hslWinText(const RgbComponents& c)
 std::string hsvText(const RgbComponents& c)
 {
     const HSV hsv = RGBToHSV(ComponentFraction(c.red), ComponentFraction(c.green), ComponentFraction(c.blue));
-    const ColorMath::HSVNumbers numbers = ColorMath::hsvNumbersOf<Extended>(hsv);
+    const ColorMath::HSVNumbers numbers
+        = hardwareIsX87() ? ColorMath::hsvNumbersOf<long double>(hsv) : ColorMath::hsvNumbersOf<Extended>(hsv);
     return TextBuilder()
         .decimal(numbers.hue)
         .text(",")
@@ -137,17 +147,25 @@ double ComponentFraction(std::int32_t component)
 
 HSV RGBToHSV(double red, double green, double blue)
 {
+    if (hardwareIsX87())
+        return ColorMath::hsvOf<long double>(red, green, blue);
     return ColorMath::hsvOf<Extended>(red, green, blue);
 }
 
 HSL RGBToHSL(TColor color)
 {
-    return ColorMath::hslOf<Extended>(
-        ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
+    const double red = ComponentFraction(RedOf(color));
+    const double green = ComponentFraction(GreenOf(color));
+    const double blue = ComponentFraction(BlueOf(color));
+    if (hardwareIsX87())
+        return ColorMath::hslOf<long double>(red, green, blue);
+    return ColorMath::hslOf<Extended>(red, green, blue);
 }
 
 WinHSL RGBToWinHSL(TColor color)
 {
+    if (hardwareIsX87())
+        return ColorMath::winHslOf<long double>(RGBToHSL(color));
     return ColorMath::winHslOf<Extended>(RGBToHSL(color));
 }
 

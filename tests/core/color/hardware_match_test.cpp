@@ -35,7 +35,7 @@ bool sameHSL(const HSL& a, const HSL& b)
 // Whether the integer path and the CPU agree on one colour, in both notations that compute.
 bool agree(TColor color)
 {
-    const HSV soft = RGBToHSV(
+    const HSV soft = ColorMath::hsvOf<Extended>(
         ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
     const HSV hard = HardwareColorMath::RGBToHSV(HardwareColorMath::FractionOf(RedOf(color)),
         HardwareColorMath::FractionOf(GreenOf(color)), HardwareColorMath::FractionOf(BlueOf(color)));
@@ -47,11 +47,12 @@ bool agree(TColor color)
         || softNumbers.value != hardNumbers.value)
         return false;
 
-    const HSL softHsl = RGBToHSL(color);
+    const HSL softHsl = ColorMath::hslOf<Extended>(
+        ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
     const HSL hardHsl = HardwareColorMath::RGBToHSL(color);
     if (!sameHSL(softHsl, hardHsl))
         return false;
-    const WinHSL softWin = RGBToWinHSL(color);
+    const WinHSL softWin = ColorMath::winHslOf<Extended>(softHsl);
     const WinHSL hardWin = HardwareColorMath::WinHSLOf(hardHsl);
     return softWin.hue == hardWin.hue && softWin.saturation == hardWin.saturation
         && softWin.lightness == hardWin.lightness;
