@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/bin/chromapick-cli --help
+exec build/release/bin/chromapick

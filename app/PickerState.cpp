@@ -1,0 +1,3 @@
+#include "app/PickerState.h"
+
+PickerStateValues PickerState;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A picture control: shows its picture at the top-left corner, or nothing (the controls beneath
+// show through) while it has none.
+class PictureBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+    // A null image while there is no picture.
+    const QImage& picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+    // The picture to draw on, created white at the control's size when there is none. Call
+    // pictureChanged() after drawing.
+    QImage& canvas();
+    void pictureChanged();
+    // Takes the picture away.
+    void clear();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+};

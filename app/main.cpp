@@ -1,0 +1,31 @@
+#include "app/ChromapickApplication.h"
+#include "app/Unit1.h"
+#include "capture/Hotkey.h"
+#include "platform/LibraryProbeLoader.h"
+#include "platform/X11ScreenSampler.h"
+#include "platform/X11Session.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // The screen reads go through X11, so Qt has to talk to the same X server.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!Platform::x11Available()) {
+        std::fputs("chromapick: no X11 display to connect to; under Wayland the program needs XWayland\n", stderr);
+        return 1;
+    }
+
+    ChromapickApplication application(argc, argv);
+    ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
+
+    Platform::X11ScreenSampler sampler;
+    Platform::LibraryProbeLoader probeLoader;
+    TFormGetcolor mainForm(sampler, probeLoader);
+    FormGetcolor = &mainForm;
+    TFormHotkey hotkeyDialog(&mainForm);
+    FormHotkey = &hotkeyDialog;
+    mainForm.show();
+    return ChromapickApplication::exec();
+}

@@ -1,0 +1,53 @@
+#include "UiTestSupport.h"
+
+#include "app/PickerState.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+UiTestFixture::UiTestFixture()
+    : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
+    PickerState = PickerStateValues {};
+    ChromapickApplication::setErrorReporter([this](const QString& text) { errorBoxes.append(text); });
+}
+
+UiTestFixture::~UiTestFixture()
+{
+    ChromapickApplication::setErrorReporter({});
+    PickerState = PickerStateValues {};
+    qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+}
+
+QString UiTestFixture::settingsPath() const
+{
+    return m_configDir.path() + QStringLiteral("/Chromapick.ini");
+}
+
+void UiTestFixture::writeSettings(const QStringList& lines) const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the settings file");
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+QString UiTestFixture::readSettings() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
+{
+    return std::make_unique<TFormGetcolor>(sampler, probeLoader);
+}
+
+void invokeSlot(QObject* object, const char* slot)
+{
+    if (!QMetaObject::invokeMethod(object, slot, Qt::DirectConnection))
+        qFatal("no slot %s", slot);
+}

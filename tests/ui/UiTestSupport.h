@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/ChromapickApplication.h"
+#include "app/Unit1.h"
+#include "platform/fakes/FakeProbeLoader.h"
+#include "platform/fakes/FakeScreenSampler.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Each test gets its own configuration folder (XDG_CONFIG_HOME), a fresh PickerState and a recorder
+// in place of the error box.
+class UiTestFixture {
+public:
+    UiTestFixture();
+    ~UiTestFixture();
+
+    QString configDir() const { return m_configDir.path(); }
+    QString settingsPath() const;
+    // Writes the settings file as the given lines.
+    void writeSettings(const QStringList& lines) const;
+    // The settings file's text, empty when there is none.
+    QString readSettings() const;
+    // Creates the main window, which runs the set-up.
+    std::unique_ptr<TFormGetcolor> createForm();
+
+    Platform::FakeScreenSampler sampler;
+    Platform::FakeProbeLoader probeLoader { Platform::ProbeLoader::Result::Offline };
+    QStringList errorBoxes;
+
+private:
+    QTemporaryDir m_configDir;
+    QByteArray m_oldConfigHome;
+};
+
+// Runs a private slot of the window, as its signal would.
+void invokeSlot(QObject* object, const char* slot);
+
+template <typename T> T* control(QObject* form, const char* name)
+{
+    T* found = form->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// The test binaries need our application object so that its error handling is in place.
+#define CHROMAPICK_UI_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ChromapickApplication application(argc, argv);                                                                 \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

@@ -1,0 +1,362 @@
+// The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
+#include "UiTestSupport.h"
+#include "app/PickerState.h"
+#include "app/PictureBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000;
+
+// Every pixel of the test screen differs from its neighbours, so a wrong block shows.
+QRgb screenPixel(int x, int y)
+{
+    return qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256));
+}
+
+struct Reads {
+    int pointerQueries;
+    int grabs;
+    int changeQueries;
+};
+
+} // namespace
+
+class SamplerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void notationOfLabel_data();
+    void notationOfLabel();
+    void noNotationKeepsLabel();
+    void paintsHotkeySwatch();
+    void magnifier_data();
+    void magnifier();
+    void magnifierAtScreenCorner();
+    void disabledMagnifierReadsOnePixel();
+    void unreadablePixelIsWhite();
+    void dragMethodTicksDoNothing();
+    void idleTickLeavesScreenAlone();
+    void handlersMarkNextTickDue_data();
+    void handlersMarkNextTickDue();
+
+private:
+    Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
+    void tick() { invokeSlot(m_form.get(), "TimeGetcolorTimer"); }
+    // Ticks until a tick reads nothing: the set-up's due sample and every pending change are taken.
+    void settle();
+    Reads readsSince(const Reads& start);
+    Reads reads();
+    // The area the last sample read: the next tick hands it to takeChanges.
+    QRect sampledArea();
+    QLabel* label(const char* name) { return control<QLabel>(m_form.get(), name); }
+    QImage zoomPicture() { return control<PictureBox>(m_form.get(), "img_zoom")->picture(); }
+    QImage swatch(const char* name) { return control<PictureBox>(m_form.get(), name)->picture(); }
+    void createForm(const QStringList& settings = {});
+
+    std::unique_ptr<UiTestFixture> m_fixture;
+    std::unique_ptr<TFormGetcolor> m_form;
+};
+
+void SamplerTest::init()
+{
+    m_fixture = std::make_unique<UiTestFixture>();
+    QImage pattern(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, screenPixel(x, y));
+    screen().setScreen(pattern);
+}
+
+void SamplerTest::cleanup()
+{
+    m_form.reset();
+    m_fixture.reset();
+}
+
+void SamplerTest::createForm(const QStringList& settings)
+{
+    if (!settings.isEmpty())
+        m_fixture->writeSettings(settings);
+    m_form = m_fixture->createForm();
+    // The real timer runs from the set-up on; the tests tick by hand so that every count is exact.
+    auto* timer = control<QTimer>(m_form.get(), "TimeGetcolor");
+    QVERIFY(timer->isActive());
+    timer->stop();
+}
+
+void SamplerTest::settle()
+{
+    int grabs = 0;
+    do {
+        grabs = screen().grabCount();
+        tick();
+    } while (screen().grabCount() != grabs);
+}
+
+Reads SamplerTest::reads()
+{
+    return { screen().pointerQueryCount(), screen().grabCount(), screen().takeChangesCount() };
+}
+
+Reads SamplerTest::readsSince(const Reads& start)
+{
+    const Reads now = reads();
+    return { now.pointerQueries - start.pointerQueries, now.grabs - start.grabs,
+        now.changeQueries - start.changeQueries };
+}
+
+QRect SamplerTest::sampledArea()
+{
+    tick();
+    return screen().lastWatched();
+}
+
+void SamplerTest::notationOfLabel_data()
+{
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("RGB") << 0 << QStringLiteral("255,128,0");
+    QTest::newRow("HTML") << 1 << QStringLiteral("#FF8000");
+    QTest::newRow("HSL(Win)") << 2 << QStringLiteral("20,240,120");
+    QTest::newRow("HEX") << 3 << QStringLiteral("0x0080FF");
+    QTest::newRow("Delphi") << 4 << QStringLiteral("$000080FF");
+    QTest::newRow("HSV/HSB") << 5 << QStringLiteral("30,100%100%");
+}
+
+void SamplerTest::notationOfLabel()
+{
+    QFETCH(int, notation);
+    QFETCH(QString, text);
+
+    createForm({ QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=") + QString::number(notation) });
+    screen().fill(QRect(212, 84, 1, 1), qRgb(255, 128, 0));
+    screen().setPointer(QPoint(212, 84));
+    tick();
+
+    QCOMPARE(label("lab_rgb")->text(), text);
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[212, 84]"));
+    QCOMPARE(PickerState.CurRed, 255);
+    QCOMPARE(PickerState.CurGreen, 128);
+    QCOMPARE(PickerState.CurBlue, 0);
+    // The label grows with its text.
+    QVERIFY(label("lab_rgb")->width() >= label("lab_rgb")->sizeHint().width());
+}
+
+void SamplerTest::noNotationKeepsLabel()
+{
+    createForm({ QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=9") });
+    screen().setPointer(QPoint(7, 9));
+    tick();
+    QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[7, 9]"));
+    QCOMPARE(PickerState.CurRed, 7);
+    QCOMPARE(PickerState.CurGreen, 9);
+}
+
+void SamplerTest::paintsHotkeySwatch()
+{
+    createForm();
+    screen().setPointer(QPoint(30, 40));
+    tick();
+    QCOMPARE(swatch("img1").size(), QSize(20, 20));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(30, 40));
+    QCOMPARE(swatch("img1").pixel(19, 19), screenPixel(30, 40));
+
+    PickerState.HotkeySwatch = 5;
+    m_form->markSampleDue();
+    screen().setPointer(QPoint(31, 41));
+    tick();
+    QCOMPARE(swatch("img5").pixel(10, 10), screenPixel(31, 41));
+    // The swatch that was live keeps the colour it last showed.
+    QCOMPARE(swatch("img1").pixel(10, 10), screenPixel(30, 40));
+    QVERIFY(swatch("img2").isNull());
+}
+
+void SamplerTest::magnifier_data()
+{
+    QTest::addColumn<QString>("zoomItem");
+    QTest::addColumn<int>("radius");
+    QTest::newRow("3倍") << QStringLiteral("Mzoom") << 21;
+    QTest::newRow("9倍") << QStringLiteral("M9") << 7;
+}
+
+void SamplerTest::magnifier()
+{
+    QFETCH(QString, zoomItem);
+    QFETCH(int, radius);
+
+    createForm();
+    control<QAction>(m_form.get(), zoomItem.toLatin1().constData())->trigger();
+    QCOMPARE(PickerState.ZoomRadius, radius);
+    settle();
+    const QPoint pointer(300, 200);
+    screen().setPointer(pointer);
+    const Reads start = reads();
+    tick();
+
+    const Reads sample = readsSince(start);
+    QCOMPARE(sample.pointerQueries, 1);
+    QCOMPARE(sample.grabs, 1);
+    QCOMPARE(sampledArea(), QRect(pointer - QPoint(radius, radius), QSize(2 * radius, 2 * radius)));
+
+    const QImage view = zoomPicture();
+    QCOMPARE(view.size(), QSize(125, 125));
+    const int side = 2 * radius;
+    for (int y = 0; y < 125; ++y) {
+        for (int x = 0; x < 125; ++x) {
+            const QRgb expected = (x == 62 || y == 62)
+                ? Red
+                : screenPixel(pointer.x() - radius + x * side / 125, pointer.y() - radius + y * side / 125);
+            if (view.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("view pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+    // Plain blocks, the pointer's own pixel at the centre just past the crosshair.
+    QCOMPARE(view.pixel(63, 63), screenPixel(pointer.x(), pointer.y()));
+    QCOMPARE(view.pixel(0, 0), screenPixel(pointer.x() - radius, pointer.y() - radius));
+    QCOMPARE(view.pixel(124, 124), screenPixel(pointer.x() + radius - 1, pointer.y() + radius - 1));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(pointer.x(), pointer.y()));
+}
+
+void SamplerTest::magnifierAtScreenCorner()
+{
+    createForm();
+    screen().setPointer(QPoint(0, 0));
+    tick();
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[0, 0]"));
+    const QImage view = zoomPicture();
+    QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(view.pixel(63, 63), screenPixel(0, 0));
+    QCOMPARE(sampledArea(), QRect(-21, -21, 42, 42));
+}
+
+void SamplerTest::disabledMagnifierReadsOnePixel()
+{
+    createForm();
+    screen().setPointer(QPoint(50, 60));
+    tick();
+    QVERIFY(!zoomPicture().isNull());
+
+    control<QAction>(m_form.get(), "Mnot")->trigger();
+    QVERIFY(!PickerState.ZoomEnabled);
+    QVERIFY(zoomPicture().isNull());
+    screen().setPointer(QPoint(51, 61));
+    tick();
+    QCOMPARE(sampledArea(), QRect(51, 61, 1, 1));
+    QVERIFY(zoomPicture().isNull());
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[51, 61]"));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(51, 61));
+
+    // "9倍" draws again from the next tick, a 14 x 14 square enlarged.
+    control<QAction>(m_form.get(), "M9")->trigger();
+    QVERIFY(control<QAction>(m_form.get(), "M9")->isChecked());
+    QVERIFY(!control<QAction>(m_form.get(), "Mnot")->isChecked());
+    tick();
+    QCOMPARE(zoomPicture().pixel(63, 63), screenPixel(51, 61));
+    QCOMPARE(zoomPicture().pixel(62, 0), Red);
+    QCOMPARE(sampledArea(), QRect(44, 54, 14, 14));
+}
+
+void SamplerTest::unreadablePixelIsWhite()
+{
+    createForm();
+    screen().setReadable(false);
+    screen().setPointer(QPoint(5, 5));
+    tick();
+    QCOMPARE(PickerState.CurRed, 255);
+    QCOMPARE(PickerState.CurGreen, 255);
+    QCOMPARE(PickerState.CurBlue, 255);
+    QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,255,255"));
+    QCOMPARE(swatch("img1").pixel(3, 3), qRgb(255, 255, 255));
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[5, 5]"));
+}
+
+void SamplerTest::dragMethodTicksDoNothing()
+{
+    createForm({ QStringLiteral("[Options]"), QStringLiteral("Method=0") });
+    screen().setPointer(QPoint(10, 10));
+    const Reads start = reads();
+    for (int i = 0; i < 5; ++i)
+        tick();
+    const Reads idle = readsSince(start);
+    QCOMPARE(idle.pointerQueries, 0);
+    QCOMPARE(idle.grabs, 0);
+    QCOMPARE(idle.changeQueries, 0);
+    QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[X,     Y]"));
+    QVERIFY(swatch("img1").isNull());
+    QVERIFY(zoomPicture().isNull());
+
+    // Back to the hotkey method, which the next tick samples.
+    control<QAction>(m_form.get(), "Mhotkey")->trigger();
+    QCOMPARE(control<QAction>(m_form.get(), "Minfo")->text(), QStringLiteral("热键 ( Alt+C ) 取色"));
+    tick();
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[10, 10]"));
+}
+
+void SamplerTest::idleTickLeavesScreenAlone()
+{
+    createForm();
+    screen().setPointer(QPoint(20, 20));
+    settle();
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[20, 20]"));
+
+    Reads start = reads();
+    for (int i = 0; i < 10; ++i)
+        tick();
+    const Reads idle = readsSince(start);
+    QCOMPARE(idle.changeQueries, 10);
+    QCOMPARE(idle.pointerQueries, 0);
+    QCOMPARE(idle.grabs, 0);
+
+    screen().setPointer(QPoint(21, 22));
+    start = reads();
+    tick();
+    const Reads moved = readsSince(start);
+    QCOMPARE(moved.pointerQueries, 1);
+    QCOMPARE(moved.grabs, 1);
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[21, 22]"));
+}
+
+void SamplerTest::handlersMarkNextTickDue_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("notation") << QStringLiteral("notation");
+    QTest::newRow("zoom") << QStringLiteral("M9");
+    QTest::newRow("zoom off") << QStringLiteral("Mnot");
+    QTest::newRow("capture method") << QStringLiteral("Mhotkey");
+}
+
+void SamplerTest::handlersMarkNextTickDue()
+{
+    QFETCH(QString, change);
+
+    createForm();
+    screen().setPointer(QPoint(255, 128));
+    settle();
+    QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,128,0"));
+
+    if (change == QLatin1String("notation"))
+        control<QComboBox>(m_form.get(), "combox_rgb")->setCurrentIndex(1);
+    else
+        control<QAction>(m_form.get(), change.toLatin1().constData())->trigger();
+    const Reads start = reads();
+    tick();
+    const Reads due = readsSince(start);
+    QCOMPARE(due.changeQueries, 0);
+    QCOMPARE(due.grabs, 1);
+    if (change == QLatin1String("notation"))
+        QCOMPARE(label("lab_rgb")->text(), QStringLiteral("#FF8000"));
+    tick();
+    QCOMPARE(readsSince(start).grabs, 1);
+}
+
+CHROMAPICK_UI_TEST_MAIN(SamplerTest)
+#include "tst_sampler.moc"
