@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "color/AsciiText.h"
 #include "color/ConvertError.h"
 #include "color/StrToInt.h"
 
@@ -49,22 +50,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 void classify(Line& line, std::string_view content)
@@ -125,7 +110,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.kind == LineKind::Section) {
-            inSection = sameName(line.name, section);
+            inSection = EqualsIgnoringAsciiCase(line.name, section);
             inFirstSection = inSection && !location.sectionEnd;
             if (inFirstSection)
                 location.sectionEnd = i;
@@ -133,7 +118,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
         }
         if (!inSection || line.kind != LineKind::Key)
             continue;
-        if (sameName(line.name, key)) {
+        if (EqualsIgnoringAsciiCase(line.name, key)) {
             location.keyLine = i;
             return location;
         }

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "color/ExColor.h"
+#include "history/ColorHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ class PictureBox;
 // share. One instance for the whole process, touched only on the user-interface thread; all zero,
 // empty or null until InitMainForm gives them their starting values.
 struct PickerStateValues {
-    static constexpr int HistoryCapacity = 100;
+    static constexpr int HistoryCapacity = Chromapick::HistoryCapacity;
     static constexpr int SwatchCount = 9;
 
     Platform::ScreenSampler* ScreenDC = nullptr; // source of every screen read

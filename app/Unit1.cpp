@@ -237,6 +237,8 @@ void TFormGetcolor::createControls()
     TimeGetcolor->setObjectName(QStringLiteral("TimeGetcolor"));
     TimeGetcolor->setInterval(1);
     TimeGetcolor->setTimerType(Qt::PreciseTimer);
+    m_restingPoll = new QTimer(this);
+    m_restingPoll->setInterval(RestingPollMilliseconds);
     Timeads = new QTimer(this);
     Timeads->setObjectName(QStringLiteral("Timeads"));
     Timeads->setInterval(10000);
@@ -310,6 +312,7 @@ void TFormGetcolor::connectHandlers()
     connect(m_captionBar, &CaptionBar::minimizeClicked, this, &QWidget::showMinimized);
     connect(m_captionBar, &CaptionBar::rollUpClicked, this, &TFormGetcolor::rollUpWindow);
     connect(TimeGetcolor, &QTimer::timeout, this, &TFormGetcolor::TimeGetcolorTimer);
+    connect(m_restingPoll, &QTimer::timeout, this, &TFormGetcolor::restingPollTimer);
     connect(Timeads, &QTimer::timeout, this, &TFormGetcolor::TimeadsTimer);
     for (QAction* zoom : { Mzoom, M9, Mnot })
         connect(zoom, &QAction::triggered, this, [this, zoom] { MzoomClick(zoom); });
@@ -376,10 +379,12 @@ void TFormGetcolor::InitMainForm()
 
     markSampleDue();
     TimeGetcolor->start();
+    m_samplingEnabled = true;
 
     RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText)));
 
     PickerState.ScreenDC = &m_sampler;
+    m_canRest = m_sampler.setChangeListener([this] { resumeSampling(); });
 
     PickerState.HotkeySwatch = 1;
     PickerState.DragSwatch = 1;
@@ -449,12 +454,44 @@ void TFormGetcolor::MhotkeyClick(QAction* Sender)
 
 void TFormGetcolor::TimeGetcolorTimer()
 {
-    if (!Mhotkey->isChecked())
+    if (!Mhotkey->isChecked() || (!m_sampleDue && !PickerState.ScreenDC->takeChanges(m_sampledArea))) {
+        restWhenIdle();
         return;
-    if (!m_sampleDue && !PickerState.ScreenDC->takeChanges(m_sampledArea))
-        return;
+    }
+    m_idleTicks = 0;
     m_sampleDue = false;
     SampleAtCursor(PickerState.HotkeySwatch);
+}
+
+void TFormGetcolor::markSampleDue()
+{
+    m_sampleDue = true;
+    resumeSampling();
+}
+
+// A 1 ms timer wakes the process a thousand times a second, which costs more than all the sampling
+// itself; so while nothing can change what a tick draws, the ticks rest.
+void TFormGetcolor::restWhenIdle()
+{
+    if (!m_canRest || ++m_idleTicks < IdleTicksBeforeRest)
+        return;
+    TimeGetcolor->stop();
+    m_restingPoll->start();
+}
+
+void TFormGetcolor::resumeSampling()
+{
+    m_idleTicks = 0;
+    if (!m_samplingEnabled || TimeGetcolor->isActive())
+        return;
+    m_restingPoll->stop();
+    TimeGetcolor->start();
+}
+
+void TFormGetcolor::restingPollTimer()
+{
+    if (Mhotkey->isChecked() && PickerState.ScreenDC->takeChanges(m_sampledArea))
+        markSampleDue();
 }
 
 void TFormGetcolor::SampleAtCursor(int n)

@@ -53,7 +53,7 @@ public:
 
     // Makes the next tick of the live sampler read the screen even when the sampler saw no change:
     // for every change of what a tick draws (swatch number, notation, zoom, capture method, a clear).
-    void markSampleDue() { m_sampleDue = true; }
+    void markSampleDue();
 
     // "Chromapick.ini" in the user's configuration folder.
     static QString settingsFileName();
@@ -100,6 +100,18 @@ private:
     QString m_hotkeyText;
     bool m_sampleDue = false;
     QRect m_sampledArea; // the screen area read by the last sample
+
+    // While nothing changes, the 1 ms ticks stop after IdleTicksBeforeRest idle ticks; the sampler's
+    // change events (or the slow m_restingPoll for what only a pointer query finds) start them again.
+    static constexpr int IdleTicksBeforeRest = 50;
+    static constexpr int RestingPollMilliseconds = 50;
+    void restWhenIdle();
+    void resumeSampling();
+    void restingPollTimer();
+    QTimer* m_restingPoll = nullptr;
+    bool m_samplingEnabled = false; // TimeGetcolor was enabled at set-up
+    bool m_canRest = false; // the sampler reports its changes
+    int m_idleTicks = 0;
     int m_heightBeforeRollUp = 0; // 0 while not rolled up
     bool m_closeHandled = false;
 

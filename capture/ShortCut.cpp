@@ -1,5 +1,7 @@
 #include "ShortCut.h"
 
+#include "color/AsciiText.h"
+
 #include <array>
 #include <utility>
 
@@ -16,26 +18,10 @@ KeyNameHook& keyNameHook()
 constexpr std::array<std::string_view, 9> NavigationNames
     = { "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right", "Down" };
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // Removes `prefix` from the front of `text` when it is there in any case.
 bool takePrefix(std::string_view& text, std::string_view prefix)
 {
-    if (text.size() < prefix.size() || !equalsIgnoringCase(text.substr(0, prefix.size()), prefix))
+    if (!Chromapick::StartsWithIgnoringAsciiCase(text, prefix))
         return false;
     text.remove_prefix(prefix.size());
     return true;
@@ -112,7 +98,7 @@ TShortCut TextToShortCut(std::string_view text)
         return 0;
     for (std::uint16_t key = 0x08; key <= 0xFF; ++key) {
         const std::string name = KeyName(key);
-        if (!name.empty() && equalsIgnoringCase(name, text))
+        if (!name.empty() && Chromapick::EqualsIgnoringAsciiCase(name, text))
             return static_cast<TShortCut>(key | modifiers);
     }
     return 0;

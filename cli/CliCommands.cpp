@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "color/AsciiText.h"
 #include "color/ConvertError.h"
 #include "color/ExColor.h"
 #include "history/ColorFile.h"
@@ -62,14 +63,10 @@ std::optional<Target> parseTarget(std::string_view name)
 {
     static constexpr std::array<std::string_view, ExColor::NotationCount> names
         = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (lower == "all")
+    if (Chromapick::EqualsIgnoringAsciiCase(name, "all"))
         return Target { true, ExColor::NotationRGB };
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (lower == names[i])
+        if (Chromapick::EqualsIgnoringAsciiCase(name, names[i]))
             return Target { false, static_cast<ExColor::ColorNotation>(i) };
     return std::nullopt;
 }

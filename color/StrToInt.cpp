@@ -1,5 +1,6 @@
 #include "StrToInt.h"
 
+#include "AsciiText.h"
 #include "ConvertError.h"
 
 #include <string>
@@ -17,17 +18,6 @@ ConvertError InvalidIntegerError(std::string_view text)
 }
 
 namespace {
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -57,7 +47,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
             return std::nullopt;
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
-            const int digit = hexDigitValue(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0)
                 return std::nullopt;
             value = value * 16 + static_cast<std::uint32_t>(digit);

@@ -1,6 +1,7 @@
 #include "WebLinks.h"
 
 #include "NoticePage.h"
+#include "color/AsciiText.h"
 
 #include <array>
 
@@ -23,22 +24,6 @@ bool isUnreserved(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
         || c == '_' || c == '~';
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (asciiLower(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 bool hasControlCharacter(std::string_view text)
@@ -128,9 +113,9 @@ bool IsOpenableNoticeLink(std::string_view text)
     if (hasControlCharacter(text))
         return false;
     std::string_view rest;
-    if (startsWithIgnoringCase(text, "http://"))
+    if (Chromapick::StartsWithIgnoringAsciiCase(text, "http://"))
         rest = text.substr(7);
-    else if (startsWithIgnoringCase(text, "https://"))
+    else if (Chromapick::StartsWithIgnoringAsciiCase(text, "https://"))
         rest = text.substr(8);
     else
         return false;

@@ -1,5 +1,6 @@
 #include "PaletteTables.h"
 
+#include "color/AsciiText.h"
 #include "color/ConvertError.h"
 
 namespace PaletteTables {
@@ -205,22 +206,11 @@ const std::array<std::string_view, PaletteCount> PaletteSelectorItems
 
 namespace {
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 int hexPairValue(std::string_view pair)
 {
     if (pair.size() == 2) {
-        const int high = hexDigitValue(pair[0]);
-        const int low = hexDigitValue(pair[1]);
+        const int high = Chromapick::HexDigitValue(pair[0]);
+        const int low = Chromapick::HexDigitValue(pair[1]);
         if (high >= 0 && low >= 0)
             return high * 16 + low;
     }

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 namespace Platform {
@@ -25,6 +26,16 @@ public:
     // the pointer moved or something was drawn that meets `watched` since the previous call.
     // Implementations without change events always answer true.
     virtual bool takeChanges(const QRect& watched) = 0;
+
+    // Asks to be called back, from the event loop, whenever something arrives that may make the next
+    // takeChanges() (with the area of the last call) answer true; a pointer moved over another client's
+    // window is the exception: only takeChanges() itself finds that out. Returns false when the
+    // implementation cannot tell, and then never calls back: the caller has to keep asking.
+    virtual bool setChangeListener(std::function<void()> listener)
+    {
+        (void)listener;
+        return false;
+    }
 
     // Size of the virtual screen in device pixels.
     virtual QRect screenGeometry() = 0;

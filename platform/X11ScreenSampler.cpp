@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Platform {
 
@@ -232,6 +233,8 @@ void X11ScreenSampler::drainEvents()
             }
         }
     }
+    if (m_listener && (m_changedOtherwise || m_pointerMoved || m_damaged.intersects(m_watched)))
+        m_listener();
     // A broken connection stays readable for ever; stop listening to it.
     if (m_notifier && xcb_connection_has_error(m_connection))
         m_notifier->setEnabled(false);
@@ -291,6 +294,7 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
 {
     if (!m_changeEvents || !isConnected())
         return true;
+    m_watched = watched;
     drainEvents();
     bool changed = m_changedOtherwise || m_pointerMoved || m_damaged.intersects(watched);
     m_changedOtherwise = false;
@@ -301,6 +305,12 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
         changed = queryPointer() != before;
     }
     return changed;
+}
+
+bool X11ScreenSampler::setChangeListener(std::function<void()> listener)
+{
+    m_listener = std::move(listener);
+    return m_changeEvents && isConnected();
 }
 
 QRect X11ScreenSampler::screenGeometry()

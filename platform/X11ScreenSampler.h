@@ -42,6 +42,7 @@ public:
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
     bool takeChanges(const QRect& watched) override;
+    bool setChangeListener(std::function<void()> listener) override;
     QRect screenGeometry() override;
 
     // How the server lays out one pixel of the root window in a ZPixmap image.
@@ -76,6 +77,8 @@ private:
     bool m_changedOtherwise = true;
     bool m_pointerMoved = false;
     QRegion m_damaged;
+    QRect m_watched; // the area of the last takeChanges()
+    std::function<void()> m_listener;
     std::optional<QPoint> m_lastPointer;
     QElapsedTimer m_sincePointerRead;
 };

@@ -14,7 +14,7 @@ FakeScreenSampler::FakeScreenSampler()
 void FakeScreenSampler::setScreen(const QImage& screen)
 {
     m_screen = screen.convertToFormat(QImage::Format_RGB32);
-    m_changed = true;
+    changed();
 }
 
 void FakeScreenSampler::fill(const QRect& area, QRgb colour)
@@ -24,19 +24,19 @@ void FakeScreenSampler::fill(const QRect& area, QRgb colour)
         for (int x = inside.left(); x <= inside.right(); ++x)
             m_screen.setPixel(x, y, colour);
     }
-    m_changed = true;
+    changed();
 }
 
 void FakeScreenSampler::setPointer(std::optional<QPoint> position)
 {
     m_pointer = position;
-    m_changed = true;
+    changed();
 }
 
 void FakeScreenSampler::setReadable(bool readable)
 {
     m_readable = readable;
-    m_changed = true;
+    changed();
 }
 
 std::optional<QPoint> FakeScreenSampler::pointerPosition()
@@ -65,6 +65,19 @@ bool FakeScreenSampler::takeChanges(const QRect& watched)
     ++m_takeChangesCount;
     m_lastWatched = watched;
     return std::exchange(m_changed, false);
+}
+
+bool FakeScreenSampler::setChangeListener(std::function<void()> listener)
+{
+    m_listener = std::move(listener);
+    return m_reportsChanges;
+}
+
+void FakeScreenSampler::changed()
+{
+    m_changed = true;
+    if (m_reportsChanges && m_listener)
+        m_listener();
 }
 
 QRect FakeScreenSampler::screenGeometry()

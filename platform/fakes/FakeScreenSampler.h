@@ -19,11 +19,16 @@ public:
     // false: grab() fails with a null image.
     void setReadable(bool readable);
 
+    // true: setChangeListener() accepts a listener and every change above calls it, as a sampler with
+    // change events does. Off by default: the caller then has to keep asking takeChanges().
+    void setReportsChanges(bool reports) { m_reportsChanges = reports; }
+
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
     // True when the test changed the screen, the pointer or readability since the last call (and on the
     // first call).
     bool takeChanges(const QRect& watched) override;
+    bool setChangeListener(std::function<void()> listener) override;
     QRect screenGeometry() override;
 
     int grabCount() const { return m_grabCount; }
@@ -33,6 +38,8 @@ public:
     QRect lastWatched() const { return m_lastWatched; }
 
 private:
+    void changed();
+
     QImage m_screen;
     std::optional<QPoint> m_pointer;
     bool m_readable = true;
@@ -41,6 +48,8 @@ private:
     int m_pointerQueryCount = 0;
     int m_takeChangesCount = 0;
     QRect m_lastWatched;
+    bool m_reportsChanges = false;
+    std::function<void()> m_listener;
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 // Nanoseconds per conversion for each notation, and heap allocations per conversion.
+#include "color/ColorMath.h"
 #include "color/ExColor.h"
+#include "color/Extended.h"
 
 #include <array>
 #include <atomic>
@@ -70,6 +72,23 @@ template <std::string (*Convert)(std::string_view)> void fromRgbText(benchmark::
     reportAllocations(state, before);
 }
 
+// The HSV and HSL arithmetic alone, on the integer-only path or on the x87 unit (what the converters use
+// where long double is x87), to show what the choice is worth.
+template <typename Ext> void hsvAndHslArithmetic(benchmark::State& state)
+{
+    const auto& colors = sampleColors();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ExColor::TColor color = colors[i];
+        const double r = ExColor::ComponentFraction(ExColor::RedOf(color));
+        const double g = ExColor::ComponentFraction(ExColor::GreenOf(color));
+        const double b = ExColor::ComponentFraction(ExColor::BlueOf(color));
+        benchmark::DoNotOptimize(ExColor::ColorMath::hsvNumbersOf<Ext>(ExColor::ColorMath::hsvOf<Ext>(r, g, b)));
+        benchmark::DoNotOptimize(ExColor::ColorMath::winHslOf<Ext>(ExColor::ColorMath::hslOf<Ext>(r, g, b)));
+        i = (i + 1) % SampleCount;
+    }
+}
+
 } // namespace
 
 // Out of line, so that GCC does not pair an inlined free() with a new expression and warn.
@@ -102,5 +121,8 @@ BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToHSLWin)->Name("RgbTextToHSLWin
 BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToHEX)->Name("RgbTextToHEX");
 BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToDelphi)->Name("RgbTextToDelphi");
 BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToHSV)->Name("RgbTextToHSV");
+
+BENCHMARK_TEMPLATE(hsvAndHslArithmetic, Chromapick::Extended)->Name("HsvAndHslArithmetic/IntegerPath");
+BENCHMARK_TEMPLATE(hsvAndHslArithmetic, long double)->Name("HsvAndHslArithmetic/X87");
 
 BENCHMARK_MAIN();

@@ -261,6 +261,24 @@ TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
     }
 }
 
+// The listener lets a caller stop asking while nothing happens: it hears of what takeChanges would report.
+TEST_F(X11SamplerChangesTest, ListenerHearsOfMovesAndOfDrawingInTheWatchedArea)
+{
+    int calls = 0;
+    ASSERT_TRUE(m_sampler.setChangeListener([&] { ++calls; }));
+    m_painter.fill(QRect(250, 200, 20, 20), QColor(1, 2, 3));
+    EXPECT_TRUE(holdsFor([&] { return calls == 0; }, quietMilliseconds)) << "drawing far away woke the caller";
+
+    m_painter.fill(QRect(50, 50, 5, 5), QColor(4, 5, 6));
+    EXPECT_TRUE(waitFor([&] { return calls > 0; }, 2000));
+    EXPECT_TRUE(changeReportedWithin(2000));
+
+    calls = 0;
+    moveWithXdotool(m_server.displayName(), QPoint(200, 150));
+    EXPECT_TRUE(waitFor([&] { return calls > 0; }, 2000));
+    m_sampler.setChangeListener({});
+}
+
 // Xvfb can switch DAMAGE off (XInput cannot be); without it no drawing would ever be reported.
 TEST(X11SamplerWithoutDamage, AlwaysReportsChanges)
 {

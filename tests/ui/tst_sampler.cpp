@@ -43,6 +43,7 @@ private Q_SLOTS:
     void unreadablePixelIsWhite();
     void dragMethodTicksDoNothing();
     void idleTickLeavesScreenAlone();
+    void idleTicksRestUntilAChange();
     void handlersMarkNextTickDue_data();
     void handlersMarkNextTickDue();
 
@@ -299,6 +300,35 @@ void SamplerTest::dragMethodTicksDoNothing()
     QCOMPARE(control<QAction>(m_form.get(), "Minfo")->text(), QStringLiteral("热键 ( Alt+C ) 取色"));
     tick();
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[10, 10]"));
+}
+
+void SamplerTest::idleTicksRestUntilAChange()
+{
+    screen().setReportsChanges(true);
+    screen().setPointer(QPoint(20, 20));
+    m_form = m_fixture->createForm();
+    auto* timer = control<QTimer>(m_form.get(), "TimeGetcolor");
+    QTRY_COMPARE(label("lab_xy")->text(), QStringLiteral("[20, 20]"));
+    QTRY_VERIFY(!timer->isActive());
+
+    // A change the sampler reports wakes the ticks at once.
+    screen().setPointer(QPoint(30, 40));
+    QVERIFY(timer->isActive());
+    QTRY_COMPARE(label("lab_xy")->text(), QStringLiteral("[30, 40]"));
+    QTRY_VERIFY(!timer->isActive());
+
+    // One it cannot report (a pointer moved over another client's window) is found by the slow poll.
+    screen().setReportsChanges(false);
+    screen().setPointer(QPoint(50, 60));
+    QVERIFY(!timer->isActive());
+    QTRY_COMPARE(label("lab_xy")->text(), QStringLiteral("[50, 60]"));
+
+    // Whatever a handler changes in what a tick draws wakes them too.
+    screen().setReportsChanges(true);
+    QTRY_VERIFY(!timer->isActive());
+    control<QComboBox>(m_form.get(), "combox_rgb")->setCurrentIndex(1);
+    QVERIFY(timer->isActive());
+    QTRY_COMPARE(label("lab_rgb")->text(), QStringLiteral("#323C00"));
 }
 
 void SamplerTest::idleTickLeavesScreenAlone()
