@@ -43,11 +43,11 @@ xsetroot -solid '#000000'
 xdotool mousemove 1500 800
 e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
 program=$E2E_PID
-window=$(e2e_find_window "$program" "$title" "$start_seconds") || {
+# Found by its name's start, so that a wrong version in the title shows as such below.
+main_window=$(e2e_find_window "$program" "Chromapick.*" "$start_seconds") || {
     show_log "$E2E_TMP/program.log"
-    e2e_fail "no viewable window titled $title"
+    e2e_fail "the program shows no window"
 }
-main_window=$window
 
 # --- Where and how large the window opens.
 geometry=$(e2e_window_geometry "$main_window")

@@ -112,7 +112,8 @@ e2e_spawn() {
     E2E_PIDS="$E2E_PIDS $E2E_PID"
 }
 
-# Prints the id of the viewable window named exactly `title` that process `pid` owns, once there is one.
+# Prints the id of a viewable window of process `pid` whose whole name matches `title` (a regular
+# expression), once there is one; 1 when none appears within `seconds`.
 e2e_find_window() {
     pid=$1
     title=$2
