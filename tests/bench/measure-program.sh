@@ -4,9 +4,10 @@
 #   - exec to a viewable main window, and resident memory (VmRSS) 5 s after exec;
 #   - CPU of the program and of the X server over 10 s with the pointer still, then over 10 s with the
 #     pointer warped 200 times a second over the bare root (xdotool's own CPU is not counted);
-#   - CPU time of one due tick: the tick through the main window with prepared pixels (ui_sampler_bench,
-#     on the same kind of server) plus the client side of its two X11 reads, the pointer query and the
-#     42 x 42 block (x11_sampler_bench).
+#   - CPU time of one due tick through the main window with the X11 sampler (program_tick_bench), and what
+#     it is made of: the window's own work on prepared pixels (ui_sampler_bench) and the client side of its
+#     two X11 reads, the pointer query and the 42 x 42 block (x11_sampler_bench).
+# The root shows an orange and blue checkerboard, so that each pixel the pointer moves gives a new colour.
 # Usage: tests/bench/measure-program.sh [BUILD_DIR]
 # BUILD_DIR (default build/bench) is configured here when it has no cache yet, as a Release build with the
 # benchmarks: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON
@@ -23,11 +24,11 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 fi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")
 [ "$build_type" = Release ] || echo "warning: $build_dir is a '$build_type' build, not Release" >&2
-cmake --build "$build_dir" --target chromapick Linkprobe ui_sampler_bench x11_sampler_bench >/dev/null
+cmake --build "$build_dir" --target chromapick Linkprobe program_tick_bench ui_sampler_bench x11_sampler_bench >/dev/null
 bin_dir="$build_dir/bin"
 
 e2e_setup
-e2e_need Xvfb xdotool xwininfo awk
+e2e_need Xvfb xdotool xsetroot awk
 title="Chromapick1.4.6.133"
 clock_ticks=$(getconf CLK_TCK)
 moves=2200 # 11 s at 200 a second: covers the 10 s window after half a second of warm-up
@@ -49,10 +50,16 @@ snapshot() {
     echo "$(now) $(e2e_cpu_ticks "$1") $(e2e_cpu_ticks "$XVFB_PID")"
 }
 
-# One xdotool process warping the pointer `moves` times, one pixel at a time over the weave of the bare
-# root (so that every tick sees a new colour), 5 ms apart.
+# One xdotool process warping the pointer `moves` times, one pixel at a time over the bare root, 5 ms apart.
 pointer_path() {
     awk -v n="$moves" 'BEGIN { for (i = 0; i < n; i++) printf "mousemove %d %d sleep 0.005 ", 1000 + i % 700, 700 + (i / 700) % 200 }'
+}
+
+printf '#define checker_width 2\n#define checker_height 2\nstatic unsigned char checker_bits[] = {\n   0x01, 0x02};\n' \
+    >"$E2E_TMP/checker.xbm"
+start_server() {
+    e2e_start_xvfb 1920x1080x24
+    xsetroot -bitmap "$E2E_TMP/checker.xbm" -fg '#FF8000' -bg '#336699'
 }
 
 stop_xvfb() {
@@ -64,7 +71,7 @@ stop_xvfb() {
 map_ms="" rss_kib="" idle_program="" idle_server="" moving_program="" moving_server="" move_rate="" per_move_us=""
 run=1
 while [ "$run" -le "$runs" ]; do
-    e2e_start_xvfb 1920x1080x24
+    start_server
     rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
     xdotool mousemove 1500 800
 
@@ -124,16 +131,19 @@ bench_cpu_us() {
 # Medians need repetitions; at least three.
 repetitions=$((runs < 3 ? 3 : runs))
 bench_options="--benchmark_repetitions=$repetitions --benchmark_report_aggregates_only=true --benchmark_format=csv"
-e2e_start_xvfb 1920x1080x24
+start_server
+# shellcheck disable=SC2086
+"$bin_dir/program_tick_bench" $bench_options >"$E2E_TMP/tick.csv" 2>"$E2E_TMP/tick.log"
 # shellcheck disable=SC2086
 QT_QPA_PLATFORM=xcb "$bin_dir/ui_sampler_bench" $bench_options >"$E2E_TMP/ui.csv" 2>"$E2E_TMP/ui.log"
 stop_xvfb
 # shellcheck disable=SC2086
 "$bin_dir/x11_sampler_bench" $bench_options >"$E2E_TMP/x11.csv" 2>"$E2E_TMP/x11.log"
-set -- $(bench_cpu_us "$E2E_TMP/ui.csv" dueTick/zoom3_RGB dueTick/zoom3_HSV dueTickPainted) \
+set -- $(bench_cpu_us "$E2E_TMP/tick.csv" dueTick/zoom3_RGB dueTick/zoom3_HSV) \
+    $(bench_cpu_us "$E2E_TMP/ui.csv" dueTick/zoom3_RGB dueTickPainted) \
     $(bench_cpu_us "$E2E_TMP/x11.csv" BM_PointerPosition BM_Grab/42)
-[ $# -eq 5 ] || e2e_fail "benchmark rows missing: $(cat "$E2E_TMP/ui.csv" "$E2E_TMP/x11.csv")"
-tick_ui=$1 tick_ui_hsv=$2 tick_painted=$3 pointer_query=$4 grab_block=$5
+[ $# -eq 6 ] || e2e_fail "benchmark rows missing: $(cat "$E2E_TMP/tick.csv" "$E2E_TMP/ui.csv" "$E2E_TMP/x11.csv")"
+tick=$1 tick_hsv=$2 tick_window=$3 tick_painted=$4 pointer_query=$5 grab_block=$6
 
 verdict() {
     echo "$1 $2" | awk '{ print (($1 <= $2) ? "met" : "MISSED") }'
@@ -143,7 +153,6 @@ m_rss=$(echo "$rss_kib" | median | awk '{ printf "%.1f", $1 / 1024 }')
 m_idle_program=$(echo "$idle_program" | median)
 m_idle_server=$(echo "$idle_server" | median)
 idle_sum=$(echo "$m_idle_program $m_idle_server" | awk '{ print $1 + $2 }')
-tick=$(echo "$tick_ui $pointer_query $grab_block" | awk '{ printf "%.1f", $1 + $2 + $3 }')
 
 echo "Chromapick on Xvfb 1920x1080x24, medians of $runs runs ($build_dir)"
 echo "exec to viewable window:     $m_map ms (target <= 200 ms: $(verdict "$m_map" 200); runs:$map_ms)"
@@ -153,6 +162,8 @@ echo "CPU, pointer still, 10 s:    program $m_idle_program %, X server $m_idle_s
 echo "CPU, pointer moving, 10 s:   program $(echo "$moving_program" | median) %," \
     "X server $(echo "$moving_server" | median) % at $(echo "$move_rate" | median) moves/s;" \
     "program CPU per move $(echo "$per_move_us" | median) us"
-echo "one due tick, CPU:           $tick us = window $tick_ui us (RGB; HSV $tick_ui_hsv us) + pointer query" \
-    "$pointer_query us + 42x42 block $grab_block us (target <= 60 us: $(verdict "$tick" 60))"
-echo "  the tick with its painting and flush to the server: $tick_painted us + the two reads"
+echo "one due tick, CPU:           $tick us with x3 and RGB, $tick_hsv us with HSV (target <= 60 us: $(verdict "$tick" 60))"
+echo "  of which: the window's own work $tick_window us (prepared pixels), and the client side of" \
+    "the pointer query $pointer_query us and of the 42x42 block read $grab_block us"
+echo "  painting the tick's changes and flushing them to the server adds" \
+    "$(echo "$tick_painted $tick_window" | awk '{ printf "%.1f", $1 - $2 }') us (ui_sampler_bench dueTickPainted on xcb)"
