@@ -5,10 +5,11 @@
 # Usage: main_window.sh BIN_DIR (the folder holding chromapick and libLinkprobe.so)
 set -eu
 bin_dir=$(cd "${1:?usage: main_window.sh BIN_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
-. "$(dirname "$0")/xvfb-lib.sh"
+. "$here/xvfb-lib.sh"
 
-e2e_setup
+e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb xdotool xsetroot xwininfo import od cksum
 e2e_start_xvfb 1920x1080x24
 

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
 
-e2e_setup
+e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb jwm xdotool xmessage xprop xwininfo import od
 e2e_start_xvfb 1920x1080x24
 start_seconds=30

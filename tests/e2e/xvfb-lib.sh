@@ -24,8 +24,12 @@ e2e_cleanup() {
 }
 
 # Makes the temporary folder, with HOME, XDG_CONFIG_HOME (empty) and XDG_RUNTIME_DIR inside it, and arranges
-# the clean-up. Every script calls it first.
+# the clean-up. Every script calls it first. A sanitizer build run outside ctest reads the leak
+# suppressions named by the optional argument, unless LSAN_OPTIONS says otherwise.
 e2e_setup() {
+    if [ -n "${1:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
+        export LSAN_OPTIONS="suppressions=$1:print_suppressions=0"
+    fi
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/chromapick-e2e.XXXXXX")
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
