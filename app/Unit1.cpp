@@ -497,19 +497,17 @@ void TFormGetcolor::restingPollTimer()
 void TFormGetcolor::SampleAtCursor(int n)
 {
     try {
-        Platform::ScreenSampler& screen = *PickerState.ScreenDC;
-        const std::optional<QPoint> pointer = screen.pointerPosition();
-        if (!pointer) {
+        // One read covers the magnifier's square, the pointer's pixel at its centre.
+        const int radius = PickerState.ZoomEnabled ? PickerState.ZoomRadius : 0;
+        Platform::ScreenSampler::PointerSample sample = PickerState.ScreenDC->sampleAtPointer(radius);
+        if (!sample.pointer) {
             markSampleDue();
             return;
         }
-        const int x = pointer->x();
-        const int y = pointer->y();
-        // One read covers the magnifier's square, the pointer's pixel at its centre.
-        const int radius = PickerState.ZoomEnabled ? PickerState.ZoomRadius : 0;
-        const QRect area
-            = PickerState.ZoomEnabled ? QRect(x - radius, y - radius, 2 * radius, 2 * radius) : QRect(x, y, 1, 1);
-        QImage square = screen.grab(area);
+        const int x = sample.pointer->x();
+        const int y = sample.pointer->y();
+        const QRect area = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
+        QImage square = std::move(sample.square);
         m_sampledArea = area;
         if (square.size() != area.size())
             square = QImage();

@@ -22,6 +22,29 @@ public:
     // screen are black. A null image when the area cannot be read at all.
     virtual QImage grab(const QRect& area) = 0;
 
+    struct PointerSample {
+        std::optional<QPoint> pointer; // nullopt: the pointer cannot be read, and `square` is null
+        QImage square; // the pixels of SampleArea(*pointer, radius), as grab() gives them
+    };
+
+    // The square of side 2 * radius whose pixel at offset (radius, radius) is `point`; the pixel itself
+    // when radius is 0.
+    static QRect SampleArea(QPoint point, int radius)
+    {
+        return radius > 0 ? QRect(point - QPoint(radius, radius), QSize(2 * radius, 2 * radius))
+                          : QRect(point, QSize(1, 1));
+    }
+
+    // The pointer position and the pixels around it. This default reads one after the other; an
+    // implementation may overlap the two reads.
+    virtual PointerSample sampleAtPointer(int radius)
+    {
+        PointerSample sample { pointerPosition(), QImage() };
+        if (sample.pointer)
+            sample.square = grab(SampleArea(*sample.pointer, radius));
+        return sample;
+    }
+
     // True when a sample of `watched` (the area read last time) may differ from the last one:
     // the pointer moved or something was drawn that meets `watched` since the previous call.
     // Implementations without change events always answer true.

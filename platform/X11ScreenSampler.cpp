@@ -244,8 +244,13 @@ std::optional<QPoint> X11ScreenSampler::queryPointer()
 {
     if (!isConnected())
         return std::nullopt;
+    return takePointerReply(xcb_query_pointer(m_connection, m_root).sequence);
+}
+
+std::optional<QPoint> X11ScreenSampler::takePointerReply(uint32_t sequence)
+{
     XcbReply<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer_cookie_t { sequence }, nullptr));
     m_sincePointerRead.start();
     // same_screen is false while the pointer is on another screen of a multi-screen display.
     if (reply && reply->same_screen)
@@ -260,6 +265,36 @@ std::optional<QPoint> X11ScreenSampler::pointerPosition()
     return queryPointer();
 }
 
+uint32_t X11ScreenSampler::requestImage(const QRect& inside)
+{
+    return xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
+        static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()), static_cast<uint16_t>(inside.height()),
+        ~0u)
+        .sequence;
+}
+
+bool X11ScreenSampler::takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image)
+{
+    xcb_generic_error_t* rawError = nullptr;
+    XcbReply<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(m_connection, xcb_get_image_cookie_t { sequence }, &rawError));
+    const XcbReply<xcb_generic_error_t> error(rawError);
+    if (!reply)
+        return false;
+
+    const int pad = m_format.scanlinePad;
+    const int stride = (fetched.width() * m_format.bitsPerPixel + pad - 1) / pad * pad / 8;
+    const int length = xcb_get_image_data_length(reply.get());
+    if (length < stride * fetched.height())
+        return false;
+    // Only the wanted part is decoded; every supported pixel size is a whole number of bytes.
+    const QRect wanted = area & fetched;
+    const uint8_t* data = xcb_get_image_data(reply.get()) + (wanted.y() - fetched.y()) * stride
+        + (wanted.x() - fetched.x()) * (m_format.bitsPerPixel / 8);
+    decode(m_format, data, stride, wanted.size(), image, wanted.topLeft() - area.topLeft());
+    return true;
+}
+
 QImage X11ScreenSampler::grab(const QRect& area)
 {
     if (!isConnected() || !m_decodable || area.isEmpty())
@@ -271,23 +306,38 @@ QImage X11ScreenSampler::grab(const QRect& area)
     const QRect inside = area & QRect(0, 0, m_rootWidth, m_rootHeight);
     if (inside.isEmpty())
         return image;
-
-    const xcb_get_image_cookie_t cookie = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
-        static_cast<int16_t>(inside.x()), static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()),
-        static_cast<uint16_t>(inside.height()), ~0u);
-    xcb_generic_error_t* rawError = nullptr;
-    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection, cookie, &rawError));
-    const XcbReply<xcb_generic_error_t> error(rawError);
-    if (!reply)
+    if (!takeImageReply(requestImage(inside), inside, area, image))
         return QImage();
-
-    const int pad = m_format.scanlinePad;
-    const int stride = (inside.width() * m_format.bitsPerPixel + pad - 1) / pad * pad / 8;
-    const int length = xcb_get_image_data_length(reply.get());
-    if (length < stride * inside.height())
-        return QImage();
-    decode(m_format, xcb_get_image_data(reply.get()), stride, inside.size(), image, inside.topLeft() - area.topLeft());
     return image;
+}
+
+ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
+{
+    if (!isConnected() || !m_decodable || !m_lastPointer)
+        return ScreenSampler::sampleAtPointer(radius);
+
+    // Wide enough for a pointer moved quickly between two ticks a millisecond apart.
+    constexpr int margin = 16;
+    const QRect screen(0, 0, m_rootWidth, m_rootHeight);
+    const QRect guess = SampleArea(*m_lastPointer, radius).adjusted(-margin, -margin, margin, margin);
+    const QRect fetched = guess & screen;
+    const uint32_t pointerSequence = xcb_query_pointer(m_connection, m_root).sequence;
+    const uint32_t imageSequence = fetched.isEmpty() ? 0 : requestImage(fetched);
+
+    PointerSample sample { takePointerReply(pointerSequence), QImage() };
+    const QRect area = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
+    if (imageSequence == 0 || !sample.pointer || !guess.contains(area)) {
+        if (imageSequence != 0)
+            xcb_discard_reply(m_connection, imageSequence);
+        if (sample.pointer)
+            sample.square = grab(area);
+        return sample;
+    }
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (takeImageReply(imageSequence, fetched, area, image))
+        sample.square = std::move(image);
+    return sample;
 }
 
 bool X11ScreenSampler::takeChanges(const QRect& watched)

@@ -41,6 +41,10 @@ public:
 
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
+    // One round trip in the usual case: the pointer query and a read of a square a little larger than
+    // needed around where the pointer was last seen go out together; only a pointer that moved further
+    // than the margin costs a second read.
+    PointerSample sampleAtPointer(int radius) override;
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
     QRect screenGeometry() override;
@@ -59,6 +63,10 @@ private:
     void setUpEvents();
     void drainEvents();
     std::optional<QPoint> queryPointer();
+    std::optional<QPoint> takePointerReply(uint32_t sequence);
+    uint32_t requestImage(const QRect& inside);
+    // The pixels of `area` from the reply to requestImage(fetched); false when the reply is missing or short.
+    bool takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image);
 
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;

@@ -176,6 +176,28 @@ TEST_F(X11SamplerTest, PointerPositionFollowsWarps)
     }
 }
 
+// The combined read guesses the square from the last pointer position; whether the pointer stayed within
+// the guess, left it or went off the screen's edge, the square is the one around the new position.
+TEST_F(X11SamplerTest, SampleAtPointerReadsTheSquareAroundTheNewPosition)
+{
+    for (int i = 0; i < 8; ++i)
+        m_painter.fill(QRect(i * 40, 0, 40, screenSize.height()), QColor(30 * i, 255 - 30 * i, 7 * i));
+    m_painter.fill(QRect(0, 100, screenSize.width(), 3), QColor(1, 2, 3));
+    const QPoint path[]
+        = { QPoint(100, 100), QPoint(104, 97), QPoint(111, 90), QPoint(250, 200), QPoint(0, 0), QPoint(319, 239) };
+    for (const int radius : { 21, 7, 0 }) {
+        for (const QPoint to : path) {
+            SCOPED_TRACE(std::to_string(radius) + " at " + std::to_string(to.x()) + "," + std::to_string(to.y()));
+            moveWithXdotool(m_server.displayName(), to);
+            const Platform::ScreenSampler::PointerSample sample = m_sampler.sampleAtPointer(radius);
+            ASSERT_EQ(sample.pointer, std::optional<QPoint>(to));
+            const QImage expected = m_sampler.grab(Platform::ScreenSampler::SampleArea(to, radius));
+            ASSERT_FALSE(sample.square.isNull());
+            EXPECT_EQ(sample.square, expected);
+        }
+    }
+}
+
 TEST_F(X11SamplerTest, ScreenGeometryIsTheRootSize)
 {
     EXPECT_EQ(m_sampler.screenGeometry(), QRect(QPoint(0, 0), screenSize));
