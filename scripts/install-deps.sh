@@ -7,7 +7,7 @@ packages="build-essential cmake ninja-build pkg-config git qt6-base-dev libxcb1-
 libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev
 qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xdg-utils"
 if [ "$purpose" = test ]; then
-    packages="$packages clang libclang-rt-14-dev clang-format xvfb xdotool xclip x11-utils imagemagick
+    packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux libgtest-dev libgmock-dev libbenchmark-dev x11-xserver-utils procps time jwm"
 fi
 
