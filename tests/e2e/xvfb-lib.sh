@@ -40,7 +40,8 @@ e2e_setup() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
-# A missing tool fails the run under CI; elsewhere the script is skipped (ctest's SKIP_RETURN_CODE 77).
+# A missing tool fails the run under CI (the ci test preset sets CI, since the test command installs every
+# tool); elsewhere the script is skipped (ctest's SKIP_RETURN_CODE 77).
 e2e_need() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 && continue
