@@ -473,7 +473,8 @@ void TFormGetcolor::markSampleDue()
 // itself; so while nothing can change what a tick draws, the ticks rest.
 void TFormGetcolor::restWhenIdle()
 {
-    if (!m_canRest || ++m_idleTicks < IdleTicksBeforeRest)
+    // In the drag method a tick does nothing, so it may rest even when the sampler cannot report changes.
+    if ((!m_canRest && Mhotkey->isChecked()) || ++m_idleTicks < IdleTicksBeforeRest)
         return;
     TimeGetcolor->stop();
     m_restingPoll->start();
@@ -500,10 +501,9 @@ void TFormGetcolor::SampleAtCursor(int n)
         // One read covers the magnifier's square, the pointer's pixel at its centre.
         const int radius = PickerState.ZoomEnabled ? PickerState.ZoomRadius : 0;
         Platform::ScreenSampler::PointerSample sample = PickerState.ScreenDC->sampleAtPointer(radius);
-        if (!sample.pointer) {
-            markSampleDue();
+        // An unreadable pointer (on another screen of the display) comes back as a change.
+        if (!sample.pointer)
             return;
-        }
         const int x = sample.pointer->x();
         const int y = sample.pointer->y();
         const QRect area = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
@@ -524,10 +524,9 @@ void TFormGetcolor::SampleAtCursor(int n)
 
         const int notation = combox_rgb->currentIndex();
         if (notation >= 0 && notation < ExColor::NotationCount) {
-            const std::string rgbText = ExColor::ColorToRgbText(
-                ExColor::MakeColor(PickerState.CurRed, PickerState.CurGreen, PickerState.CurBlue));
-            const std::optional<std::string> text
-                = ExColor::RgbTextToNotation(rgbText, static_cast<ExColor::ColorNotation>(notation));
+            const std::optional<std::string> text = ExColor::ColorToNotation(
+                ExColor::MakeColor(PickerState.CurRed, PickerState.CurGreen, PickerState.CurBlue),
+                static_cast<ExColor::ColorNotation>(notation));
             if (text)
                 setLabelText(lab_rgb, UiText::fromUtf8(*text), true);
         }
@@ -540,6 +539,11 @@ void TFormGetcolor::SampleAtCursor(int n)
 
 void TFormGetcolor::DrawMagnifier(const QImage& square)
 {
+    // Our own repaint is drawing that the sampler sees: with the pointer near the magnifier, redrawing the
+    // same picture would make the next tick due again for ever.
+    if (!square.isNull() && img_zoom->hasPicture() && square == m_magnifiedSquare)
+        return;
+    m_magnifiedSquare = square;
     QImage& view = img_zoom->canvas();
     const int width = view.width();
     const int height = view.height();
@@ -602,6 +606,7 @@ void TFormGetcolor::MzoomClick(QAction* Sender)
     case 3:
         PickerState.ZoomEnabled = false;
         img_zoom->clear();
+        m_magnifiedSquare = QImage();
         break;
     default:
         return;

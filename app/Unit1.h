@@ -100,6 +100,7 @@ private:
     QString m_hotkeyText;
     bool m_sampleDue = false;
     QRect m_sampledArea; // the screen area read by the last sample
+    QImage m_magnifiedSquare; // the square the magnifier shows now
 
     // While nothing changes, the 1 ms ticks stop after IdleTicksBeforeRest idle ticks; the sampler's
     // change events (or the slow m_restingPoll for what only a pointer query finds) start them again.

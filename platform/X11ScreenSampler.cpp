@@ -302,8 +302,9 @@ QImage X11ScreenSampler::grab(const QRect& area)
     QImage image(area.size(), QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
-    image.fill(Qt::black);
     const QRect inside = area & QRect(0, 0, m_rootWidth, m_rootHeight);
+    if (inside != area)
+        image.fill(Qt::black);
     if (inside.isEmpty())
         return image;
     if (!takeImageReply(requestImage(inside), inside, area, image))
@@ -331,12 +332,16 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
             xcb_discard_reply(m_connection, imageSequence);
         if (sample.pointer)
             sample.square = grab(area);
+        drainEvents();
         return sample;
     }
     QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
+    if (!fetched.contains(area))
+        image.fill(Qt::black);
     if (takeImageReply(imageSequence, fetched, area, image))
         sample.square = std::move(image);
+    // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
+    drainEvents();
     return sample;
 }
 
@@ -353,6 +358,8 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
     if (!changed && m_sincePointerRead.hasExpired(pointerPollMilliseconds)) {
         const std::optional<QPoint> before = m_lastPointer;
         changed = queryPointer() != before;
+        // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
+        drainEvents();
     }
     return changed;
 }
