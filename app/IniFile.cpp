@@ -2,6 +2,7 @@
 
 #include "color/AsciiText.h"
 #include "color/ConvertError.h"
+#include "color/ReplaceFile.h"
 #include "color/StrToInt.h"
 
 #include <algorithm>
@@ -133,7 +134,6 @@ enum class ReadStatus { Read, Missing, Failed, TooLarge };
 struct FileText {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
-    mode_t mode = 0;
 };
 
 // Reads at most MaxFileSize bytes of a regular file; never blocks on a pipe or device.
@@ -151,7 +151,6 @@ FileText readFile(const std::string& fileName)
         file.status = ReadStatus::Failed;
         return file;
     }
-    file.mode = info.st_mode & 07777;
     file.status = ReadStatus::Read;
     char buffer[16384];
     for (;;) {
@@ -208,55 +207,6 @@ void checkWritable(std::string_view section, std::string_view key, std::string_v
         throw std::invalid_argument("Invalid settings key name '" + std::string(key) + "'");
 }
 
-std::string resolvedTarget(const std::string& fileName)
-{
-    struct stat info { };
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        // Replace the file the link points to, not the link, so a linked settings file stays linked.
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return fileName;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over, so the old file stays whole
-// until the new one is complete.
-bool replaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode)
-{
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 } // namespace
 
 IniFile::IniFile(std::string fileName)
@@ -295,8 +245,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     key = trimmed(key);
     checkWritable(section, key, value);
 
-    const std::string target = resolvedTarget(m_fileName);
-    const FileText file = readFile(target);
+    const FileText file = readFile(m_fileName);
     if (file.status == ReadStatus::Failed || file.status == ReadStatus::TooLarge)
         throw FileError("Unable to write to " + m_fileName);
 
@@ -326,10 +275,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             + std::string(lineEnd);
     }
 
-    std::optional<mode_t> mode;
-    if (file.status == ReadStatus::Read)
-        mode = file.mode;
-    if (!replaceFile(target, updated, mode))
+    if (ReplaceFileContents(m_fileName, updated) != 0)
         throw FileError("Unable to write to " + m_fileName);
 }
 

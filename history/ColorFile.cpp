@@ -2,6 +2,7 @@
 
 #include "ColorHistory.h"
 #include "color/ConvertError.h"
+#include "color/ReplaceFile.h"
 #include "color/StrToInt.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -182,31 +181,6 @@ std::string runtimeErrorText(int error)
     throw FileError(runtimeErrorText(error));
 }
 
-// The file a name stands for: a symbolic link is followed, so the rename replaces what it points to
-// and the link stays.
-std::string resolvedTarget(const std::string& fileName)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(fileName, error))
-        return fileName;
-    const auto target = std::filesystem::canonical(fileName, error);
-    return error ? fileName : target.string();
-}
-
-int writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 } // namespace
 
 void ColorFileContents::throwIfFailed() const
@@ -272,38 +246,8 @@ std::string FormatColorFile(std::span<const TColor> colors)
 
 void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
 {
-    const std::string target = resolvedTarget(fileName);
-    const std::string bytes = FormatColorFile(colors);
-
-    // The temporary file takes the target's folder so that the rename stays on one file system.
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(random() % 1000000u);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
-            throwWriteError(errno);
-    }
-    FileDescriptor file(fd);
-
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(file.get(), old.st_mode & 07777);
-
-    int error = writeAll(file.get(), bytes);
-    if (error == 0 && ::fsync(file.get()) != 0)
-        error = errno;
-    const int closeError = file.close();
-    if (error == 0)
-        error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    if (const int error = ReplaceFileContents(fileName, FormatColorFile(colors)); error != 0)
         throwWriteError(error);
-    }
 }
 
 } // namespace Chromapick
