@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace Platform {
+
+// Grabs key combinations for the whole desktop, so that a press reaches the program whichever window
+// has the keyboard focus. Registrations are told apart by an id that the caller chooses.
+class GlobalHotkey {
+public:
+    enum class Result {
+        Registered,
+        Refused, // another program holds the combination, or the key has no code on this keyboard
+        Unsupported, // this platform cannot grab keys at all
+    };
+
+    // Called from the event loop with the id of the registration whose combination was pressed.
+    using PressHandler = std::function<void(std::uint32_t id)>;
+
+    virtual ~GlobalHotkey() = default;
+
+    // Registers `virtualKey` (a virtual-key code as in a shortcut value, 0..0x1FFF) with `modifiers`
+    // (ShortCut::ModAlt, ModControl, ModShift) under `id`. A refused registration leaves nothing grabbed.
+    virtual Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) = 0;
+
+    // Releases the registration `id`; an unknown id does nothing.
+    virtual void unregisterHotKey(std::uint32_t id) = 0;
+
+    // Replaces the handler of presses; an empty handler drops them.
+    virtual void setPressHandler(PressHandler handler) = 0;
+};
+
+// For platforms that cannot grab keys: every registration is refused as unsupported.
+class NullGlobalHotkey : public GlobalHotkey {
+public:
+    Result registerHotKey(std::uint32_t, unsigned, std::uint16_t) override { return Result::Unsupported; }
+    void unregisterHotKey(std::uint32_t) override { }
+    void setPressHandler(PressHandler) override { }
+};
+
+} // namespace Platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/GlobalHotkey.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Platform {
+
+// Records registrations and lets a test press a combination, as a user at the keyboard would.
+class FakeGlobalHotkey : public GlobalHotkey {
+public:
+    struct Registration {
+        unsigned modifiers;
+        std::uint16_t virtualKey;
+        friend bool operator==(const Registration&, const Registration&) = default;
+    };
+
+    Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override
+    {
+        m_calls.push_back({ modifiers, virtualKey });
+        if (m_refuse)
+            return Result::Refused;
+        m_registered[id] = { modifiers, virtualKey };
+        return Result::Registered;
+    }
+
+    void unregisterHotKey(std::uint32_t id) override
+    {
+        ++m_unregisterCount;
+        m_registered.erase(id);
+    }
+
+    void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
+
+    // Delivers a press under `id`, as the platform would, whether or not `id` is registered.
+    void press(std::uint32_t id)
+    {
+        if (m_handler)
+            m_handler(id);
+    }
+
+    // Presses the combination under the id it is registered with; false when nothing holds it.
+    bool pressCombination(unsigned modifiers, std::uint16_t virtualKey)
+    {
+        for (const auto& [id, registration] : m_registered) {
+            if (registration == Registration { modifiers, virtualKey }) {
+                press(id);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // true: every later registration is refused, as when another program holds the combination.
+    void setRefuse(bool refuse) { m_refuse = refuse; }
+
+    const std::map<std::uint32_t, Registration>& registered() const { return m_registered; }
+    const std::vector<Registration>& registerCalls() const { return m_calls; }
+    int unregisterCount() const { return m_unregisterCount; }
+
+private:
+    PressHandler m_handler;
+    std::map<std::uint32_t, Registration> m_registered;
+    std::vector<Registration> m_calls;
+    int m_unregisterCount = 0;
+    bool m_refuse = false;
+};
+
+} // namespace Platform
