@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
-#include "color/AsciiText.h"
-#include "color/ConvertError.h"
-#include "color/ReplaceFile.h"
-#include "color/StrToInt.h"
+#include "util/AsciiText.h"
+#include "util/ConvertError.h"
+#include "util/FileDescriptor.h"
+#include "util/ReplaceFile.h"
+#include "util/StrToInt.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -140,23 +140,21 @@ struct FileText {
 FileText readFile(const std::string& fileName)
 {
     FileText file;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        file.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    FileDescriptor input = FileDescriptor::open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!input.isOpen()) {
+        const int error = input.openError();
+        file.status = error == ENOENT || error == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
         return file;
     }
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         file.status = ReadStatus::Failed;
         return file;
     }
     file.status = ReadStatus::Read;
     char buffer[16384];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
+        const ssize_t count = input.read(buffer, sizeof buffer);
         if (count < 0) {
             file.status = ReadStatus::Failed;
             break;
@@ -171,7 +169,6 @@ FileText readFile(const std::string& fileName)
             break;
         }
     }
-    ::close(fd);
     return file;
 }
 

@@ -1,6 +1,6 @@
 #include "Version.h"
 
-#include "color/StrToInt.h"
+#include "util/StrToInt.h"
 
 namespace Chromapick {
 

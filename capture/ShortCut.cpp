@@ -1,6 +1,6 @@
 #include "ShortCut.h"
 
-#include "color/AsciiText.h"
+#include "util/AsciiText.h"
 
 #include <array>
 #include <utility>

@@ -1,10 +1,10 @@
 #include "CliCommands.h"
 
-#include "color/AsciiText.h"
-#include "color/ConvertError.h"
 #include "color/ExColor.h"
 #include "history/ColorFile.h"
 #include "palettes/PaletteTables.h"
+#include "util/AsciiText.h"
+#include "util/ConvertError.h"
 
 #include <algorithm>
 #include <array>

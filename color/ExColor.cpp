@@ -3,7 +3,7 @@
 #include "ColorMath.h"
 #include "Extended.h"
 #include "HardwareColorMath.h"
-#include "StrToInt.h"
+#include "util/StrToInt.h"
 
 #include <array>
 #include <charconv>

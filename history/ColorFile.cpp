@@ -1,18 +1,17 @@
 #include "ColorFile.h"
 
 #include "ColorHistory.h"
-#include "color/ConvertError.h"
-#include "color/ReplaceFile.h"
-#include "color/StrToInt.h"
+#include "util/ConvertError.h"
+#include "util/FileDescriptor.h"
+#include "util/ReplaceFile.h"
+#include "util/StrToInt.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace Chromapick {
 
@@ -119,33 +118,6 @@ private:
     bool m_stopped = false;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and reports the error of close(), which may be the first word of a failed write.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
 // The texts the runtime gives for input/output errors.
 std::string runtimeErrorText(int error)
 {
@@ -207,21 +179,17 @@ ColorFileContents ReadColorFile(const std::string& fileName)
     ColorFileParser parser;
     // Opening without blocking lets a FIFO that has no writer read as an empty file instead of
     // waiting forever; reads block again afterwards.
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        parser.failToRead(fileName, errno);
+    FileDescriptor file = FileDescriptor::open(fileName, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (!file.isOpen()) {
+        parser.failToRead(fileName, file.openError());
         return std::move(parser).finish();
     }
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    file.setBlocking(true);
 
     std::array<char, 4096> buffer;
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        const ssize_t got = file.read(buffer.data(), buffer.size());
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             parser.failToRead(fileName, errno);
             break;
         }

@@ -1,7 +1,7 @@
 #include "NoticePage.h"
 
-#include "color/ConvertError.h"
-#include "color/StrToInt.h"
+#include "util/ConvertError.h"
+#include "util/StrToInt.h"
 
 namespace NoticePage {
 

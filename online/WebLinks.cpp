@@ -1,7 +1,7 @@
 #include "WebLinks.h"
 
 #include "NoticePage.h"
-#include "color/AsciiText.h"
+#include "util/AsciiText.h"
 
 #include <array>
 

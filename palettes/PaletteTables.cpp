@@ -1,7 +1,7 @@
 #include "PaletteTables.h"
 
-#include "color/AsciiText.h"
-#include "color/ConvertError.h"
+#include "util/AsciiText.h"
+#include "util/ConvertError.h"
 
 namespace PaletteTables {
 

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,24 +151,15 @@ std::size_t countLines(const std::string& text)
 // A colour file in a fresh temporary folder; removed with the folder at the end of the test.
 class ColorFileFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/chromapick-cli-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string writeFile(const std::string& name, const std::string& bytes)
     {
         const std::string path = m_folder + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
+        TestSupport::WriteBytes(path, bytes);
         return path;
     }
 
-    std::string m_folder;
+    TestSupport::TemporaryFolder m_temporary { "chromapick-cli-test" };
+    const std::string m_folder = m_temporary.path().string();
 };
 
 } // namespace

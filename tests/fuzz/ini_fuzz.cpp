@@ -1,11 +1,13 @@
 #include "app/IniFile.h"
-#include "color/ConvertError.h"
+#include "support/TemporaryFolder.h"
+#include "util/ConvertError.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,14 +17,9 @@ using Chromapick::IniFile;
 
 namespace {
 
-std::string g_directory;
+// Removed with its file when the fuzzer exits.
+std::unique_ptr<TestSupport::TemporaryFolder> g_folder;
 std::string g_fileName;
-
-void removeDirectory()
-{
-    std::remove(g_fileName.c_str());
-    ::rmdir(g_directory.c_str());
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -57,12 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Shared memory keeps the many small atomic replacements off the disk.
     const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/ini_fuzz.XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    g_directory = pattern;
-    g_fileName = g_directory + "/Chromapick.ini";
-    std::atexit(removeDirectory);
+    g_folder = std::make_unique<TestSupport::TemporaryFolder>("ini_fuzz", base);
+    g_fileName = (*g_folder / "Chromapick.ini").string();
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // Arbitrary text through every RgbText converter: the result is a text or the integer conversion
 // error naming the first bad piece, and for three in-range components it equals the TColor converter's.
-#include "color/ConvertError.h"
 #include "color/ExColor.h"
-#include "color/StrToInt.h"
+#include "util/ConvertError.h"
+#include "util/StrToInt.h"
 
 #include <cstdint>
 #include <cstdlib>

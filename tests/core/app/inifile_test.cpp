@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
-#include "color/ConvertError.h"
+#include "support/TemporaryFolder.h"
+#include "util/ConvertError.h"
 
 #include <climits>
 #include <cstdlib>
@@ -19,32 +20,13 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "inifile_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_path = (m_dir / "Chromapick.ini").string();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void writeFile(const std::string& bytes) const { TestSupport::WriteBytes(m_path, bytes); }
+    std::string fileBytes() const { return TestSupport::ReadBytes(m_path); }
+    std::size_t entriesInDir() const { return m_folder.entries().size(); }
 
-    void writeFile(const std::string& bytes) const
-    {
-        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    std::string fileBytes() const
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::size_t entriesInDir() const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
-    }
-
-    fs::path m_dir;
-    std::string m_path;
+    TestSupport::TemporaryFolder m_folder { "inifile_test" };
+    const fs::path m_dir = m_folder.path();
+    const std::string m_path = (m_dir / "Chromapick.ini").string();
 };
 
 // Replaces every "\n" of a fixture by the given line end.

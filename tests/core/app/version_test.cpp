@@ -1,5 +1,5 @@
 #include "app/Version.h"
-#include "color/ConvertError.h"
+#include "util/ConvertError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "color/ConvertError.h"
 #include "color/ExColor.h"
+#include "util/ConvertError.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,8 @@
-#include "color/ConvertError.h"
 #include "history/ColorFile.h"
 #include "history/ColorHistory.h"
+#include "support/TemporaryFolder.h"
+#include "support/Unprivileged.h"
+#include "util/ConvertError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +30,8 @@ using Chromapick::WriteColorFile;
 using ExColor::MakeColor;
 using ExColor::TColor;
 using Failure = ColorFileContents::Failure;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,17 +39,6 @@ namespace {
 const TColor White = MakeColor(255, 255, 255);
 const TColor Red = MakeColor(255, 0, 0);
 const TColor Blue = MakeColor(0, 0, 255);
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string lines(int count, const std::string& line = "255")
 {
@@ -62,28 +55,10 @@ std::string invalid(const std::string& text)
 
 class ColorFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "colorfile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_dir);
-    }
-    // The names in the folder, to see that no temporary file was left behind.
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return m_folder.entries(); }
 
-    fs::path m_dir;
+    TestSupport::TemporaryFolder m_folder { "colorfile" };
+    const fs::path m_dir = m_folder.path();
 };
 
 } // namespace
@@ -224,12 +199,12 @@ TEST_F(ColorFileTest, WritesTheGoldenBytes)
     const fs::path path = m_dir / "colours.zvc";
     const std::vector<TColor> colors = { White, Red, Blue };
     WriteColorFile(path.string(), colors);
-    EXPECT_EQ(readBytes(path), readBytes(fs::path(CHROMAPICK_TEST_DATA) / "history" / "white_red_blue.zvc"));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(fs::path(CHROMAPICK_TEST_DATA) / "history" / "white_red_blue.zvc"));
 
     // Replacing a longer file leaves exactly the new bytes; an empty list gives zero bytes.
-    writeBytes(path, lines(50));
+    WriteBytes(path, lines(50));
     WriteColorFile(path.string(), std::vector<TColor> { Red });
-    EXPECT_EQ(readBytes(path), "255\r\n");
+    EXPECT_EQ(ReadBytes(path), "255\r\n");
     WriteColorFile(path.string(), {});
     EXPECT_EQ(fs::file_size(path), 0u);
     EXPECT_EQ(ReadColorFile(path.string()).colors, std::vector<TColor> {});
@@ -320,7 +295,7 @@ TEST_F(ColorFileTest, EndlessSourcesStopEarly)
 TEST_F(ColorFileTest, FailedWriteKeepsTheOldFile)
 {
     const fs::path path = m_dir / "old.zvc";
-    writeBytes(path, "255\r\n");
+    WriteBytes(path, "255\r\n");
 
     // A size limit makes the write fail part way, even for root.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -338,14 +313,14 @@ TEST_F(ColorFileTest, FailedWriteKeepsTheOldFile)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     EXPECT_EQ(error, "Disk full");
-    EXPECT_EQ(readBytes(path), "255\r\n");
+    EXPECT_EQ(ReadBytes(path), "255\r\n");
     EXPECT_EQ(entries(), std::vector<std::string> { "old.zvc" });
 }
 
 TEST_F(ColorFileTest, FileAsFolderIsAnInvalidName)
 {
     const fs::path plainFile = m_dir / "plain";
-    writeBytes(plainFile, "x");
+    WriteBytes(plainFile, "x");
     try {
         WriteColorFile((plainFile / "colours.zvc").string(), std::vector<TColor> { Red });
         FAIL() << "no error";
@@ -357,32 +332,36 @@ TEST_F(ColorFileTest, FileAsFolderIsAnInvalidName)
 
 TEST_F(ColorFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: a read-only folder does not refuse writes";
     const fs::path folder = m_dir / "locked";
     fs::create_directory(folder);
-    writeBytes(folder / "old.zvc", "255\r\n");
+    WriteBytes(folder / "old.zvc", "255\r\n");
+    TestSupport::GiveToUnprivileged(m_dir);
+    TestSupport::GiveToUnprivileged(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    try {
-        WriteColorFile((folder / "old.zvc").string(), std::vector<TColor> { White });
-        FAIL() << "no error";
-    } catch (const Chromapick::FileError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+
+    const std::string error = TestSupport::RunUnprivileged([&] {
+        try {
+            WriteColorFile((folder / "old.zvc").string(), std::vector<TColor> { White });
+        } catch (const Chromapick::FileError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    });
+    EXPECT_EQ(error, "File access denied");
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(readBytes(folder / "old.zvc"), "255\r\n");
+    EXPECT_EQ(ReadBytes(folder / "old.zvc"), "255\r\n");
 }
 
 TEST_F(ColorFileTest, WritesThroughASymbolicLink)
 {
     const fs::path real = m_dir / "real.zvc";
     const fs::path link = m_dir / "link.zvc";
-    writeBytes(real, "0\r\n");
+    WriteBytes(real, "0\r\n");
     fs::create_symlink(real, link);
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     WriteColorFile(link.string(), std::vector<TColor> { Blue });
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(real), "16711680\r\n");
+    EXPECT_EQ(ReadBytes(real), "16711680\r\n");
     EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

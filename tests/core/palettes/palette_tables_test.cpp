@@ -1,5 +1,5 @@
-#include "color/ConvertError.h"
 #include "palettes/PaletteTables.h"
+#include "util/ConvertError.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
-#include "color/ConvertError.h"
-#include "color/StrToInt.h"
+#include "util/ConvertError.h"
+#include "util/StrToInt.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,6 @@
-#include "ReplaceFile.h"
+#include "util/ReplaceFile.h"
+
+#include "util/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,20 +26,6 @@ std::string resolvedTarget(const std::string& fileName)
     return fileName;
 }
 
-int writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 } // namespace
 
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes)
@@ -46,23 +34,23 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes)
 
     // Beside the target, so that the rename stays on one file system.
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+    FileDescriptor file;
+    for (int attempt = 0; !file.isOpen(); ++attempt) {
         temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
-            return errno;
+        file = FileDescriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (!file.isOpen() && (file.openError() != EEXIST || attempt == 100))
+            return file.openError();
     }
 
     struct stat old { };
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(file.get(), old.st_mode & 07777);
 
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    int error = file.writeAll(bytes);
+    if (error == 0)
+        error = file.sync();
+    if (const int closeError = file.close(); error == 0)
+        error = closeError;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0)
