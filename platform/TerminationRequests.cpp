@@ -1,6 +1,5 @@
 #include "platform/TerminationRequests.h"
 
-#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <array>
@@ -25,8 +24,10 @@ void restoreDefaultActions()
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
-    for (const int signalNumber : WatchedSignals)
-        sigaction(signalNumber, &defaultAction, nullptr);
+    for (std::size_t i = 0; i < WatchedSignals.size(); ++i) {
+        if (g_previousActions[i].sa_handler != SIG_IGN)
+            sigaction(WatchedSignals[i], &defaultAction, nullptr);
+    }
 }
 
 extern "C" void onTerminationSignal(int signalNumber)
@@ -44,13 +45,6 @@ extern "C" void onTerminationSignal(int signalNumber)
 TerminationRequests::TerminationRequests(QObject* parent)
     : QObject(parent)
 {
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Closing the main window here, while the session manager waits for our answer, is what the close
-        // button does; the program then ends before the session does.
-        connect(application, &QGuiApplication::commitDataRequest, this, &TerminationRequests::sessionEnding,
-                Qt::DirectConnection);
-    }
-
     std::array<int, 2> fds {};
     if (g_pipeWrite >= 0 || pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -65,8 +59,12 @@ TerminationRequests::TerminationRequests(QObject* parent)
     for (const int signalNumber : WatchedSignals)
         sigaddset(&action.sa_mask, signalNumber);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < WatchedSignals.size(); ++i)
-        sigaction(WatchedSignals[i], &action, &g_previousActions[i]);
+    for (std::size_t i = 0; i < WatchedSignals.size(); ++i) {
+        sigaction(WatchedSignals[i], nullptr, &g_previousActions[i]);
+        // An ignored signal stays ignored: `nohup chromapick` must survive the terminal's hangup.
+        if (g_previousActions[i].sa_handler != SIG_IGN)
+            sigaction(WatchedSignals[i], &action, nullptr);
+    }
 }
 
 TerminationRequests::~TerminationRequests()
@@ -90,11 +88,6 @@ void TerminationRequests::readPendingSignals()
         last = byte;
     if (last != 0)
         Q_EMIT closeRequested(last);
-}
-
-void TerminationRequests::sessionEnding()
-{
-    Q_EMIT closeRequested(0);
 }
 
 } // namespace Platform

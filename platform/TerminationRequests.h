@@ -6,10 +6,11 @@ class QSocketNotifier;
 
 namespace Platform {
 
-// Turns the requests to end the program into one signal on the user-interface thread: SIGTERM, SIGINT and
-// SIGHUP (through a self-pipe, since a signal handler may not touch Qt) and the session manager's
-// end-of-session request. The receiver runs the program's ordinary close. After the first signal the
-// default dispositions are back, so a second signal ends a program whose close hangs.
+// Turns SIGTERM, SIGINT and SIGHUP into one Qt signal on the user-interface thread (through a self-pipe,
+// since a signal handler may not touch Qt), for the receiver to run the program's ordinary close. A signal
+// that was ignored at start stays ignored (nohup). After the first signal the default dispositions are back,
+// so a second one ends a program whose close hangs. The session manager's end of session needs nothing
+// here: its "die" message makes Qt close every window, which runs the same close.
 // One instance at a time; its destructor restores the previous handlers.
 class TerminationRequests : public QObject {
     Q_OBJECT
@@ -22,12 +23,11 @@ public:
     bool isWatching() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:
-    // `reason`: the signal number, or 0 for the session manager.
-    void closeRequested(int reason);
+    // `signalNumber`: the signal that asked.
+    void closeRequested(int signalNumber);
 
 private:
     void readPendingSignals();
-    void sessionEnding();
 
     QSocketNotifier* m_notifier = nullptr;
 };
