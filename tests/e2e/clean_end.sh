@@ -103,7 +103,7 @@ if [ -n "$session_manager" ]; then
     start_program "$E2E_TMP/session" SESSION_MANAGER="$(cat "$E2E_TMP/session-manager.address")"
     move_window
     # The helper ends the session once the client registered and it is told to.
-    kill -s USR1 "$manager"
+    kill -s USR1 "$manager" || { cat "$sm_log" >&2; show_log; e2e_fail "the session manager ended early"; }
     expect_exit "the end of the session"
     e2e_wait_exit "$manager" 10 || e2e_fail "the session manager still runs"
     [ "$E2E_STATUS" -eq 0 ] || {
