@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm,
-                     &TFormGetcolor::close);
+    QObject::connect(
+        &terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, &TFormGetcolor::close);
     mainForm.show();
     return ChromapickApplication::exec();
 }

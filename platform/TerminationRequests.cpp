@@ -21,7 +21,7 @@ std::array<struct sigaction, WatchedSignals.size()> g_previousActions {};
 
 void restoreDefaultActions()
 {
-    struct sigaction defaultAction {};
+    struct sigaction defaultAction { };
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     for (std::size_t i = 0; i < WatchedSignals.size(); ++i) {
@@ -53,7 +53,7 @@ TerminationRequests::TerminationRequests(QObject* parent)
     m_notifier = new QSocketNotifier(g_pipeRead, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationRequests::readPendingSignals);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : WatchedSignals)

@@ -5,12 +5,11 @@
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
-#include <poll.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,19 @@ Status registerClient(SmsConn conn, SmPointer, char* previousId)
     return status;
 }
 
-void interactRequest(SmsConn, SmPointer, int) { }
-void interactDone(SmsConn, SmPointer, Bool) { }
-void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) { }
-void saveYourselfPhase2Request(SmsConn conn, SmPointer) { SmsSaveYourselfPhase2(conn); }
+void interactRequest(SmsConn, SmPointer, int)
+{
+}
+void interactDone(SmsConn, SmPointer, Bool)
+{
+}
+void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool)
+{
+}
+void saveYourselfPhase2Request(SmsConn conn, SmPointer)
+{
+    SmsSaveYourselfPhase2(conn);
+}
 
 void saveYourselfDone(SmsConn conn, SmPointer, Bool success)
 {
@@ -70,7 +78,10 @@ void deleteProperties(SmsConn, SmPointer, int count, char** names)
     std::free(names);
 }
 
-void getProperties(SmsConn conn, SmPointer) { SmsReturnProperties(conn, 0, nullptr); }
+void getProperties(SmsConn conn, SmPointer)
+{
+    SmsReturnProperties(conn, 0, nullptr);
+}
 
 Status newClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* callbacks, char**)
 {
