@@ -194,5 +194,11 @@ int main(int argc, char** argv)
         }
     }
     std::fputs("fake session manager: the client left\n", stderr);
+    if (connection != nullptr) {
+        // The client has gone: close our end without a shutdown message to it.
+        IceSetShutdownNegotiation(connection, False);
+        IceCloseConnection(connection);
+    }
+    IceFreeListenObjs(listenCount, listeners);
     return endSent && g_saveDone ? 0 : 1;
 }
