@@ -17,6 +17,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # shellcheck disable=SC2086 # an empty mirror is left out
 debootstrap --variant=minbase bookworm "$root" $mirror >"$work/debootstrap.log" 2>&1 \
@@ -26,20 +27,23 @@ cp "$package" "$root/tmp/chromapick.deb"
 in_root() {
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"
 }
-in_root apt-get install -y -q /tmp/chromapick.deb xvfb xdotool >"$work/install.log" 2>&1 \
+# The package as a user installs it (with its recommendations); the test tools without theirs.
+in_root apt-get install -y -q /tmp/chromapick.deb >"$work/install.log" 2>&1 \
+    && in_root apt-get install -y -q --no-install-recommends xvfb xdotool >>"$work/install.log" 2>&1 \
     || { tail -30 "$work/install.log" >&2; exit 1; }
-in_root sh -c 'find / -xdev -newer /tmp/chromapick.deb -type f 2>/dev/null | sort' >"$work/after-install" || true
 
-exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/"*.desktop)
+entry=$(dpkg-deb --contents "$package" | awk '{ sub(/^\./, "", $6); print $6 }' | grep '^/usr/share/applications/.*\.desktop$')
+exec_line=$(sed -n 's/^Exec=//p' "$root$entry")
 echo "desktop entry: Exec=$exec_line"
 in_root sh -c '
     set -eu
-    mkdir -p /tmp/run && export XDG_CONFIG_HOME=/tmp/run XDG_RUNTIME_DIR=/tmp/run
+    mkdir -m 700 -p /tmp/run && export XDG_CONFIG_HOME=/tmp/run XDG_RUNTIME_DIR=/tmp/run
     Xvfb -displayfd 3 -noreset -nolisten tcp 3>/tmp/run/display 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do [ -s /tmp/run/display ] && break; sleep 0.1; done
     export DISPLAY=":$(cat /tmp/run/display)"
-    '"$exec_line"' & program=$!
+    '"$exec_line"' >/tmp/run/program.log 2>&1 &
+    program=$!
     found=""
     for _ in $(seq 200); do
         if xdotool search --onlyvisible --name "^Chromapick1\.4\.6\.133\$" >/dev/null 2>&1; then found=1; break; fi
