@@ -2,10 +2,26 @@
 #include "app/Unit1.h"
 #include "capture/Hotkey.h"
 #include "platform/LibraryProbeLoader.h"
+#include "platform/TerminationRequests.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
+#include <QIcon>
+
 #include <cstdio>
+
+namespace {
+
+// The icon theme's icon once installed, else the PNGs built into the program; named as the desktop entry.
+QIcon programIcon()
+{
+    QIcon builtIn;
+    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
+        builtIn.addFile(QStringLiteral(":/icons/%1/" CHROMAPICK_APP_ID ".png").arg(size));
+    return QIcon::fromTheme(QStringLiteral(CHROMAPICK_APP_ID), builtIn);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,6 +35,9 @@ int main(int argc, char** argv)
 
     ChromapickApplication application(argc, argv);
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
+    // Launchers and task bars match the window to its desktop entry by these.
+    ChromapickApplication::setDesktopFileName(QStringLiteral(CHROMAPICK_APP_ID));
+    ChromapickApplication::setWindowIcon(programIcon());
 
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
@@ -26,6 +45,10 @@ int main(int argc, char** argv)
     FormGetcolor = &mainForm;
     TFormHotkey hotkeyDialog(&mainForm);
     FormHotkey = &hotkeyDialog;
+    // A signal or the end of the session closes the window as its close button does.
+    Platform::TerminationRequests terminationRequests;
+    QObject::connect(
+        &terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, &TFormGetcolor::close);
     mainForm.show();
     return ChromapickApplication::exec();
 }
