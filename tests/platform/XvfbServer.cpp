@@ -1,6 +1,8 @@
 #include "XvfbServer.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <csignal>
 #include <fcntl.h>
@@ -70,4 +72,16 @@ XvfbServer::~XvfbServer()
         }
         usleep(2000);
     }
+}
+
+int runOnDisplay(const QByteArray& displayName, const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(displayName));
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
 #include <string>
 #include <sys/types.h>
@@ -25,3 +27,7 @@ private:
     pid_t m_pid = -1;
     QByteArray m_displayName;
 };
+
+// Runs a tool such as xdotool or xmodmap against `displayName` and waits for it; its exit code, or -1 when
+// it could not be started or did not finish within ten seconds.
+int runOnDisplay(const QByteArray& displayName, const QString& program, const QStringList& arguments);

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdlib>
@@ -37,14 +36,10 @@ bool holdsFor(const std::function<bool()>& condition, int milliseconds)
 
 void moveWithXdotool(const QByteArray& display, QPoint to)
 {
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(
-        QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
-    ASSERT_TRUE(xdotool.waitForFinished(10000)) << "xdotool did not run: " << xdotool.errorString().toStdString();
-    ASSERT_EQ(xdotool.exitCode(), 0);
+    ASSERT_EQ(runOnDisplay(display, QStringLiteral("xdotool"),
+                  { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) }),
+        0)
+        << "xdotool did not run";
 }
 
 class X11SamplerTest : public testing::Test {
