@@ -1,8 +1,10 @@
 #include "XvfbServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -84,4 +86,16 @@ int runOnDisplay(const QByteArray& displayName, const QString& program, const QS
     if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit)
         return -1;
     return tool.exitCode();
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+    return true;
 }

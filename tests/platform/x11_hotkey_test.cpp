@@ -7,13 +7,11 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThread>
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
-#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -28,18 +26,6 @@ XvfbServer* testServer = nullptr;
 constexpr uint16_t AltMask = 0x08;
 constexpr uint16_t CapsLockMask = 0x02;
 constexpr uint16_t NumLockMask = 0x10;
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(500);
-    }
-    return true;
-}
 
 int xdotoolKey(const QString& keys)
 {

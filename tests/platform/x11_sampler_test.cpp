@@ -3,10 +3,6 @@
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,19 +10,6 @@
 using Platform::X11ScreenSampler;
 
 namespace {
-
-// Runs the event loop until `condition` holds or `milliseconds` pass; answers the condition's last value.
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(500);
-    }
-    return true;
-}
 
 // True when `condition` holds all the time for `milliseconds`.
 bool holdsFor(const std::function<bool()>& condition, int milliseconds)
