@@ -1,5 +1,7 @@
 #include "cli/X11ClipboardOwner.h"
 
+#include "platform/XcbSupport.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -11,10 +13,7 @@ namespace CliCommands {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+using Platform::XcbReply;
 
 } // namespace
 
@@ -24,12 +23,9 @@ X11ClipboardOwner::X11ClipboardOwner(const std::string& displayName)
     m_connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int index = 0; screens.rem > 0; ++index, xcb_screen_next(&screens)) {
-        if (index != screenNumber)
-            continue;
+    if (const xcb_screen_t* screen = Platform::XcbScreen(m_connection, screenNumber)) {
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     m_clipboard = intern("CLIPBOARD");

@@ -1,5 +1,7 @@
 #include "cli/X11PointerPick.h"
 
+#include "platform/XcbSupport.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -13,10 +15,7 @@ namespace CliCommands {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+using Platform::XcbReply;
 
 // Glyphs of the standard "cursor" font: the crosshair and its mask.
 constexpr std::uint16_t CrosshairGlyph = 34;
@@ -62,11 +61,9 @@ X11PointerPick::X11PointerPick(const std::string& displayName)
         m_displayError = "cannot open the X11 display " + displayLabel(displayName);
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int index = 0; screens.rem > 0; ++index, xcb_screen_next(&screens))
-        if (index == screenNumber)
-            m_root = screens.data->root;
-    if (m_root == 0)
+    if (const xcb_screen_t* screen = Platform::XcbScreen(m_connection, screenNumber))
+        m_root = screen->root;
+    else
         m_displayError
             = "the X11 display " + displayLabel(displayName) + " has no screen " + std::to_string(screenNumber);
 }
@@ -139,7 +136,7 @@ X11PointerPick::Result X11PointerPick::pick()
         return result;
 
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
-    const std::unique_ptr<xcb_keycode_t, FreeDeleter> escapeKeys(
+    const XcbReply<xcb_keycode_t> escapeKeys(
         symbols != nullptr ? xcb_key_symbols_get_keycode(symbols, EscapeKeysym) : nullptr);
     if (symbols != nullptr)
         xcb_key_symbols_free(symbols);

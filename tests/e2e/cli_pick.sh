@@ -103,16 +103,17 @@ expect_pick "--average 255" 0 "128,64,127"
 # --- --copy --foreground: served while the command runs, in each text form, until another client takes over.
 xsetroot -solid '#336699'
 xdotool mousemove 50 60
-"$cli" pick --copy --foreground --to hex >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+"$cli" pick --copy --foreground --to hex >"$E2E_TMP/copy.out" 2>"$E2E_TMP/copy.err" &
 picker=$!
 E2E_PIDS="$E2E_PIDS $picker"
 deadline=$(($(date +%s) + 20))
-until [ -s "$E2E_TMP/out" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "--copy printed nothing: $(cat "$E2E_TMP/err")"
+until [ -s "$E2E_TMP/copy.out" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "--copy printed nothing: $(cat "$E2E_TMP/copy.err")"
     xdotool click 1
     sleep 0.1
 done
-e2e_wait_for 10 clipboard_is 0x996633 || e2e_fail "clipboard holds '$(clipboard 2>&1)', want 0x996633"
+e2e_wait_for 10 clipboard_is 0x996633 \
+    || e2e_fail "clipboard holds '$(clipboard 2>&1)', want 0x996633; pick said: $(cat "$E2E_TMP/copy.err")"
 for target in UTF8_STRING STRING TEXT; do
     [ "$(clipboard -t "$target")" = 0x996633 ] || e2e_fail "clipboard as $target: '$(clipboard -t "$target" 2>&1)'"
 done
@@ -124,8 +125,8 @@ e2e_running "$picker" || e2e_fail "--copy --foreground ended while it owned the 
 printf 'other' | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
 E2E_PIDS="$E2E_PIDS $!"
 e2e_wait_exit "$picker" 10 || e2e_fail "--copy --foreground still runs after another client took the clipboard"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "--copy --foreground ended with status $E2E_STATUS: $(cat "$E2E_TMP/err")"
-[ "$(cat "$E2E_TMP/out")" = 0x996633 ] || e2e_fail "--copy --foreground printed '$(cat "$E2E_TMP/out")'"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "--copy --foreground ended with status $E2E_STATUS: $(cat "$E2E_TMP/copy.err")"
+[ "$(cat "$E2E_TMP/copy.out")" = 0x996633 ] || e2e_fail "--copy --foreground printed '$(cat "$E2E_TMP/copy.out")'"
 e2e_wait_for 10 clipboard_is other || e2e_fail "the other client's text did not stay"
 
 # --- --copy in the background: a command substitution returns at once and the text stays on the clipboard
@@ -156,19 +157,25 @@ E2E_PIDS="$E2E_PIDS $!"
 e2e_wait_for 10 sh -c '[ -z "$(ps -o pid= -s "$1")" ]' sh "$session" \
     || e2e_fail "the background process $server still runs after another client took the clipboard"
 
-# --- A grab held by another pick: the second one gives up after a moment.
-"$cli" pick >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
-holder=$!
-E2E_PIDS="$E2E_PIDS $holder"
-# A second pick that comes first holds the grab until its time is up; then the holder has it.
+# --- A grab held by another pick: the second one gives up after its second of retries. Should the second
+# start first after all, it holds the grab until its time is up, the holder gives up, and both start again.
+start_holder() {
+    "$cli" pick >/dev/null 2>&1 &
+    holder=$!
+    E2E_PIDS="$E2E_PIDS $holder"
+}
+start_holder
 deadline=$(($(date +%s) + 30))
 until
+    # Give the holder the time to connect and grab; the loop converges either way.
+    sleep 0.5
     status=0
-    timeout 3 "$cli" pick >/dev/null 2>"$E2E_TMP/err2" || status=$?
+    timeout 5 "$cli" pick >/dev/null 2>"$E2E_TMP/err2" || status=$?
     [ "$status" = 3 ]
 do
     [ "$status" = 124 ] || e2e_fail "a pick during another's grab ended with status $status: $(cat "$E2E_TMP/err2")"
     [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "the first pick never held the grab"
+    e2e_running "$holder" || start_holder
 done
 grep -q "another client holds the pointer" "$E2E_TMP/err2" || e2e_fail "held grab: $(cat "$E2E_TMP/err2")"
 act_until_exit "$holder" key Escape
