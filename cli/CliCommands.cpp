@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "cli/PickCommand.h"
 #include "color/ExColor.h"
 #include "history/ColorFile.h"
 #include "palettes/PaletteTables.h"
@@ -26,6 +27,7 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "  convert   write colours given as R,G,B in one or all notations\n"
                                       "  palette   list the cells of a standard palette\n"
                                       "  read      list the colours of a colour file (*.zvc)\n"
+                                      "  pick      print the colour of the pixel that a click chooses (X11)\n"
                                       "\n"
                                       "Run 'chromapick-cli COMMAND --help' for the options of a command.\n"
                                       "Exit status: 0 done, 1 some input did not convert or read, 2 bad usage.\n";
@@ -361,6 +363,8 @@ int Run(std::span<const std::string_view> arguments, std::FILE* in, std::FILE* o
         return paletteCommand(rest, out, err);
     if (command == "read")
         return readCommand(rest, out, err);
+    if (command == "pick")
+        return PickCommand(rest, out, err);
     if (command.starts_with("-"))
         return usageError(err, "unknown option '" + std::string(command) + "'", "");
     return usageError(err, "unknown command '" + std::string(command) + "'", "");

@@ -1,5 +1,7 @@
 #include "platform/X11ScreenSampler.h"
 
+#include "platform/XcbSupport.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -16,25 +18,10 @@ namespace Platform {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 // Beyond this many rectangles the damage collected between two calls is kept as its bounding box.
 constexpr int maxDamageRects = 32;
 // The safety poll that catches warps no event reports.
 constexpr qint64 pointerPollMilliseconds = 50;
-
-const xcb_screen_t* screenOf(xcb_connection_t* connection, int screenNumber)
-{
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; screens.rem > 0; ++index, xcb_screen_next(&screens)) {
-        if (index == screenNumber)
-            return screens.data;
-    }
-    return nullptr;
-}
 
 const xcb_visualtype_t* visualOf(const xcb_screen_t* screen)
 {
@@ -136,7 +123,7 @@ X11ScreenSampler::X11ScreenSampler(const QByteArray& displayName)
     m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
-    const xcb_screen_t* screen = screenOf(m_connection, screenNumber);
+    const xcb_screen_t* screen = XcbScreen(m_connection, screenNumber);
     if (screen == nullptr)
         return;
     m_root = screen->root;

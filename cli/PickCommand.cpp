@@ -1,0 +1,308 @@
+#include "cli/PickCommand.h"
+
+#include "cli/CliCommands.h"
+#include "cli/X11ClipboardOwner.h"
+#include "cli/X11PointerPick.h"
+#include "color/ExColor.h"
+#include "platform/X11ScreenSampler.h"
+#include "util/AsciiText.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace CliCommands {
+
+namespace {
+
+constexpr std::string_view PickHelp
+    = "Usage: chromapick-cli pick [--to NOTATION|all] [--average N] [--copy [--foreground]]\n"
+      "\n"
+      "Grabs the pointer with a crosshair cursor; a left click prints the colour of the pixel under\n"
+      "it in the notation (default rgb; see 'convert --help'). Escape or a right click cancels.\n"
+      "  --average N   the mean of the N x N pixels around the clicked one (N odd, 1 to 255; pixels\n"
+      "                beyond the screen's edge are left out)\n"
+      "  --copy        also put the text on the clipboard; a background process keeps it there\n"
+      "                until another program takes the clipboard over\n"
+      "  --foreground  with --copy: the command itself stays until then\n"
+      "Needs an X11 display. Exit status: 0 picked, 1 cancelled, 2 bad usage, 3 no display, the\n"
+      "pointer or keyboard held by another program, or the screen or clipboard unavailable.\n";
+
+constexpr int LargestAverage = 255;
+
+struct PickOptions {
+    bool all = false;
+    ExColor::ColorNotation notation = ExColor::NotationRGB;
+    int average = 1;
+    bool copy = false;
+    bool foreground = false;
+    bool help = false;
+};
+
+void write(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void reportError(std::FILE* err, std::string_view text)
+{
+    write(err, "chromapick-cli: " + std::string(text) + "\n");
+}
+
+int usageError(std::FILE* err, std::string_view text)
+{
+    reportError(err, text);
+    write(err, "Run 'chromapick-cli pick --help' for usage.\n");
+    return ExitUsage;
+}
+
+bool setNotation(std::string_view name, PickOptions& options)
+{
+    static constexpr std::array<std::string_view, ExColor::NotationCount> names
+        = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
+    options.all = Chromapick::EqualsIgnoringAsciiCase(name, "all");
+    for (std::size_t i = 0; i < names.size() && !options.all; ++i)
+        if (Chromapick::EqualsIgnoringAsciiCase(name, names[i])) {
+            options.notation = static_cast<ExColor::ColorNotation>(i);
+            return true;
+        }
+    return options.all;
+}
+
+// Plain decimal digits only: no sign, blank or base prefix.
+std::optional<int> parseSide(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '-' || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    if (value < 1 || value > LargestAverage || value % 2 == 0)
+        return std::nullopt;
+    return value;
+}
+
+// Takes the value of `--name VALUE` or `--name=VALUE`; nullopt when `word` is not that option.
+std::optional<std::string_view> optionValue(
+    std::span<const std::string_view> words, std::size_t& i, std::string_view name, bool& missing)
+{
+    const std::string_view word = words[i];
+    if (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=')
+        return word.substr(name.size() + 1);
+    if (word != name)
+        return std::nullopt;
+    if (i + 1 == words.size()) {
+        missing = true;
+        return std::string_view();
+    }
+    return words[++i];
+}
+
+std::optional<PickOptions> parseOptions(std::span<const std::string_view> words, std::FILE* err, int& status)
+{
+    PickOptions options;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        bool missing = false;
+        if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--copy") {
+            options.copy = true;
+        } else if (word == "--foreground") {
+            options.foreground = true;
+        } else if (const auto notation = optionValue(words, i, "--to", missing)) {
+            if (missing) {
+                status = usageError(err, "option '--to' needs a notation");
+                return std::nullopt;
+            }
+            if (!setNotation(*notation, options)) {
+                status = usageError(err, "unknown notation '" + std::string(*notation) + "'");
+                return std::nullopt;
+            }
+        } else if (const auto side = optionValue(words, i, "--average", missing)) {
+            const auto parsed = missing ? std::nullopt : parseSide(*side);
+            if (!parsed) {
+                status = usageError(err, "option '--average' needs an odd number from 1 to 255");
+                return std::nullopt;
+            }
+            options.average = *parsed;
+        } else if (word.starts_with("-")) {
+            status = usageError(err, "unknown option '" + std::string(word) + "'");
+            return std::nullopt;
+        } else {
+            status = usageError(err, "pick takes no operands ('" + std::string(word) + "')");
+            return std::nullopt;
+        }
+    }
+    if (options.foreground && !options.copy) {
+        status = usageError(err, "option '--foreground' goes with '--copy'");
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The mean of the side x side square centred on (x, y), over the pixels that lie on the screen, each
+// component rounded to the nearest integer (halves up); nullopt when the screen cannot be read.
+std::optional<ExColor::TColor> averageAround(int x, int y, int side)
+{
+    Platform::X11ScreenSampler sampler;
+    if (!sampler.isConnected())
+        return std::nullopt;
+    const QRect area = QRect(x - side / 2, y - side / 2, side, side) & sampler.screenGeometry();
+    const QImage square = area.isEmpty() ? QImage() : sampler.grab(area);
+    if (square.isNull())
+        return std::nullopt;
+    long sums[3] = {};
+    for (int row = 0; row < square.height(); ++row)
+        for (int column = 0; column < square.width(); ++column) {
+            const QRgb pixel = square.pixel(column, row);
+            sums[0] += qRed(pixel);
+            sums[1] += qGreen(pixel);
+            sums[2] += qBlue(pixel);
+        }
+    const long count = static_cast<long>(square.width()) * square.height();
+    auto mean = [count](long sum) { return static_cast<int>((sum + count / 2) / count); };
+    return ExColor::MakeColor(mean(sums[0]), mean(sums[1]), mean(sums[2]));
+}
+
+std::string colorText(ExColor::TColor color, const PickOptions& options)
+{
+    if (!options.all)
+        return *ExColor::ColorToNotation(color, options.notation);
+    std::string text;
+    for (int n = 0; n < ExColor::NotationCount; ++n) {
+        if (n > 0)
+            text += '\t';
+        text += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
+    }
+    return text;
+}
+
+int copyAndStay(const std::string& text, std::uint32_t time, std::FILE* err)
+{
+    X11ClipboardOwner owner;
+    std::string error;
+    if (!owner.take(text, time, error)) {
+        reportError(err, error);
+        return ExitUnavailable;
+    }
+    if (!owner.serveUntilTakenOver()) {
+        reportError(err, "lost the connection to the X11 display; the clipboard is gone with it");
+        return ExitUnavailable;
+    }
+    return ExitOk;
+}
+
+// The background half of --copy: takes the clipboard, tells the caller through `report` (an empty message for
+// success), lets go of the caller's streams and folder, and serves until the clipboard is taken over.
+[[noreturn]] void serveInBackground(const std::string& text, std::uint32_t time, int report)
+{
+    // The caller may be gone before it reads the report; the clipboard is still wanted.
+    ::signal(SIGPIPE, SIG_IGN);
+    bool served = false;
+    {
+        X11ClipboardOwner owner;
+        std::string error;
+        const bool taken = owner.take(text, time, error);
+        const std::string message = taken ? "ok" : "failed: " + error;
+        [[maybe_unused]] const ssize_t written = ::write(report, message.data(), message.size());
+        ::close(report);
+        if (taken) {
+            const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            for (int stream = 0; stream < 3 && null >= 0; ++stream)
+                ::dup2(null, stream);
+            [[maybe_unused]] const int moved = ::chdir("/");
+            served = owner.serveUntilTakenOver();
+        }
+    }
+    ::_exit(served ? ExitOk : ExitUnavailable);
+}
+
+int copyInBackground(const std::string& text, std::uint32_t time, std::FILE* err)
+{
+    std::fflush(nullptr);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        reportError(err, std::string("cannot start the clipboard process: ") + std::strerror(errno));
+        return ExitUnavailable;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        reportError(err, std::string("cannot start the clipboard process: ") + std::strerror(errno));
+        ::close(report[0]);
+        ::close(report[1]);
+        return ExitUnavailable;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        serveInBackground(text, time, report[1]);
+    }
+    ::close(report[1]);
+    std::string message;
+    char chunk[256];
+    for (;;) {
+        const ssize_t got = ::read(report[0], chunk, sizeof chunk);
+        if (got > 0)
+            message.append(chunk, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    ::close(report[0]);
+    if (message == "ok")
+        return ExitOk;
+    reportError(err, message.starts_with("failed: ") ? message.substr(8) : "the clipboard process ended early");
+    return ExitUnavailable;
+}
+
+} // namespace
+
+int PickCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+{
+    int status = ExitOk;
+    const auto options = parseOptions(words, err, status);
+    if (!options)
+        return status;
+    if (options->help) {
+        write(out, PickHelp);
+        return ExitOk;
+    }
+
+    std::optional<ExColor::TColor> color;
+    X11PointerPick::Result picked;
+    {
+        // The grabs end with this scope, before any process is started for the clipboard.
+        X11PointerPick pointer;
+        picked = pointer.pick();
+        if (picked.kind == X11PointerPick::Result::Kind::Picked)
+            color = averageAround(picked.x, picked.y, options->average);
+        pointer.waitForRelease();
+    }
+    if (picked.kind == X11PointerPick::Result::Kind::Cancelled)
+        return ExitInputError;
+    if (picked.kind == X11PointerPick::Result::Kind::Failed) {
+        reportError(err, picked.error);
+        return ExitUnavailable;
+    }
+    if (!color) {
+        reportError(err, "cannot read the screen of the X11 display");
+        return ExitUnavailable;
+    }
+
+    const std::string text = colorText(*color, *options);
+    write(out, text + "\n");
+    std::fflush(out);
+    if (!options->copy)
+        return ExitOk;
+    return options->foreground ? copyAndStay(text, picked.time, err) : copyInBackground(text, picked.time, err);
+}
+
+} // namespace CliCommands
