@@ -1,6 +1,5 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
-#include "app/PickerState.h"
 #include "app/PictureBox.h"
 
 #include <QAction>
@@ -49,6 +48,7 @@ private Q_SLOTS:
 
 private:
     Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
+    PickerState& state() { return m_form->pickerState(); }
     void tick() { invokeSlot(m_form.get(), "TimeGetcolorTimer"); }
     // Ticks until a tick reads nothing: the set-up's due sample and every pending change are taken.
     void settle();
@@ -143,9 +143,9 @@ void SamplerTest::notationOfLabel()
 
     QCOMPARE(label("lab_rgb")->text(), text);
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[212, 84]"));
-    QCOMPARE(PickerState.CurRed, 255);
-    QCOMPARE(PickerState.CurGreen, 128);
-    QCOMPARE(PickerState.CurBlue, 0);
+    QCOMPARE(state().CurRed, 255);
+    QCOMPARE(state().CurGreen, 128);
+    QCOMPARE(state().CurBlue, 0);
     // The label grows with its text.
     QVERIFY(label("lab_rgb")->width() >= label("lab_rgb")->sizeHint().width());
 }
@@ -157,8 +157,8 @@ void SamplerTest::noNotationKeepsLabel()
     tick();
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[7, 9]"));
-    QCOMPARE(PickerState.CurRed, 7);
-    QCOMPARE(PickerState.CurGreen, 9);
+    QCOMPARE(state().CurRed, 7);
+    QCOMPARE(state().CurGreen, 9);
 }
 
 void SamplerTest::paintsHotkeySwatch()
@@ -170,7 +170,7 @@ void SamplerTest::paintsHotkeySwatch()
     QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(30, 40));
     QCOMPARE(swatch("img1").pixel(19, 19), screenPixel(30, 40));
 
-    PickerState.HotkeySwatch = 5;
+    state().HotkeySwatch = 5;
     m_form->markSampleDue();
     screen().setPointer(QPoint(31, 41));
     tick();
@@ -195,7 +195,7 @@ void SamplerTest::magnifier()
 
     createForm();
     control<QAction>(m_form.get(), zoomItem.toLatin1().constData())->trigger();
-    QCOMPARE(PickerState.ZoomRadius, radius);
+    QCOMPARE(state().ZoomRadius, radius);
     settle();
     const QPoint pointer(300, 200);
     screen().setPointer(pointer);
@@ -246,7 +246,7 @@ void SamplerTest::disabledMagnifierReadsOnePixel()
     QVERIFY(!zoomPicture().isNull());
 
     control<QAction>(m_form.get(), "Mnot")->trigger();
-    QVERIFY(!PickerState.ZoomEnabled);
+    QVERIFY(!state().ZoomEnabled);
     QVERIFY(zoomPicture().isNull());
     screen().setPointer(QPoint(51, 61));
     tick();
@@ -271,9 +271,9 @@ void SamplerTest::unreadablePixelIsWhite()
     screen().setReadable(false);
     screen().setPointer(QPoint(5, 5));
     tick();
-    QCOMPARE(PickerState.CurRed, 255);
-    QCOMPARE(PickerState.CurGreen, 255);
-    QCOMPARE(PickerState.CurBlue, 255);
+    QCOMPARE(state().CurRed, 255);
+    QCOMPARE(state().CurGreen, 255);
+    QCOMPARE(state().CurBlue, 255);
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,255,255"));
     QCOMPARE(swatch("img1").pixel(3, 3), qRgb(255, 255, 255));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[5, 5]"));

@@ -3,7 +3,6 @@
 #include "UiTestSupport.h"
 #include "app/CaptionBar.h"
 #include "app/PanelStatusBar.h"
-#include "app/PickerState.h"
 #include "app/PictureBox.h"
 
 #include <QAction>
@@ -34,6 +33,7 @@ void StartupTest::setUpWithoutSettingsFile()
 {
     UiTestFixture fixture;
     auto form = fixture.createForm();
+    const PickerState& state = form->pickerState();
 
     QCOMPARE(fixture.probeLoader.probeCount(), 1);
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick1.4.6.133"));
@@ -53,16 +53,16 @@ void StartupTest::setUpWithoutSettingsFile()
         const QByteArray name = "img" + QByteArray::number(n);
         auto* swatch = control<PictureBox>(form.get(), name.constData());
         QCOMPARE(swatch->toolTip(), QStringLiteral("调色盘") + QString::number(n));
-        QCOMPARE(PickerState.Swatches[static_cast<std::size_t>(n)], swatch);
+        QCOMPARE(state.Swatches(n), swatch);
         QVERIFY(!swatch->hasPicture());
     }
-    QCOMPARE(PickerState.HotkeySwatch, 1);
-    QCOMPARE(PickerState.DragSwatch, 1);
-    QCOMPARE(PickerState.ZoomRadius, 21);
-    QVERIFY(PickerState.ZoomEnabled);
-    QVERIFY(PickerState.UpdateCheckArmed);
-    QCOMPARE(PickerState.ScreenDC, &fixture.sampler);
-    QVERIFY(PickerState.SettingsFile);
+    QCOMPARE(state.HotkeySwatch, 1);
+    QCOMPARE(state.DragSwatch, 1);
+    QCOMPARE(state.ZoomRadius, 21);
+    QVERIFY(state.ZoomEnabled);
+    QVERIFY(state.UpdateCheckArmed);
+    QCOMPARE(&state.ScreenDC(), &fixture.sampler);
+    QVERIFY(state.SettingsFile);
 
     auto* sampling = control<QTimer>(form.get(), "TimeGetcolor");
     QVERIFY(sampling->isActive());
@@ -229,7 +229,7 @@ void StartupTest::failedProbeBindingEndsProgram()
     auto form = fixture.createForm();
 
     // Nothing after the binding ran: no settings, no sampling, no collapse, no version in the caption.
-    QVERIFY(!PickerState.SettingsFile);
+    QVERIFY(!form->pickerState().SettingsFile);
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick"));
     QVERIFY(form->pos() != QPoint(32, 280));
     QVERIFY(!control<QTimer>(form.get(), "TimeGetcolor")->isActive());
