@@ -66,7 +66,7 @@ SamplingScheduler::SamplingScheduler(Platform::ScreenSampler& screen, std::uniqu
 
 SamplingScheduler::~SamplingScheduler()
 {
-    if (m_canRest)
+    if (m_started)
         m_screen.setChangeListener({});
 }
 
