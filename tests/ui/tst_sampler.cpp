@@ -34,6 +34,8 @@ private Q_SLOTS:
     void notationOfLabel_data();
     void notationOfLabel();
     void noNotationKeepsLabel();
+    void coordinatesShowWhole_data();
+    void coordinatesShowWhole();
     void paintsHotkeySwatch();
     void magnifier_data();
     void magnifier();
@@ -159,6 +161,45 @@ void SamplerTest::noNotationKeepsLabel()
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[7, 9]"));
     QCOMPARE(state().CurRed, 7);
     QCOMPARE(state().CurGreen, 9);
+}
+
+void SamplerTest::coordinatesShowWhole_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("far corner") << QPoint(1919, 1079) << QStringLiteral("[1919, 1079]");
+    QTest::newRow("four digits each") << QPoint(1024, 1000) << QStringLiteral("[1024, 1000]");
+    QTest::newRow("short") << QPoint(5, 7) << QStringLiteral("[5, 7]");
+}
+
+void SamplerTest::coordinatesShowWhole()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QString, text);
+
+    screen().setScreen(QImage(1920, 1080, QImage::Format_RGB32));
+    createForm();
+    auto* coordinates = label("lab_xy");
+    const QRect designed = coordinates->geometry();
+    screen().setPointer(pointer);
+    tick();
+    QCOMPARE(coordinates->text(), text);
+    // Wide enough for the whole text, never narrower than designed, in its designed place and height.
+    const int textWidth = coordinates->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(coordinates->contentsRect().width() >= textWidth,
+        qPrintable(QStringLiteral("%1 px for %2 px of text").arg(coordinates->contentsRect().width()).arg(textWidth)));
+    QVERIFY(coordinates->width() >= designed.width());
+    QCOMPARE(coordinates->pos(), designed.topLeft());
+    QCOMPARE(coordinates->height(), designed.height());
+    // Nothing of the text is cut at the right: its last column of ink lies inside the label.
+    const QImage picture = coordinates->grab().toImage();
+    int lastInk = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 128)
+                lastInk = x;
+    QVERIFY(lastInk >= 0);
+    QVERIFY2(lastInk < picture.width() - 1 || textWidth < picture.width(), "the text reaches the label's edge");
 }
 
 void SamplerTest::paintsHotkeySwatch()
