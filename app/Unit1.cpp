@@ -179,8 +179,8 @@ void TFormGetcolor::createControls()
     combox_rgb = new QComboBox(client);
     combox_rgb->setObjectName(QStringLiteral("combox_rgb"));
     combox_rgb->setGeometry(5, 163, 101, 21);
-    for (int notation = 0; notation < ExColor::NotationCount; ++notation)
-        combox_rgb->addItem(UiText::fromUtf8(ExColor::NotationLabel(static_cast<ExColor::ColorNotation>(notation))));
+    for (const ExColor::NotationInfo& notation : ExColor::Notations)
+        combox_rgb->addItem(UiText::fromUtf8(notation.label));
     combox_rgb->setCurrentIndex(0);
 
     edt_rgb = new QLineEdit(client);

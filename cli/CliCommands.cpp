@@ -61,13 +61,11 @@ struct Target {
 
 std::optional<Target> parseTarget(std::string_view name)
 {
-    static constexpr std::array<std::string_view, ExColor::NotationCount> names
-        = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
     if (Chromapick::EqualsIgnoringAsciiCase(name, "all"))
         return Target { true, ExColor::NotationRGB };
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (Chromapick::EqualsIgnoringAsciiCase(name, names[i]))
-            return Target { false, static_cast<ExColor::ColorNotation>(i) };
+    for (const ExColor::NotationInfo& info : ExColor::Notations)
+        if (Chromapick::EqualsIgnoringAsciiCase(name, info.cliName))
+            return Target { false, info.notation };
     return std::nullopt;
 }
 
@@ -162,20 +160,20 @@ void appendConverted(std::string_view rgbText, const Target& target, std::string
         if (component < 0 || component > 255)
             throw Chromapick::ConvertError("'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
     const ExColor::TColor color = ExColor::MakeColor(parts->red, parts->green, parts->blue);
-    auto appendNotation = [&](ExColor::ColorNotation notation) {
-        if (notation == ExColor::NotationRGB)
+    auto appendNotation = [&](const ExColor::NotationInfo& info) {
+        if (info.notation == ExColor::NotationRGB)
             out += rgbText;
         else
-            out += *ExColor::ColorToNotation(color, notation);
+            out += info.fromColor(color);
     };
     if (!target.all) {
-        appendNotation(target.notation);
+        appendNotation(*ExColor::FindNotation(target.notation));
         return;
     }
-    for (int n = 0; n < ExColor::NotationCount; ++n) {
-        if (n > 0)
+    for (const ExColor::NotationInfo& info : ExColor::Notations) {
+        if (info.notation != ExColor::NotationRGB)
             out += '\t';
-        appendNotation(static_cast<ExColor::ColorNotation>(n));
+        appendNotation(info);
     }
 }
 
@@ -284,14 +282,13 @@ int paletteCommand(std::span<const std::string_view> words, std::FILE* out, std:
     }
     if (line->operands.size() != 1)
         return usageError(err, "palette needs one of web, basic, named, system", "palette");
-    static constexpr std::array<std::string_view, PaletteTables::PaletteCount> names
-        = { "web", "basic", "named", "system" };
-    const auto found = std::find(names.begin(), names.end(), line->operands[0]);
-    if (found == names.end())
+    const auto found = std::find_if(PaletteTables::Palettes.begin(), PaletteTables::Palettes.end(),
+        [&](const PaletteTables::PaletteInfo& info) { return info.cliName == line->operands[0]; });
+    if (found == PaletteTables::Palettes.end())
         return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
 
     std::string output;
-    for (const auto& cell : PaletteTables::PaletteCells(static_cast<int>(found - names.begin()))) {
+    for (const auto& cell : PaletteTables::PaletteCells(found->palette)) {
         output += ExColor::ColorToRgbText(cell.Color);
         output += '\t';
         output += cell.Hint;
@@ -319,10 +316,10 @@ int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FI
     std::string output;
     for (const ExColor::TColor color : contents.colors) {
         if (target.all) {
-            for (int n = 0; n < ExColor::NotationCount; ++n) {
-                if (n > 0)
+            for (const ExColor::NotationInfo& info : ExColor::Notations) {
+                if (info.notation != ExColor::NotationRGB)
                     output += '\t';
-                output += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
+                output += info.fromColor(color);
             }
         } else {
             output += *ExColor::ColorToNotation(color, target.notation);
