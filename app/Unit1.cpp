@@ -332,7 +332,7 @@ QString TFormGetcolor::settingsFileName()
 
 QString TFormGetcolor::GetFileVersionText()
 {
-    return UiText::fromUtf8(Chromapick::BuildVersionText());
+    return UiText::fromUtf8(Version::BuildVersionText());
 }
 
 void TFormGetcolor::FormCreate()

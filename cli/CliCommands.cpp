@@ -1,4 +1,4 @@
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
 #include "color/ExColor.h"
 #include "history/ColorFile.h"
@@ -312,7 +312,7 @@ int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FI
         return usageError(err, "read needs one FILE", "read");
     const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
 
-    const auto contents = Chromapick::ReadColorFile(std::string(line->operands[0]));
+    const auto contents = ColorFile::Read(std::string(line->operands[0]));
     std::string output;
     for (const ExColor::TColor color : contents.colors) {
         if (target.all) {
@@ -331,7 +331,7 @@ int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FI
         reportError(err,
             "the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
                 + " were loaded");
-    if (contents.failure != Chromapick::ColorFileContents::Failure::None) {
+    if (contents.failure != ColorFile::Contents::Failure::None) {
         reportError(err, contents.errorText);
         return ExitInputError;
     }

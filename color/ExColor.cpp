@@ -1,8 +1,8 @@
-#include "ExColor.h"
+#include "color/ExColor.h"
 
-#include "ColorMath.h"
-#include "Extended.h"
-#include "HardwareColorMath.h"
+#include "color/ColorMath.h"
+#include "color/Extended.h"
+#include "color/HardwareColorMath.h"
 #include "util/StrToInt.h"
 
 #include <array>
@@ -11,8 +11,6 @@
 namespace ExColor {
 
 namespace {
-
-using Chromapick::Extended;
 
 // Builds a notation text in place; the longest text (three 32-bit components in hexadecimal) fits easily.
 class TextBuilder {

@@ -1,4 +1,4 @@
-#include "PaletteGeometry.h"
+#include "palettes/PaletteGeometry.h"
 
 #include <array>
 

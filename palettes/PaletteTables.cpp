@@ -1,4 +1,4 @@
-#include "PaletteTables.h"
+#include "palettes/PaletteTables.h"
 
 #include "util/AsciiText.h"
 #include "util/ConvertError.h"
