@@ -332,7 +332,6 @@ TEST_F(ColorFileTest, ReadOnlyFolderKeepsTheOldFile)
     fs::create_directory(folder);
     WriteBytes(folder / "old.zvc", "255\r\n");
     TestSupport::GiveToUnprivileged(m_dir);
-    TestSupport::GiveToUnprivileged(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 
     const std::string error = TestSupport::RunUnprivileged([&] {
