@@ -42,30 +42,16 @@ struct Line {
     std::string_view value; // key value, trimmed
 };
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 void classify(Line& line, std::string_view content)
 {
-    const std::string_view text = trimmed(content);
+    const std::string_view text = TrimmedBlanks(content);
     if (text.empty() || text.front() == ';')
         return;
     if (text.front() == '[') {
         const std::size_t close = text.rfind(']');
         if (close != std::string_view::npos) {
             line.kind = LineKind::Section;
-            line.name = trimmed(text.substr(1, close - 1));
+            line.name = TrimmedBlanks(text.substr(1, close - 1));
             return;
         }
     }
@@ -73,8 +59,8 @@ void classify(Line& line, std::string_view content)
     if (equals == std::string_view::npos)
         return;
     line.kind = LineKind::Key;
-    line.name = trimmed(text.substr(0, equals));
-    line.value = trimmed(text.substr(equals + 1));
+    line.name = TrimmedBlanks(text.substr(0, equals));
+    line.value = TrimmedBlanks(text.substr(equals + 1));
 }
 
 // Splits at LF, CR LF or a lone CR, so that files from any system read alike.
@@ -246,7 +232,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (file.status != ReadStatus::Read && file.status != ReadStatus::TooLarge)
         return limitedValue(defaultValue);
     const std::vector<Line> lines = splitLines(file.bytes);
-    const Location location = locate(lines, trimmed(section), trimmed(key));
+    const Location location = locate(lines, TrimmedBlanks(section), TrimmedBlanks(key));
     if (!location.keyLine)
         return limitedValue(defaultValue);
     return limitedValue(lines[*location.keyLine].value);
@@ -267,8 +253,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = trimmed(section);
-    key = trimmed(key);
+    section = TrimmedBlanks(section);
+    key = TrimmedBlanks(key);
     checkWritable(section, key, value);
 
     const FileText file = readFile(m_fileName);

@@ -19,8 +19,6 @@ namespace CliCommands {
 
 namespace {
 
-constexpr std::string_view ProgramName = "chromapick-cli";
-
 constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
                                       "\n"
                                       "Colour notations, standard palettes and colour files from the command line.\n"

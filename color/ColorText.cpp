@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::string_view Forms = "write R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR or $00BBGGRR";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 ReadResult problem(std::string text)
 {
     return { std::nullopt, std::move(text) };
@@ -60,7 +46,7 @@ ReadResult readComponents(std::string_view text)
         const std::size_t comma = text.find(',', start);
         const std::string_view piece = text.substr(start, comma - start);
         if (count < components.size()) {
-            const std::string_view number = trimmed(piece);
+            const std::string_view number = Chromapick::TrimmedBlanks(piece);
             const std::optional<std::int32_t> value = Chromapick::TryStrToInt(number);
             if (!value)
                 return problem(
@@ -92,7 +78,7 @@ ReadResult readHex(std::string_view digits, std::string_view prefix, std::string
 
 ReadResult ReadColor(std::string_view text)
 {
-    text = trimmed(text);
+    text = Chromapick::TrimmedBlanks(text);
     if (text.empty())
         return problem("the text is empty; " + std::string(Forms));
     if (Chromapick::StartsWithIgnoringAsciiCase(text, "rgb(")) {

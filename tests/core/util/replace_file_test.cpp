@@ -2,6 +2,7 @@
 #include "support/Unprivileged.h"
 #include "util/ReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -101,9 +102,10 @@ TEST(ReplaceFile, TemporaryFilesOfKilledWritersAreRemoved)
 
     ASSERT_EQ(ReplaceFileContents(target, "whole"), 0);
     EXPECT_EQ(ReadBytes(target), "whole");
-    EXPECT_EQ(folder.entries(),
-        (std::vector<std::string> { "Chromapick.ini", "Chromapick.ini.tmp-1", "Chromapick.ini.tmp12x-0",
-            fs::path(live).filename().string(), fs::path(other).filename().string() }));
+    std::vector<std::string> kept { "Chromapick.ini", "Chromapick.ini.tmp-1", "Chromapick.ini.tmp12x-0",
+        fs::path(live).filename().string(), fs::path(other).filename().string() };
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder.entries(), kept);
 }
 
 TEST(ReplaceFile, AFailureLeavesNoTemporaryFile)
