@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "app/IniFile.h"
 
 #include "util/AsciiText.h"
 #include "util/ConvertError.h"
@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
+#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,7 @@ namespace {
 constexpr std::size_t MaxFileSize = 1 << 20;
 constexpr std::size_t MaxValueCharacters = 2047;
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view SettingsBaseName = "Chromapick.ini";
 
 enum class LineKind { Other, Section, Key };
 
@@ -39,30 +42,16 @@ struct Line {
     std::string_view value; // key value, trimmed
 };
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 void classify(Line& line, std::string_view content)
 {
-    const std::string_view text = trimmed(content);
+    const std::string_view text = TrimmedBlanks(content);
     if (text.empty() || text.front() == ';')
         return;
     if (text.front() == '[') {
         const std::size_t close = text.rfind(']');
         if (close != std::string_view::npos) {
             line.kind = LineKind::Section;
-            line.name = trimmed(text.substr(1, close - 1));
+            line.name = TrimmedBlanks(text.substr(1, close - 1));
             return;
         }
     }
@@ -70,11 +59,11 @@ void classify(Line& line, std::string_view content)
     if (equals == std::string_view::npos)
         return;
     line.kind = LineKind::Key;
-    line.name = trimmed(text.substr(0, equals));
-    line.value = trimmed(text.substr(equals + 1));
+    line.name = TrimmedBlanks(text.substr(0, equals));
+    line.value = TrimmedBlanks(text.substr(equals + 1));
 }
 
-// Splits at LF; a CR before the LF belongs to the line ending, so CR LF and LF files read alike.
+// Splits at LF, CR LF or a lone CR, so that files from any system read alike.
 std::vector<Line> splitLines(std::string_view text)
 {
     std::vector<Line> lines;
@@ -82,14 +71,11 @@ std::vector<Line> splitLines(std::string_view text)
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
-        const std::size_t newline = text.find('\n', pos);
-        line.hasLineEnd = newline != std::string_view::npos;
-        std::size_t end = line.hasLineEnd ? newline : text.size();
-        line.next = line.hasLineEnd ? newline + 1 : text.size();
-        if (end > pos && text[end - 1] == '\r')
-            --end;
-        line.contentEnd = end;
-        classify(line, text.substr(pos, end - pos));
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        line.hasLineEnd = end != std::string_view::npos;
+        line.contentEnd = line.hasLineEnd ? end : text.size();
+        line.next = !line.hasLineEnd ? text.size() : text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        classify(line, text.substr(pos, line.contentEnd - pos));
         lines.push_back(line);
         pos = line.next;
     }
@@ -172,10 +158,13 @@ FileText readFile(const std::string& fileName)
     return file;
 }
 
+// The line end of the file's first line, so that a written line matches the others.
 std::string_view lineEndOf(std::string_view text)
 {
-    const std::size_t newline = text.find('\n');
-    return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text[end] == '\n')
+        return "\n";
+    return text.compare(end, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
 // Cuts after 2047 characters without splitting a UTF-8 sequence.
@@ -204,6 +193,32 @@ void checkWritable(std::string_view section, std::string_view key, std::string_v
         throw std::invalid_argument("Invalid settings key name '" + std::string(key) + "'");
 }
 
+bool isAbsolute(std::string_view path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+// Drops trailing slashes: "/" becomes the empty text, so that appending "/.config" gives "/.config".
+std::string withoutTrailingSlashes(std::string_view path)
+{
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    return std::string(path);
+}
+
+// The home folder of the account this process runs as; empty when the password database has none.
+std::string accountHome()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    while (
+        ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+}
+
 } // namespace
 
 IniFile::IniFile(std::string fileName)
@@ -217,7 +232,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (file.status != ReadStatus::Read && file.status != ReadStatus::TooLarge)
         return limitedValue(defaultValue);
     const std::vector<Line> lines = splitLines(file.bytes);
-    const Location location = locate(lines, trimmed(section), trimmed(key));
+    const Location location = locate(lines, TrimmedBlanks(section), TrimmedBlanks(key));
     if (!location.keyLine)
         return limitedValue(defaultValue);
     return limitedValue(lines[*location.keyLine].value);
@@ -238,8 +253,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = trimmed(section);
-    key = trimmed(key);
+    section = TrimmedBlanks(section);
+    key = TrimmedBlanks(key);
     checkWritable(section, key, value);
 
     const FileText file = readFile(m_fileName);
@@ -281,6 +296,27 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     WriteString(section, key, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+std::string SettingsFileName()
+{
+    const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    return SettingsFileNameFrom(xdgConfigHome ? xdgConfigHome : "", home ? home : "", accountHome());
+}
+
+std::string SettingsFileNameFrom(std::string_view xdgConfigHome, std::string_view home, std::string_view accountHome)
+{
+    std::string folder;
+    if (isAbsolute(xdgConfigHome))
+        folder = withoutTrailingSlashes(xdgConfigHome);
+    else if (isAbsolute(home))
+        folder = withoutTrailingSlashes(home) + "/.config";
+    else if (isAbsolute(accountHome))
+        folder = withoutTrailingSlashes(accountHome) + "/.config";
+    else
+        return {};
+    return folder + "/" + std::string(SettingsBaseName);
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value)

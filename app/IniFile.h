@@ -34,4 +34,11 @@ private:
     std::string m_fileName;
 };
 
+// Where the settings live: "Chromapick.ini" in $XDG_CONFIG_HOME, or else in "<home>/.config", the home
+// being $HOME, or else the account's home in the password database. Variables that are unset, empty or
+// not absolute paths are passed over, as the base-directory convention asks. Empty when there is no home.
+std::string SettingsFileName();
+// The same rule on given values (empty for an unset variable or a missing account).
+std::string SettingsFileNameFrom(std::string_view xdgConfigHome, std::string_view home, std::string_view accountHome);
+
 } // namespace Chromapick

@@ -161,8 +161,8 @@ void TFormGetcolor::dressControls()
     Image1->setPicture(Pictures::swatchGrid());
     const QPalette& colors = palette();
     Shape->setColors(colors.color(QPalette::Button), colors.color(QPalette::Base));
-    for (int notation = 0; notation < ExColor::NotationCount; ++notation)
-        combox_rgb->addItem(UiText::fromUtf8(ExColor::NotationLabel(static_cast<ExColor::ColorNotation>(notation))));
+    for (const ExColor::NotationInfo& notation : ExColor::Notations)
+        combox_rgb->addItem(UiText::fromUtf8(notation.label));
     combox_rgb->setCurrentIndex(0);
     lab_xy->setMinimumWidth(lab_xy->width());
     StatusBar->addPanel(WebLinks::ProductPanelWidth, UiText::fromUtf8(WebLinks::ProductPanelText()));
@@ -202,7 +202,7 @@ QString TFormGetcolor::settingsFileName()
 
 QString TFormGetcolor::GetFileVersionText()
 {
-    return UiText::fromUtf8(Chromapick::BuildVersionText());
+    return UiText::fromUtf8(Version::BuildVersionText());
 }
 
 void TFormGetcolor::FormCreate()

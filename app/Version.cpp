@@ -1,8 +1,8 @@
-#include "Version.h"
+#include "app/Version.h"
 
 #include "util/StrToInt.h"
 
-namespace Chromapick {
+namespace Version {
 
 std::string BuildVersionText()
 {
@@ -14,7 +14,7 @@ int GetBuildNumber(std::string_view versionText)
     const std::size_t lastPoint = versionText.rfind('.');
     const std::string_view number
         = lastPoint == std::string_view::npos ? versionText : versionText.substr(lastPoint + 1);
-    return StrToInt(number);
+    return Chromapick::StrToInt(number);
 }
 
-} // namespace Chromapick
+} // namespace Version

@@ -28,13 +28,14 @@ QIcon programIcon()
 
 int main(int argc, char** argv)
 {
-    // The screen reads go through X11, so Qt has to talk to the same X server.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The screen reads and the hotkey go through X11, so Qt has to talk to the same X server, whatever
+    // platform the environment names (another one aborts in Qt or shows no window at all).
     if (!Platform::x11Available()) {
-        std::fputs("chromapick: no X11 display to connect to; under Wayland the program needs XWayland\n", stderr);
+        std::fputs(
+            "chromapick: no X11 display to connect to; the program needs X11 (under Wayland, XWayland)\n", stderr);
         return 1;
     }
+    qputenv("QT_QPA_PLATFORM", "xcb");
 
     ChromapickApplication application(argc, argv);
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));

@@ -1,4 +1,4 @@
-#include "ShortCut.h"
+#include "capture/ShortCut.h"
 
 #include "util/AsciiText.h"
 

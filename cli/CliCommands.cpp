@@ -1,44 +1,47 @@
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
+#include "cli/CliStreams.h"
 #include "cli/PickCommand.h"
+#include "color/ColorText.h"
 #include "color/ExColor.h"
 #include "history/ColorFile.h"
 #include "palettes/PaletteTables.h"
 #include "util/AsciiText.h"
-#include "util/ConvertError.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CliCommands {
 
 namespace {
-
-constexpr std::string_view ProgramName = "chromapick-cli";
 
 constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
                                       "\n"
                                       "Colour notations, standard palettes and colour files from the command line.\n"
                                       "\n"
                                       "Commands:\n"
-                                      "  convert   write colours given as R,G,B in one or all notations\n"
+                                      "  convert   write colours in one or all notations\n"
                                       "  palette   list the cells of a standard palette\n"
                                       "  read      list the colours of a colour file (*.zvc)\n"
                                       "  pick      print the colour of the pixel that a click chooses (X11)\n"
                                       "\n"
                                       "Run 'chromapick-cli COMMAND --help' for the options of a command.\n"
-                                      "Exit status: 0 done, 1 some input did not convert or read, 2 bad usage.\n";
+                                      "Exit status: 0 done, 1 some input did not convert or read or the output\n"
+                                      "could not be written, 2 bad usage.\n";
 
 constexpr std::string_view ConvertHelp
-    = "Usage: chromapick-cli convert [--to NOTATION|all] [R,G,B ...]\n"
+    = "Usage: chromapick-cli convert [--to NOTATION|all] [COLOUR ...]\n"
       "\n"
-      "Writes each R,G,B argument, or each line of standard input when there is none, in the\n"
+      "Writes each COLOUR argument, or each line of standard input when there is none, in the\n"
       "notation: rgb, html, hslwin, hex, delphi, hsv (any case), or all six separated by tabs in\n"
-      "that order (the default). A line that does not convert is reported on standard error and\n"
-      "the next line follows; the exit status is then 1.\n";
+      "that order (the default). A colour is read as R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR\n"
+      "or $00BBGGRR. A line that does not convert is reported on standard error and the next line\n"
+      "follows; the exit status is then 1. After 100 such reports the rest are counted.\n";
 
 constexpr std::string_view PaletteHelp = "Usage: chromapick-cli palette web|basic|named|system\n"
                                          "\n"
@@ -63,40 +66,27 @@ struct Target {
 
 std::optional<Target> parseTarget(std::string_view name)
 {
-    static constexpr std::array<std::string_view, ExColor::NotationCount> names
-        = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
     if (Chromapick::EqualsIgnoringAsciiCase(name, "all"))
         return Target { true, ExColor::NotationRGB };
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (Chromapick::EqualsIgnoringAsciiCase(name, names[i]))
-            return Target { false, static_cast<ExColor::ColorNotation>(i) };
+    for (const ExColor::NotationInfo& info : ExColor::Notations)
+        if (Chromapick::EqualsIgnoringAsciiCase(name, info.cliName))
+            return Target { false, info.notation };
     return std::nullopt;
 }
 
-void write(std::FILE* stream, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
+using CliStreams::Diagnostics;
+using CliStreams::Output;
 
-void reportError(std::FILE* err, std::string_view text)
+int usageError(Diagnostics& err, std::string_view text, std::string_view command)
 {
-    std::string line(ProgramName);
-    line += ": ";
-    line += text;
-    line += '\n';
-    write(err, line);
-}
-
-int usageError(std::FILE* err, std::string_view text, std::string_view command)
-{
-    reportError(err, text);
+    err.report(text);
     std::string hint = "Run 'chromapick-cli";
     if (!command.empty()) {
         hint += ' ';
         hint += command;
     }
     hint += " --help' for usage.\n";
-    write(err, hint);
+    err.writeRaw(hint);
     return ExitUsage;
 }
 
@@ -115,7 +105,7 @@ struct CommandLine {
 // Accepts --to NOTATION, --to=NOTATION, --help and "--"; anything else that starts with "-" is an
 // unknown option. Returns nullopt after reporting a usage error.
 std::optional<CommandLine> parseCommandLine(
-    std::span<const std::string_view> words, std::string_view command, bool acceptsTo, std::FILE* err, int& status)
+    std::span<const std::string_view> words, std::string_view command, bool acceptsTo, Diagnostics& err, int& status)
 {
     CommandLine line;
     bool optionsDone = false;
@@ -153,50 +143,40 @@ std::optional<CommandLine> parseCommandLine(
     return line;
 }
 
-// Appends the text of one RgbText in the target notation; throws ConvertError. The text is split once;
-// the colour converters give the same texts as the RgbText ones for components 0..255.
-void appendConverted(std::string_view rgbText, const Target& target, std::string& out)
+// Appends the colour in the target notation, or in all six separated by tabs.
+void appendColor(ExColor::TColor color, const Target& target, std::string& out)
 {
-    const auto parts = ExColor::SplitRgbText(rgbText);
-    if (!parts)
-        return; // the empty text converts to the empty text in every notation
-    for (const std::int32_t component : { parts->red, parts->green, parts->blue })
-        if (component < 0 || component > 255)
-            throw Chromapick::ConvertError("'" + std::string(rgbText) + "' is not a colour: components lie in 0..255");
-    const ExColor::TColor color = ExColor::MakeColor(parts->red, parts->green, parts->blue);
-    auto appendNotation = [&](ExColor::ColorNotation notation) {
-        if (notation == ExColor::NotationRGB)
-            out += rgbText;
-        else
-            out += *ExColor::ColorToNotation(color, notation);
-    };
     if (!target.all) {
-        appendNotation(target.notation);
+        out += ExColor::FindNotation(target.notation)->fromColor(color);
         return;
     }
-    for (int n = 0; n < ExColor::NotationCount; ++n) {
-        if (n > 0)
+    for (const ExColor::NotationInfo& info : ExColor::Notations) {
+        if (info.notation != ExColor::NotationRGB)
             out += '\t';
-        appendNotation(static_cast<ExColor::ColorNotation>(n));
+        out += info.fromColor(color);
     }
 }
 
-// Converts one line into `out` (with its line break); reports a failure on err. Returns success.
-bool convertLine(std::string_view text, const Target& target, std::string& out, std::FILE* err, std::string_view where)
+// Converts one text into `out` with its line break; the empty text gives an empty line. A text that is
+// no colour is reported instead. Returns success.
+bool convertText(
+    std::string_view text, const Target& target, std::string& out, Diagnostics& err, std::string_view where)
 {
-    const std::size_t mark = out.size();
-    try {
-        appendConverted(text, target, out);
-        out += '\n';
-        return true;
-    } catch (const Chromapick::ConvertError& error) {
-        out.resize(mark);
-        reportError(err, std::string(where) + error.what());
-        return false;
+    if (!text.empty()) {
+        const ColorText::ReadResult read = ColorText::ReadColor(text);
+        if (!read.color) {
+            std::string message(where);
+            message.append("'").append(text).append("' is not a colour: ").append(read.problem);
+            err.reportInputError(message);
+            return false;
+        }
+        appendColor(*read.color, target, out);
     }
+    out += '\n';
+    return true;
 }
 
-int convertStream(const Target& target, std::FILE* in, std::FILE* out, std::FILE* err)
+int convertStream(const Target& target, std::FILE* in, Output& out, Diagnostics& err)
 {
     std::array<char, 1 << 16> chunk;
     std::string line;
@@ -205,29 +185,37 @@ int convertStream(const Target& target, std::FILE* in, std::FILE* out, std::FILE
     bool failed = false;
     std::size_t lineNumber = 0;
 
+    // False once the output has failed: reading more would only be thrown away.
     auto finishLine = [&] {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (lineTooLong) {
-            reportError(err, where + "line too long to be a colour");
+            err.reportInputError(where + "line too long to be a colour");
             failed = true;
-        } else if (!convertLine(line, target, output, err, where)) {
+        } else if (!convertText(line, target, output, err, where)) {
             failed = true;
         }
         line.clear();
         lineTooLong = false;
-        if (output.size() >= chunk.size()) {
-            write(out, output);
-            output.clear();
-        }
+        if (output.size() < chunk.size())
+            return true;
+        const bool written = out.write(output);
+        output.clear();
+        return written;
     };
 
     for (;;) {
+        errno = 0;
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
-        if (got == 0)
+        if (got == 0) {
+            if (std::ferror(in)) {
+                err.report(std::string("cannot read standard input: ") + std::strerror(errno != 0 ? errno : EIO));
+                failed = true;
+            }
             break;
+        }
         std::string_view rest(chunk.data(), got);
         while (!rest.empty()) {
             const std::size_t newline = rest.find('\n');
@@ -240,24 +228,25 @@ int convertStream(const Target& target, std::FILE* in, std::FILE* out, std::FILE
             }
             if (newline == std::string_view::npos)
                 break;
-            finishLine();
+            if (!finishLine())
+                return ExitFailure;
             rest.remove_prefix(newline + 1);
         }
     }
     if (!line.empty() || lineTooLong)
         finishLine();
-    write(out, output);
-    return failed ? ExitInputError : ExitOk;
+    out.write(output);
+    return failed ? ExitFailure : ExitOk;
 }
 
-int convertCommand(std::span<const std::string_view> words, std::FILE* in, std::FILE* out, std::FILE* err)
+int convertCommand(std::span<const std::string_view> words, std::FILE* in, Output& out, Diagnostics& err)
 {
     int status = ExitOk;
     const auto line = parseCommandLine(words, "convert", true, err, status);
     if (!line)
         return status;
     if (line->help) {
-        write(out, ConvertHelp);
+        out.write(ConvertHelp);
         return ExitOk;
     }
     const Target target = line->target.value_or(Target { true, ExColor::NotationRGB });
@@ -267,94 +256,82 @@ int convertCommand(std::span<const std::string_view> words, std::FILE* in, std::
     std::string output;
     bool failed = false;
     for (const std::string_view operand : line->operands) {
-        if (!convertLine(operand, target, output, err, ""))
+        if (!convertText(operand, target, output, err, ""))
             failed = true;
     }
-    write(out, output);
-    return failed ? ExitInputError : ExitOk;
+    out.write(output);
+    return failed ? ExitFailure : ExitOk;
 }
 
-int paletteCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+int paletteCommand(std::span<const std::string_view> words, Output& out, Diagnostics& err)
 {
     int status = ExitOk;
     const auto line = parseCommandLine(words, "palette", false, err, status);
     if (!line)
         return status;
     if (line->help) {
-        write(out, PaletteHelp);
+        out.write(PaletteHelp);
         return ExitOk;
     }
     if (line->operands.size() != 1)
         return usageError(err, "palette needs one of web, basic, named, system", "palette");
-    static constexpr std::array<std::string_view, PaletteTables::PaletteCount> names
-        = { "web", "basic", "named", "system" };
-    const auto found = std::find(names.begin(), names.end(), line->operands[0]);
-    if (found == names.end())
+    const auto found = std::find_if(PaletteTables::Palettes.begin(), PaletteTables::Palettes.end(),
+        [&](const PaletteTables::PaletteInfo& info) { return info.cliName == line->operands[0]; });
+    if (found == PaletteTables::Palettes.end())
         return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
 
     std::string output;
-    for (const auto& cell : PaletteTables::PaletteCells(static_cast<int>(found - names.begin()))) {
+    for (const auto& cell : PaletteTables::PaletteCells(found->palette)) {
         output += ExColor::ColorToRgbText(cell.Color);
         output += '\t';
         output += cell.Hint;
         output += '\n';
     }
-    write(out, output);
+    out.write(output);
     return ExitOk;
 }
 
-int readCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+int readCommand(std::span<const std::string_view> words, Output& out, Diagnostics& err)
 {
     int status = ExitOk;
     const auto line = parseCommandLine(words, "read", true, err, status);
     if (!line)
         return status;
     if (line->help) {
-        write(out, ReadHelp);
+        out.write(ReadHelp);
         return ExitOk;
     }
     if (line->operands.size() != 1)
         return usageError(err, "read needs one FILE", "read");
     const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
 
-    const auto contents = Chromapick::ReadColorFile(std::string(line->operands[0]));
+    const auto contents = ColorFile::Read(std::string(line->operands[0]));
     std::string output;
     for (const ExColor::TColor color : contents.colors) {
-        if (target.all) {
-            for (int n = 0; n < ExColor::NotationCount; ++n) {
-                if (n > 0)
-                    output += '\t';
-                output += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
-            }
-        } else {
-            output += *ExColor::ColorToNotation(color, target.notation);
-        }
+        appendColor(color, target, output);
         output += '\n';
     }
-    write(out, output);
+    out.write(output);
     if (contents.linesLeft)
-        reportError(err,
-            "the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
-                + " were loaded");
-    if (contents.failure != Chromapick::ColorFileContents::Failure::None) {
-        reportError(err, contents.errorText);
-        return ExitInputError;
+        err.report("the file holds more lines than the list; only the newest " + std::to_string(contents.colors.size())
+            + " were loaded");
+    if (contents.failure != ColorFile::Contents::Failure::None) {
+        err.reportInputError(contents.errorText);
+        return ExitFailure;
     }
     return ExitOk;
 }
 
-} // namespace
-
-int Run(std::span<const std::string_view> arguments, std::FILE* in, std::FILE* out, std::FILE* err)
+int runCommand(std::span<const std::string_view> arguments, std::FILE* in, Output& out, Diagnostics& err)
 {
     if (arguments.empty()) {
-        write(err, MainHelp);
+        err.writeRaw(MainHelp);
         return ExitUsage;
     }
     const std::string_view command = arguments[0];
     const auto rest = arguments.subspan(1);
     if (isHelp(command)) {
-        write(out, MainHelp);
+        out.write(MainHelp);
         return ExitOk;
     }
     if (command == "convert")
@@ -368,6 +345,21 @@ int Run(std::span<const std::string_view> arguments, std::FILE* in, std::FILE* o
     if (command.starts_with("-"))
         return usageError(err, "unknown option '" + std::string(command) + "'", "");
     return usageError(err, "unknown command '" + std::string(command) + "'", "");
+}
+
+} // namespace
+
+int Run(std::span<const std::string_view> arguments, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    Output output(out);
+    Diagnostics diagnostics(err);
+    const int status = runCommand(arguments, in, output, diagnostics);
+    diagnostics.finish();
+    if (!output.flush()) {
+        diagnostics.report(std::string("cannot write to standard output: ") + std::strerror(output.error()));
+        return ExitFailure;
+    }
+    return status;
 }
 
 } // namespace CliCommands

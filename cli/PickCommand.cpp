@@ -1,6 +1,7 @@
 #include "cli/PickCommand.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliStreams.h"
 #include "cli/X11ClipboardOwner.h"
 #include "cli/X11PointerPick.h"
 #include "color/ExColor.h"
@@ -49,31 +50,19 @@ struct PickOptions {
     bool help = false;
 };
 
-void write(std::FILE* stream, std::string_view text)
+int usageError(CliStreams::Diagnostics& err, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void reportError(std::FILE* err, std::string_view text)
-{
-    write(err, "chromapick-cli: " + std::string(text) + "\n");
-}
-
-int usageError(std::FILE* err, std::string_view text)
-{
-    reportError(err, text);
-    write(err, "Run 'chromapick-cli pick --help' for usage.\n");
+    err.report(text);
+    err.writeRaw("Run 'chromapick-cli pick --help' for usage.\n");
     return ExitUsage;
 }
 
 bool setNotation(std::string_view name, PickOptions& options)
 {
-    static constexpr std::array<std::string_view, ExColor::NotationCount> names
-        = { "rgb", "html", "hslwin", "hex", "delphi", "hsv" };
     options.all = Chromapick::EqualsIgnoringAsciiCase(name, "all");
-    for (std::size_t i = 0; i < names.size() && !options.all; ++i)
-        if (Chromapick::EqualsIgnoringAsciiCase(name, names[i])) {
-            options.notation = static_cast<ExColor::ColorNotation>(i);
+    for (const ExColor::NotationInfo& info : ExColor::Notations)
+        if (!options.all && Chromapick::EqualsIgnoringAsciiCase(name, info.cliName)) {
+            options.notation = info.notation;
             return true;
         }
     return options.all;
@@ -107,7 +96,8 @@ std::optional<std::string_view> optionValue(
     return words[++i];
 }
 
-std::optional<PickOptions> parseOptions(std::span<const std::string_view> words, std::FILE* err, int& status)
+std::optional<PickOptions> parseOptions(
+    std::span<const std::string_view> words, CliStreams::Diagnostics& err, int& status)
 {
     PickOptions options;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -179,24 +169,24 @@ std::string colorText(ExColor::TColor color, const PickOptions& options)
     if (!options.all)
         return *ExColor::ColorToNotation(color, options.notation);
     std::string text;
-    for (int n = 0; n < ExColor::NotationCount; ++n) {
-        if (n > 0)
+    for (const ExColor::NotationInfo& info : ExColor::Notations) {
+        if (!text.empty())
             text += '\t';
-        text += *ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(n));
+        text += info.fromColor(color);
     }
     return text;
 }
 
-int copyAndStay(const std::string& text, std::uint32_t time, std::FILE* err)
+int copyAndStay(const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
 {
     X11ClipboardOwner owner;
     std::string error;
     if (!owner.take(text, time, error)) {
-        reportError(err, error);
+        err.report(error);
         return ExitUnavailable;
     }
     if (!owner.serveUntilTakenOver()) {
-        reportError(err, "lost the connection to the X11 display; the clipboard is gone with it");
+        err.report("lost the connection to the X11 display; the clipboard is gone with it");
         return ExitUnavailable;
     }
     return ExitOk;
@@ -227,17 +217,17 @@ int copyAndStay(const std::string& text, std::uint32_t time, std::FILE* err)
     ::_exit(served ? ExitOk : ExitUnavailable);
 }
 
-int copyInBackground(const std::string& text, std::uint32_t time, std::FILE* err)
+int copyInBackground(const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
 {
     std::fflush(nullptr);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        reportError(err, std::string("cannot start the clipboard process: ") + std::strerror(errno));
+        err.report(std::string("cannot start the clipboard process: ") + std::strerror(errno));
         return ExitUnavailable;
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        reportError(err, std::string("cannot start the clipboard process: ") + std::strerror(errno));
+        err.report(std::string("cannot start the clipboard process: ") + std::strerror(errno));
         ::close(report[0]);
         ::close(report[1]);
         return ExitUnavailable;
@@ -259,20 +249,20 @@ int copyInBackground(const std::string& text, std::uint32_t time, std::FILE* err
     ::close(report[0]);
     if (message == "ok")
         return ExitOk;
-    reportError(err, message.starts_with("failed: ") ? message.substr(8) : "the clipboard process ended early");
+    err.report(message.starts_with("failed: ") ? message.substr(8) : "the clipboard process ended early");
     return ExitUnavailable;
 }
 
 } // namespace
 
-int PickCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err)
+int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err)
 {
     int status = ExitOk;
     const auto options = parseOptions(words, err, status);
     if (!options)
         return status;
     if (options->help) {
-        write(out, PickHelp);
+        out.write(PickHelp);
         return ExitOk;
     }
 
@@ -287,19 +277,20 @@ int PickCommand(std::span<const std::string_view> words, std::FILE* out, std::FI
         pointer.waitForRelease();
     }
     if (picked.kind == X11PointerPick::Result::Kind::Cancelled)
-        return ExitInputError;
+        return ExitFailure;
     if (picked.kind == X11PointerPick::Result::Kind::Failed) {
-        reportError(err, picked.error);
+        err.report(picked.error);
         return ExitUnavailable;
     }
     if (!color) {
-        reportError(err, "cannot read the screen of the X11 display");
+        err.report("cannot read the screen of the X11 display");
         return ExitUnavailable;
     }
 
     const std::string text = colorText(*color, *options);
-    write(out, text + "\n");
-    std::fflush(out);
+    // A text that cannot be written must not be left on the clipboard as if it had been.
+    if (!out.write(text + "\n") || !out.flush())
+        return ExitFailure;
     if (!options->copy)
         return ExitOk;
     return options->foreground ? copyAndStay(text, picked.time, err) : copyInBackground(text, picked.time, err);

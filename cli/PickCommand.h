@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "cli/CliStreams.h"
+
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,6 @@ inline constexpr int ExitUnavailable = 3;
 
 // chromapick-cli pick: the colour of the pixel that the user clicks, on standard output; see PickHelp.
 // 0 picked, 1 cancelled, 2 bad usage, ExitUnavailable.
-int PickCommand(std::span<const std::string_view> words, std::FILE* out, std::FILE* err);
+int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err);
 
 } // namespace CliCommands

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExColor.h"
+#include "color/ExColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <limits>
 
 // The hue, saturation, value and lightness arithmetic, written once for any type Ext with a 64-bit
-// significand (Chromapick::Extended everywhere, x87 long double as a cross-check). The named quantities
+// significand (ExColor::Extended everywhere, x87 long double as a cross-check). The named quantities
 // are held as doubles; each expression between them is evaluated in Ext and rounded to double when held.
 namespace ExColor::ColorMath {
 

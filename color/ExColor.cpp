@@ -1,8 +1,8 @@
-#include "ExColor.h"
+#include "color/ExColor.h"
 
-#include "ColorMath.h"
-#include "Extended.h"
-#include "HardwareColorMath.h"
+#include "color/ColorMath.h"
+#include "color/Extended.h"
+#include "color/HardwareColorMath.h"
 #include "util/StrToInt.h"
 
 #include <array>
@@ -11,8 +11,6 @@
 namespace ExColor {
 
 namespace {
-
-using Chromapick::Extended;
 
 // Builds a notation text in place; the longest text (three 32-bit components in hexadecimal) fits easily.
 class TextBuilder {
@@ -109,27 +107,6 @@ std::string fromRgbText(std::string_view rgbText, std::string (*format)(const Rg
 }
 
 } // namespace
-
-std::string_view NotationLabel(ColorNotation notation)
-{
-    switch (notation) {
-    case NotationRGB:
-        return "RGB";
-    case NotationHTML:
-        return "HTML";
-    case NotationHSLWin:
-        return "HSL(Win)";
-    case NotationHEX:
-        return "HEX";
-    case NotationDelphi:
-        return "Delphi";
-    case NotationHSV:
-        return "HSV/HSB";
-    case NotationNone:
-        break;
-    }
-    return {};
-}
 
 double ComponentFraction(std::int32_t component)
 {
@@ -247,45 +224,29 @@ std::string ColorToHSV(TColor color)
     return hsvText(componentsOf(color));
 }
 
+std::string RgbTextToRgbText(std::string_view rgbText)
+{
+    return std::string(rgbText);
+}
+
+const NotationInfo* FindNotation(int notation)
+{
+    if (notation < 0 || notation >= NotationCount)
+        return nullptr;
+    return &Notations[static_cast<std::size_t>(notation)];
+}
+
 std::optional<std::string> ColorToNotation(TColor color, ColorNotation notation)
 {
-    switch (notation) {
-    case NotationRGB:
-        return ColorToRgbText(color);
-    case NotationHTML:
-        return ColorToHTML(color);
-    case NotationHSLWin:
-        return ColorToHSLWin(color);
-    case NotationHEX:
-        return ColorToHEX(color);
-    case NotationDelphi:
-        return ColorToDelphi(color);
-    case NotationHSV:
-        return ColorToHSV(color);
-    case NotationNone:
-        break;
-    }
+    if (const NotationInfo* info = FindNotation(notation))
+        return info->fromColor(color);
     return std::nullopt;
 }
 
 std::optional<std::string> RgbTextToNotation(std::string_view rgbText, ColorNotation notation)
 {
-    switch (notation) {
-    case NotationRGB:
-        return std::string(rgbText);
-    case NotationHTML:
-        return RgbTextToHTML(rgbText);
-    case NotationHSLWin:
-        return RgbTextToHSLWin(rgbText);
-    case NotationHEX:
-        return RgbTextToHEX(rgbText);
-    case NotationDelphi:
-        return RgbTextToDelphi(rgbText);
-    case NotationHSV:
-        return RgbTextToHSV(rgbText);
-    case NotationNone:
-        break;
-    }
+    if (const NotationInfo* info = FindNotation(notation))
+        return info->fromRgbText(rgbText);
     return std::nullopt;
 }
 

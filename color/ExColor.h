@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +24,6 @@ enum ColorNotation : int {
     NotationHSV = 5,
 };
 inline constexpr int NotationCount = 6;
-
-// The labels of the notations in selector order: "RGB", "HTML", "HSL(Win)", "HEX", "Delphi", "HSV/HSB".
-std::string_view NotationLabel(ColorNotation notation);
 
 // The scale of all three components of HSL(Win).
 inline constexpr int HSLWinScale = 240;
@@ -95,9 +93,41 @@ std::string ColorToHEX(TColor color);
 std::string ColorToDelphi(TColor color);
 std::string ColorToHSV(TColor color);
 
+// The RGB notation of an RgbText is the text itself, unchecked.
+std::string RgbTextToRgbText(std::string_view rgbText);
+
+// Everything the program knows of one notation.
+struct NotationInfo {
+    ColorNotation notation; // the selector index
+    std::string_view label; // the selector's item text
+    std::string_view cliName; // the name chromapick-cli takes and shows
+    std::string (*fromColor)(TColor);
+    std::string (*fromRgbText)(std::string_view); // throws ConvertError
+};
+
+// Every notation in selector order: Notations[n].notation == n.
+inline constexpr std::array<NotationInfo, NotationCount> Notations { {
+    { NotationRGB, "RGB", "rgb", ColorToRgbText, RgbTextToRgbText },
+    { NotationHTML, "HTML", "html", ColorToHTML, RgbTextToHTML },
+    { NotationHSLWin, "HSL(Win)", "hslwin", ColorToHSLWin, RgbTextToHSLWin },
+    { NotationHEX, "HEX", "hex", ColorToHEX, RgbTextToHEX },
+    { NotationDelphi, "Delphi", "delphi", ColorToDelphi, RgbTextToDelphi },
+    { NotationHSV, "HSV/HSB", "hsv", ColorToHSV, RgbTextToHSV },
+} };
+static_assert([] {
+    for (std::size_t n = 0; n < Notations.size(); ++n) {
+        if (Notations[n].notation != static_cast<int>(n))
+            return false;
+    }
+    return true;
+}());
+
+// The entry of a selector index; nullptr when the index names no notation (none selected).
+const NotationInfo* FindNotation(int notation);
+
 // The converter of a notation; nullopt when no notation is selected.
 std::optional<std::string> ColorToNotation(TColor color, ColorNotation notation);
-// The same from an RgbText (the RGB notation is the text itself). Throws ConvertError.
+// The same from an RgbText. Throws ConvertError.
 std::optional<std::string> RgbTextToNotation(std::string_view rgbText, ColorNotation notation);
 
 } // namespace ExColor

@@ -1,11 +1,11 @@
-#include "Extended.h"
+#include "color/Extended.h"
 
 #include <bit>
 #include <cassert>
 #include <limits>
 #include <utility>
 
-namespace Chromapick {
+namespace ExColor {
 
 static_assert(std::numeric_limits<double>::is_iec559, "doubles must be IEEE binary64");
 
@@ -286,4 +286,4 @@ Extended operator/(const Extended& a, const Extended& b)
     return roundWide(negative, exponent, quotient, lo, sticky);
 }
 
-} // namespace Chromapick
+} // namespace ExColor

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Chromapick {
+namespace ExColor {
 
 // A binary floating-point value with a 64-bit significand, the precision of x87 extended arithmetic:
 // every operation rounds its exact result to 64 significant bits, to nearest with ties to even.
@@ -50,4 +50,4 @@ inline std::int64_t roundToInteger(const Extended& value)
     return value.roundToInteger();
 }
 
-} // namespace Chromapick
+} // namespace ExColor

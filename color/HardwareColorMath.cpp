@@ -1,4 +1,4 @@
-#include "HardwareColorMath.h"
+#include "color/HardwareColorMath.h"
 
 #include <cfloat>
 

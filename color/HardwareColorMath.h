@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColorMath.h"
-#include "ExColor.h"
+#include "color/ColorMath.h"
+#include "color/ExColor.h"
 
 // The colour arithmetic carried out in the CPU's long double, to cross-check the integer-only path of
 // ExColor. Meaningful only where IsX87Extended() holds; elsewhere long double has another precision.

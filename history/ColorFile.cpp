@@ -1,6 +1,6 @@
-#include "ColorFile.h"
+#include "history/ColorFile.h"
 
-#include "ColorHistory.h"
+#include "history/ColorHistory.h"
 #include "util/ConvertError.h"
 #include "util/FileDescriptor.h"
 #include "util/ReplaceFile.h"
@@ -13,8 +13,12 @@
 #include <fcntl.h>
 #include <system_error>
 
-namespace Chromapick {
+namespace ColorFile {
 
+using Chromapick::ConvertError;
+using Chromapick::FileDescriptor;
+using Chromapick::FileError;
+using Chromapick::HistoryCapacity;
 using ExColor::TColor;
 
 namespace {
@@ -35,7 +39,7 @@ public:
         return !m_stopped;
     }
 
-    ColorFileContents finish() &&
+    Contents finish() &&
     {
         endOfFile();
         return std::move(m_result);
@@ -43,7 +47,7 @@ public:
 
     void failToRead(const std::string& fileName, int error)
     {
-        fail(ColorFileContents::Failure::CannotOpen, cannotOpenText(fileName, error));
+        fail(Contents::Failure::CannotOpen, cannotOpenText(fileName, error));
     }
 
     static std::string cannotOpenText(const std::string& fileName, int error)
@@ -72,7 +76,7 @@ private:
             endLine();
             return;
         }
-        if (m_line.size() == ColorFileMaxLineLength) {
+        if (m_line.size() == MaxLineLength) {
             failOnLine(m_line + "...");
             return;
         }
@@ -81,7 +85,7 @@ private:
 
     void endLine()
     {
-        const auto value = TryStrToInt(m_line);
+        const auto value = Chromapick::TryStrToInt(m_line);
         if (!value) {
             failOnLine(m_line);
             return;
@@ -103,17 +107,17 @@ private:
     {
         // A message is a C string in the end: a zero byte would cut it off after the quote.
         std::replace(text.begin(), text.end(), '\0', '?');
-        fail(ColorFileContents::Failure::InvalidLine, InvalidIntegerError(text).what());
+        fail(Contents::Failure::InvalidLine, Chromapick::InvalidIntegerError(text).what());
     }
 
-    void fail(ColorFileContents::Failure failure, std::string text)
+    void fail(Contents::Failure failure, std::string text)
     {
         m_result.failure = failure;
         m_result.errorText = std::move(text);
         m_stopped = true;
     }
 
-    ColorFileContents m_result;
+    Contents m_result;
     std::string m_line;
     bool m_stopped = false;
 };
@@ -155,7 +159,7 @@ std::string runtimeErrorText(int error)
 
 } // namespace
 
-void ColorFileContents::throwIfFailed() const
+void Contents::throwIfFailed() const
 {
     switch (failure) {
     case Failure::None:
@@ -167,14 +171,14 @@ void ColorFileContents::throwIfFailed() const
     }
 }
 
-ColorFileContents ParseColorFile(std::string_view bytes)
+Contents Parse(std::string_view bytes)
 {
     ColorFileParser parser;
     parser.feed(bytes);
     return std::move(parser).finish();
 }
 
-ColorFileContents ReadColorFile(const std::string& fileName)
+Contents Read(const std::string& fileName)
 {
     ColorFileParser parser;
     // Opening without blocking lets a FIFO that has no writer read as an empty file instead of
@@ -199,7 +203,7 @@ ColorFileContents ReadColorFile(const std::string& fileName)
     return std::move(parser).finish();
 }
 
-std::string FormatColorFile(std::span<const TColor> colors)
+std::string Format(std::span<const TColor> colors)
 {
     std::string bytes;
     bytes.reserve(colors.size() * 10);
@@ -212,10 +216,10 @@ std::string FormatColorFile(std::span<const TColor> colors)
     return bytes;
 }
 
-void WriteColorFile(const std::string& fileName, std::span<const TColor> colors)
+void Write(const std::string& fileName, std::span<const TColor> colors)
 {
-    if (const int error = ReplaceFileContents(fileName, FormatColorFile(colors)); error != 0)
+    if (const int error = Chromapick::ReplaceFileContents(fileName, Format(colors)); error != 0)
         throwWriteError(error);
 }
 
-} // namespace Chromapick
+} // namespace ColorFile

@@ -9,18 +9,18 @@
 #include <vector>
 
 // The colour file: one decimal TColor per line, newest entry first, CR LF after every line.
-namespace Chromapick {
+namespace ColorFile {
 
 // The longest line the reader keeps; a longer line is rejected as not an integer.
-inline constexpr std::size_t ColorFileMaxLineLength = 256;
+inline constexpr std::size_t MaxLineLength = 256;
 
 // What a read gives. A failure keeps the colours read before it, so the caller loads `colors`
 // into the list first, tells about `linesLeft`, then calls throwIfFailed() to show the error.
-struct ColorFileContents {
+struct Contents {
     enum class Failure {
         None,
         // A line is not an integer: errorText "'<line>' is not a valid integer value", with every zero
-        // byte shown as "?"; a line longer than ColorFileMaxLineLength shows its first part and "...".
+        // byte shown as "?"; a line longer than MaxLineLength shows its first part and "...".
         InvalidLine,
         // The file cannot be opened or read: errorText "Cannot open file "<name>". <system reason>".
         CannotOpen,
@@ -33,7 +33,7 @@ struct ColorFileContents {
     Failure failure = Failure::None;
     std::string errorText;
 
-    // ConvertError for InvalidLine, FileError for CannotOpen; nothing when the read succeeded.
+    // Chromapick::ConvertError for InvalidLine, Chromapick::FileError for CannotOpen; nothing when the read succeeded.
     void throwIfFailed() const;
 };
 
@@ -41,15 +41,15 @@ struct ColorFileContents {
 // the file; a last line without LF counts when it holds anything. Each line is an integer in the
 // StrToInt syntax. Reading stops at the first bad line, or once a line beyond HistoryCapacity is
 // known to exist, so an endless source is never read to its end.
-ColorFileContents ParseColorFile(std::string_view bytes);
+Contents Parse(std::string_view bytes);
 // The same from a file, read in pieces of 4 KiB; reading ends as soon as the rules above allow.
-ColorFileContents ReadColorFile(const std::string& fileName);
+Contents Read(const std::string& fileName);
 
 // The exact bytes of a colour file for the colours in file order: zero bytes for none.
-std::string FormatColorFile(std::span<const ExColor::TColor> colors);
-// Writes FormatColorFile through a temporary file in the same folder renamed over the target, so a
-// failed write leaves any old file as it was. Throws FileError with the runtime's text ("File access
+std::string Format(std::span<const ExColor::TColor> colors);
+// Writes Format() through a temporary file in the same folder renamed over the target, so a
+// failed write leaves any old file as it was. Throws Chromapick::FileError with the runtime's text ("File access
 // denied", "Disk full", "File not found", "Invalid filename", "Too many open files", "I/O error <n>").
-void WriteColorFile(const std::string& fileName, std::span<const ExColor::TColor> colors);
+void Write(const std::string& fileName, std::span<const ExColor::TColor> colors);
 
-} // namespace Chromapick
+} // namespace ColorFile

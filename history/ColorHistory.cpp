@@ -1,4 +1,4 @@
-#include "ColorHistory.h"
+#include "history/ColorHistory.h"
 
 #include <algorithm>
 #include <cassert>

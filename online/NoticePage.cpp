@@ -1,4 +1,4 @@
-#include "NoticePage.h"
+#include "online/NoticePage.h"
 
 #include "util/ConvertError.h"
 #include "util/StrToInt.h"

@@ -1,6 +1,6 @@
-#include "WebLinks.h"
+#include "online/WebLinks.h"
 
-#include "NoticePage.h"
+#include "online/NoticePage.h"
 #include "util/AsciiText.h"
 
 #include <array>

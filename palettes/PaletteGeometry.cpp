@@ -1,4 +1,4 @@
-#include "PaletteGeometry.h"
+#include "palettes/PaletteGeometry.h"
 
 #include <array>
 
@@ -18,14 +18,15 @@ struct Grid {
     int cellHeight;
 };
 
-constexpr std::array<Grid, 4> grids = { {
+// In the order of PaletteTables::Palette.
+constexpr std::array<Grid, PaletteTables::PaletteCount> grids = { {
     { 216, 6, 4, 3, 32, 16, 31, 15 },
     { 16, 6, 3, 3, 65, 32, 63, 30 },
     { 140, 10, 2, 2, 39, 23, 38, 22 },
     { 28, 7, 5, 3, 55, 23, 54, 22 },
 } };
 
-constexpr std::array<int, 4> windowHeights = { 355, 162, 389, 159 };
+constexpr std::array<int, PaletteTables::PaletteCount> windowHeights = { 355, 162, 389, 159 };
 
 // The web-safe palette stands in six 6 x 6 blocks, three above each other on the left and three on the
 // right; the right column of blocks starts at 200, five pixels after the left one ends.
@@ -47,14 +48,12 @@ Rect webSafeCellRect(const Grid& grid, int index)
 
 } // namespace
 
-std::optional<Rect> PaletteCellRect(int palette, int index)
+std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index)
 {
-    if (palette < 0 || palette >= static_cast<int>(grids.size()))
-        return std::nullopt;
     const Grid& grid = grids[static_cast<std::size_t>(palette)];
     if (index < 0 || index >= grid.cellCount)
         return std::nullopt;
-    if (palette == 0)
+    if (palette == PaletteTables::Palette::WebSafe)
         return webSafeCellRect(grid, index);
     const int row = index / grid.columns;
     const int column = index % grid.columns;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "palettes/PaletteTables.h"
+
 #include <optional>
 
 // Where the palette window puts its cells, how tall it is for each palette, and where it stands beside
@@ -15,9 +17,9 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The rectangle of cell `index` (0-based, display order) of palette 0..3 in its panel's client area;
-// nullopt for a palette or index that does not exist.
-std::optional<Rect> PaletteCellRect(int palette, int index);
+// The rectangle of cell `index` (0-based, display order) of a palette in its panel's client area;
+// nullopt for an index beyond the palette's cells.
+std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index);
 
 // The outer window height for selector item 0..3 (355, 162, 389, 159); nullopt when no item is selected.
 std::optional<int> PaletteWindowHeight(int selectorItem);

@@ -1,4 +1,4 @@
-#include "PaletteTables.h"
+#include "palettes/PaletteTables.h"
 
 #include "util/AsciiText.h"
 #include "util/ConvertError.h"
@@ -201,9 +201,6 @@ const std::array<NamedColor, 28> SystemColors = { {
     { "activeborder", "#D4D0C8" },
 } };
 
-const std::array<std::string_view, PaletteCount> PaletteSelectorItems
-    = { "安全色色盘", "十六色色盘", "IE4+预命名颜色", "WIN-用户系统色盘" };
-
 namespace {
 
 int hexPairValue(std::string_view pair)
@@ -274,20 +271,26 @@ std::string NamedColorHint(const NamedColor& color)
     return hint;
 }
 
-std::vector<PaletteCell> PaletteCells(int palette)
+std::optional<Palette> PaletteOfSelectorItem(int item)
+{
+    if (item < 0 || item >= PaletteCount)
+        return std::nullopt;
+    return Palettes[static_cast<std::size_t>(item)].palette;
+}
+
+std::vector<PaletteCell> PaletteCells(Palette palette)
 {
     switch (palette) {
-    case WebSafePalette:
+    case Palette::WebSafe:
         return webSafeCells();
-    case BasicPalette:
+    case Palette::Basic:
         return basicCells();
-    case NamedPalette:
+    case Palette::Named:
         return namedCells(NamedColors);
-    case SystemPalette:
+    case Palette::System:
         return namedCells(SystemColors);
-    default:
-        return {};
     }
+    return {};
 }
 
 } // namespace PaletteTables

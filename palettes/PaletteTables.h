@@ -3,6 +3,7 @@
 #include "color/ExColor.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,33 @@ struct BasicColor {
     std::string_view hint;
 };
 
+// The four standard palettes, in the order of the palette window's selector.
+enum class Palette { WebSafe, Basic, Named, System };
 inline constexpr int PaletteCount = 4;
-inline constexpr int WebSafePalette = 0;
-inline constexpr int BasicPalette = 1;
-inline constexpr int NamedPalette = 2;
-inline constexpr int SystemPalette = 3;
+
+struct PaletteInfo {
+    Palette palette;
+    std::string_view selectorItem; // the palette window's selector text
+    std::string_view cliName; // the name chromapick-cli takes
+};
+
+// In selector order: "安全色色盘", "十六色色盘", "IE4+预命名颜色", "WIN-用户系统色盘".
+inline constexpr std::array<PaletteInfo, PaletteCount> Palettes { {
+    { Palette::WebSafe, "安全色色盘", "web" },
+    { Palette::Basic, "十六色色盘", "basic" },
+    { Palette::Named, "IE4+预命名颜色", "named" },
+    { Palette::System, "WIN-用户系统色盘", "system" },
+} };
+static_assert([] {
+    for (std::size_t n = 0; n < Palettes.size(); ++n) {
+        if (static_cast<std::size_t>(Palettes[n].palette) != n)
+            return false;
+    }
+    return true;
+}());
+
+// The palette of selector item 0..3; nullopt for -1 (no item selected) or any other index.
+std::optional<Palette> PaletteOfSelectorItem(int item);
 
 // Both the components (0, 51, 102, 153, 204, 255) and the hint texts of the web-safe palette.
 inline constexpr std::array<std::string_view, 6> WebSafeSteps = { "00", "33", "66", "99", "CC", "FF" };
@@ -44,9 +67,6 @@ inline constexpr std::array<std::string_view, 6> WebSafeSteps = { "00", "33", "6
 extern const std::array<BasicColor, 16> BasicColors;
 extern const std::array<NamedColor, 140> NamedColors;
 extern const std::array<NamedColor, 28> SystemColors;
-
-// The selector item texts in palette order: "安全色色盘", "十六色色盘", "IE4+预命名颜色", "WIN-用户系统色盘".
-extern const std::array<std::string_view, PaletteCount> PaletteSelectorItems;
 
 // Characters 2-3, 4-5 and 6-7 of "#RRGGBB" as red, green, blue; anything after the seventh character is
 // ignored. Throws Chromapick::ConvertError "'<pair>' is not a valid integer value" when a pair is not two
@@ -56,7 +76,7 @@ ExColor::TColor ValueTextToColor(std::string_view valueText);
 // "颜色名称：<name>,颜色值：<value text>"
 std::string NamedColorHint(const NamedColor& color);
 
-// The cells of palette 0..3 in display order (216, 16, 140 and 28 cells); empty for any other index.
-std::vector<PaletteCell> PaletteCells(int palette);
+// The cells of a palette in display order (216, 16, 140 and 28 cells).
+std::vector<PaletteCell> PaletteCells(Palette palette);
 
 } // namespace PaletteTables

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <utility>
@@ -23,8 +24,13 @@ QString LibraryProbeLoader::libraryPath() const
 
 ProbeLoader::Result LibraryProbeLoader::probe()
 {
+    // Only a regular file (or a link to one) is loaded: reading a FIFO or a device in its place would
+    // block the start for ever.
+    const QString path = libraryPath();
+    if (!QFileInfo(path).isFile())
+        return Result::LibraryMissing;
     // An absolute file name makes QLibrary try that very file first and dlopen() skip the search path.
-    QLibrary library(libraryPath());
+    QLibrary library(path);
     if (!library.load())
         return Result::LibraryMissing;
     const auto computerIsOnline = reinterpret_cast<ComputerIsOnlineFunction>(library.resolve(LINKPROBE_EXPORT_NAME));

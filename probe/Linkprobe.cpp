@@ -63,13 +63,16 @@ template <typename Judge> bool anyRouteLine(const char* path, Judge isDefault)
 }
 
 // /proc/net/route: "Iface Destination Gateway Flags RefCnt Use Metric Mask ..." in hexadecimal, one header line.
+// Routes that carry no traffic count as none: "unreachable" and "prohibit" carry the reject flag, and
+// those and "blackhole" have no device ("*").
 bool isIpv4DefaultRoute(const char* line)
 {
     char device[IFNAMSIZ + 1] = {};
     unsigned destination = 0, gateway = 0, flags = 0, mask = 0;
     if (std::sscanf(line, "%16s %x %x %x %*d %*d %*d %x", device, &destination, &gateway, &flags, &mask) != 5)
         return false;
-    return destination == 0 && mask == 0 && (flags & RTF_UP) != 0 && std::strcmp(device, "lo") != 0;
+    return destination == 0 && mask == 0 && (flags & RTF_UP) != 0 && (flags & RTF_REJECT) == 0
+        && std::strcmp(device, "lo") != 0 && std::strcmp(device, "*") != 0;
 }
 
 // /proc/net/ipv6_route: destination, prefix length, source, source prefix, next hop, metric, refcount, use,

@@ -27,6 +27,21 @@ constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_vi
     return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The blanks of the settings file and of colour texts: space and tab.
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+constexpr std::string_view TrimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // 0..15 for a hexadecimal digit of either case, -1 for any other character.
 constexpr int HexDigitValue(char c)
 {

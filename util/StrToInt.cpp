@@ -1,7 +1,7 @@
-#include "StrToInt.h"
+#include "util/StrToInt.h"
 
-#include "AsciiText.h"
-#include "ConvertError.h"
+#include "util/AsciiText.h"
+#include "util/ConvertError.h"
 
 #include <string>
 

@@ -122,7 +122,7 @@ BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToHEX)->Name("RgbTextToHEX");
 BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToDelphi)->Name("RgbTextToDelphi");
 BENCHMARK_TEMPLATE(fromRgbText, ExColor::RgbTextToHSV)->Name("RgbTextToHSV");
 
-BENCHMARK_TEMPLATE(hsvAndHslArithmetic, Chromapick::Extended)->Name("HsvAndHslArithmetic/IntegerPath");
+BENCHMARK_TEMPLATE(hsvAndHslArithmetic, ExColor::Extended)->Name("HsvAndHslArithmetic/IntegerPath");
 BENCHMARK_TEMPLATE(hsvAndHslArithmetic, long double)->Name("HsvAndHslArithmetic/X87");
 
 BENCHMARK_MAIN();

@@ -20,7 +20,7 @@ out=$("$cli" convert --to hsv 255,0,1 254,254,254 2>&1)
 check "arguments" 0 "$(printf '360,100%%100%%\n0,0%%100%%')" $? "$out"
 
 out=$(printf '1,2\n7,7,7\n' | "$cli" convert --to hex 2>&1 >/dev/null)
-check "bad line on stderr" 1 "chromapick-cli: line 1: '' is not a valid integer value" $? "$out"
+check "bad line on stderr" 1 "chromapick-cli: line 1: '1,2' is not a colour: it has 2 components where R,G,B has three" $? "$out"
 
 out=$(printf '1,2\n7,7,7\n' | "$cli" convert --to hex 2>/dev/null)
 check "good lines still converted" 1 "0x070707" $? "$out"
@@ -37,6 +37,27 @@ check "named palette size" 0 140 $? "$out"
 # A million lines stream through in constant memory; the figure itself is a benchmark, not checked here.
 out=$(yes 255,128,0 | head -n 1000000 | "$cli" convert --to html | uniq -c | sed "s/^ *//")
 check "a million lines" 0 "1000000 #FF8000" $? "$out"
+
+# Failing surroundings: the status is 1 and standard error says what failed.
+out=$("$cli" convert --to html 1,2,3 2>&1 >/dev/full)
+check "full device" 1 "chromapick-cli: cannot write to standard output: No space left on device" $? "$out"
+
+out=$("$cli" palette web 2>&1 >&-)
+check "closed output" 1 "chromapick-cli: cannot write to standard output: Bad file descriptor" $? "$out"
+
+out=$("$cli" convert 2>&1 </)
+check "directory as input" 1 "chromapick-cli: cannot read standard input: Is a directory" $? "$out"
+
+out=$("$cli" convert 2>&1 <&-)
+check "closed input" 1 "chromapick-cli: cannot read standard input: Bad file descriptor" $? "$out"
+
+# SIGPIPE ignored, as many parents leave it, over endless input: the command must stop by itself at the
+# first failed write. The pipeline's status is head's, so the command's own comes back through a file.
+status_file=$(mktemp)
+out=$( (trap '' PIPE; yes 255,128,0 | { timeout 20 "$cli" convert --to all; echo $? >"$status_file"; } | head -n 1 >/dev/null) 2>&1 | grep '^chromapick-cli')
+status=$(cat "$status_file")
+rm -f "$status_file"
+check "broken pipe with SIGPIPE ignored" 1 "chromapick-cli: cannot write to standard output: Broken pipe" "$status" "$out"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all chromapick-cli binary checks passed"

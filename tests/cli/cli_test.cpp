@@ -2,11 +2,13 @@
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,26 +19,41 @@ struct CliResult {
     std::string err;
 };
 
-// Runs the command in-process with `input` as standard input.
-CliResult runCli(std::vector<std::string_view> arguments, const std::string& input = {})
+// Runs the command in-process on the given standard input; standard output goes to `out` when one is
+// given, else it is captured in the result.
+CliResult runCliOn(std::vector<std::string_view> arguments, std::FILE* in, std::FILE* out = nullptr)
 {
     char* outBuffer = nullptr;
     char* errBuffer = nullptr;
     std::size_t outSize = 0;
     std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outBuffer, &outSize);
+    std::FILE* capturedOut = out ? nullptr : open_memstream(&outBuffer, &outSize);
     std::FILE* err = open_memstream(&errBuffer, &errSize);
-    std::FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    const int status = CliCommands::Run(arguments, in, out, err);
-    std::fclose(in);
-    std::fclose(out);
+    const int status = CliCommands::Run(arguments, in, out ? out : capturedOut, err);
+    if (capturedOut)
+        std::fclose(capturedOut);
     std::fclose(err);
-    CliResult result { status, std::string(outBuffer, outSize), std::string(errBuffer, errSize) };
+    CliResult result { status, outBuffer ? std::string(outBuffer, outSize) : std::string(),
+        std::string(errBuffer, errSize) };
     std::free(outBuffer);
     std::free(errBuffer);
     return result;
+}
+
+// Runs the command in-process with `input` as standard input.
+CliResult runCli(std::vector<std::string_view> arguments, const std::string& input = {})
+{
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    CliResult result = runCliOn(std::move(arguments), in);
+    std::fclose(in);
+    return result;
+}
+
+std::size_t countLines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace
@@ -90,13 +107,57 @@ TEST(CliConvert, ChoosesOneNotationInAnyCase)
 
 TEST(CliConvert, ReportsBadLinesAndGoesOn)
 {
-    const CliResult result = runCli({ "convert", "--to", "html" }, "1,2\r\n255,128,0\r\n1,2,3,4\n300,0,0\n0,0,1");
+    const CliResult result = runCli({ "convert", "--to", "html" }, "1,2\r\n255,128,0\r\n1,2,3,4\n300,0,0\ny\n0,0,1");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "#FF8000\n#000001\n");
     EXPECT_EQ(result.err,
-        "chromapick-cli: line 1: '' is not a valid integer value\n"
-        "chromapick-cli: line 3: '2,3' is not a valid integer value\n"
-        "chromapick-cli: line 4: '300,0,0' is not a colour: components lie in 0..255\n");
+        "chromapick-cli: line 1: '1,2' is not a colour: it has 2 components where R,G,B has three\n"
+        "chromapick-cli: line 3: '1,2,3,4' is not a colour: it has 4 components where R,G,B has three\n"
+        "chromapick-cli: line 4: '300,0,0' is not a colour: the red component 300 lies outside 0..255\n"
+        "chromapick-cli: line 5: 'y' is not a colour: write R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR or "
+        "$00BBGGRR\n");
+}
+
+TEST(CliConvert, ReadsEveryNotationItWritesAndWritesTheRgbColumnNormalised)
+{
+    const CliResult result = runCli({ "convert", "--to", "all" },
+        "#FF8000\nFF8000\n0x0080FF\n$000080FF\n255,128,0\nrgb(255,128,0)\n 255,+128,$0\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string expected;
+    for (int i = 0; i < 7; ++i)
+        expected += "255,128,0\t#FF8000\t20,240,120\t0x0080FF\t$000080FF\t30,100%100%\n";
+    EXPECT_EQ(result.out, expected);
+
+    // The output of each exact notation, fed back, gives the colour again.
+    const std::string colours = "0,0,0\n255,255,255\n1,2,3\n254,0,128\n16,32,64\n";
+    for (const std::string_view notation : { "rgb", "html", "hex", "delphi" }) {
+        SCOPED_TRACE(notation);
+        const CliResult written = runCli({ "convert", "--to", notation }, colours);
+        const CliResult readBack = runCli({ "convert", "--to", "rgb" }, written.out);
+        EXPECT_EQ(readBack.status, 0) << readBack.err;
+        EXPECT_EQ(readBack.out, colours);
+    }
+}
+
+TEST(CliConvert, ShowsControlBytesEscapedAndCountsErrorsBeyondAHundred)
+{
+    using namespace std::string_literals;
+    const CliResult hostile = runCli({ "convert" }, "\x1B]0;owned\x07\n\r\na\0b\\\n"s);
+    EXPECT_EQ(hostile.status, 1);
+    EXPECT_EQ(hostile.out, "\n");
+    EXPECT_EQ(hostile.err.find('\x1B'), std::string::npos);
+    EXPECT_NE(hostile.err.find("line 1: '\\x1B]0;owned\\x07' is not a colour"), std::string::npos) << hostile.err;
+    EXPECT_NE(hostile.err.find("line 3: 'a\\x00b\\\\' is not a colour"), std::string::npos) << hostile.err;
+
+    std::string input;
+    for (int i = 0; i < 250; ++i)
+        input += "bad\n";
+    input += "1,2,3\n";
+    const CliResult flood = runCli({ "convert", "--to", "rgb" }, input);
+    EXPECT_EQ(flood.status, 1);
+    EXPECT_EQ(flood.out, "1,2,3\n");
+    EXPECT_EQ(countLines(flood.err), 101u);
+    EXPECT_TRUE(flood.err.ends_with("chromapick-cli: 150 more inputs did not convert or read\n")) << flood.err;
 }
 
 TEST(CliConvert, RefusesAnEndlessLineWithoutKeepingIt)
@@ -142,11 +203,6 @@ TEST(CliUsage, HelpAndBadWords)
 }
 
 namespace {
-
-std::size_t countLines(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
 
 // A colour file in a fresh temporary folder; removed with the folder at the end of the test.
 class ColorFileFixture : public ::testing::Test {
@@ -230,4 +286,54 @@ TEST_F(ColorFileFixture, ReadReportsAFileThatCannotBeOpened)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "chromapick-cli: Cannot open file \"" + path + "\". No such file or directory\n");
+}
+
+TEST(CliFailures, AFailedWriteEndsTheCommandAtOnceWithAnError)
+{
+    // Far more input than any buffer between the command and its output holds.
+    std::FILE* in = std::tmpfile();
+    for (int i = 0; i < 200000; ++i)
+        std::fputs("255,128,0\n", in);
+    const long inputSize = std::ftell(in);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::FILE* out;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "full device", { "convert", "--to", "html" }, std::fopen("/dev/full", "w"), "No space left on device" },
+        { "pipe without a reader", { "convert" }, ::fdopen(pipeEnds[1], "w"), "Broken pipe" },
+        { "one write of a palette", { "palette", "named" }, std::fopen("/dev/full", "w"), "No space left on device" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.out, nullptr);
+        std::rewind(in);
+        const CliResult result = runCliOn(c.arguments, in, c.out);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("chromapick-cli: cannot write to standard output: ") + c.error + "\n");
+        if (c.arguments[0] == "convert") {
+            EXPECT_LT(std::ftell(in), inputSize / 2); // it stopped reading at the first failed write
+        }
+        std::fclose(c.out);
+    }
+    std::signal(SIGPIPE, previousHandler);
+    std::fclose(in);
+}
+
+TEST_F(ColorFileFixture, AnUnreadableInputIsAnError)
+{
+    std::FILE* directory = std::fopen(m_folder.c_str(), "r");
+    ASSERT_NE(directory, nullptr);
+    const CliResult result = runCliOn({ "convert" }, directory);
+    std::fclose(directory);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "chromapick-cli: cannot read standard input: Is a directory\n");
 }

@@ -23,9 +23,9 @@ bool endsWith(std::string_view text, std::string_view tail)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using Chromapick::ColorFileContents;
+    using ColorFile::Contents;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ColorFileContents contents = Chromapick::ParseColorFile(bytes);
+    const Contents contents = ColorFile::Parse(bytes);
 
     check(contents.colors.size() <= static_cast<std::size_t>(Chromapick::HistoryCapacity));
     for (const ExColor::TColor color : contents.colors)
@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view error = contents.errorText;
     check(error.find('\0') == std::string_view::npos);
     switch (contents.failure) {
-    case ColorFileContents::Failure::None:
+    case Contents::Failure::None:
         check(error.empty());
         break;
-    case ColorFileContents::Failure::InvalidLine:
+    case Contents::Failure::InvalidLine:
         check(error.size() >= 31 && error.front() == '\'' && endsWith(error, "' is not a valid integer value"));
         check(!contents.linesLeft);
         break;
-    case ColorFileContents::Failure::CannotOpen:
+    case Contents::Failure::CannotOpen:
         check(error.starts_with("Cannot open file \"") && !contents.linesLeft);
         break;
     }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(contents.colors.size() == static_cast<std::size_t>(Chromapick::HistoryCapacity));
 
     // What was read writes back to a file that reads the same.
-    const ColorFileContents again = Chromapick::ParseColorFile(Chromapick::FormatColorFile(contents.colors));
-    check(again.colors == contents.colors && again.failure == ColorFileContents::Failure::None && !again.linesLeft);
+    const Contents again = ColorFile::Parse(ColorFile::Format(contents.colors));
+    check(again.colors == contents.colors && again.failure == Contents::Failure::None && !again.linesLeft);
     return 0;
 }

@@ -36,20 +36,6 @@ Pieces piecesOf(std::string_view text)
         text.substr(last + 1) };
 }
 
-struct Converter {
-    ColorNotation notation;
-    std::string (*fromRgbText)(std::string_view);
-    std::string (*fromColor)(TColor);
-};
-
-const Converter converters[] = {
-    { NotationHTML, RgbTextToHTML, ColorToHTML },
-    { NotationHSLWin, RgbTextToHSLWin, ColorToHSLWin },
-    { NotationHEX, RgbTextToHEX, ColorToHEX },
-    { NotationDelphi, RgbTextToDelphi, ColorToDelphi },
-    { NotationHSV, RgbTextToHSV, ColorToHSV },
-};
-
 bool inByteRange(std::int32_t component)
 {
     return component >= 0 && component <= 255;
@@ -73,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool bytes = red && green && blue && inByteRange(*red) && inByteRange(*green) && inByteRange(*blue);
 
-    for (const Converter& converter : converters) {
+    for (const NotationInfo& converter : Notations) {
+        if (converter.notation == NotationRGB)
+            continue; // the text itself, checked below
         std::string result;
         try {
             result = converter.fromRgbText(text);

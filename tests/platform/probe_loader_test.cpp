@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +37,17 @@ TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
 {
     QTemporaryDir empty;
     QTemporaryDir garbage;
-    ASSERT_TRUE(empty.isValid() && garbage.isValid());
+    QTemporaryDir fifo;
+    QTemporaryDir linked;
+    ASSERT_TRUE(empty.isValid() && garbage.isValid() && fifo.isValid() && linked.isValid());
     QFile notALibrary(garbage.filePath(QStringLiteral("libLinkprobe.so")));
     ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
     notALibrary.write("not a shared library\n");
     notALibrary.close();
+    // Opening a FIFO without a writer blocks: the start must not hang on one.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo.filePath(QStringLiteral("libLinkprobe.so"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(
+        QStringLiteral(LINKPROBE_DIR "/libLinkprobe.so"), linked.filePath(QStringLiteral("libLinkprobe.so"))));
 
     struct Case {
         const char* name;
@@ -50,6 +57,8 @@ TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
     const Case cases[] = {
         { "empty folder", empty.path(), Result::LibraryMissing },
         { "file that is no library", garbage.path(), Result::LibraryMissing },
+        { "FIFO in the library's place", fifo.path(), Result::LibraryMissing },
+        { "link to the real library", linked.path(), Result::Online },
         { "library without the export", QStringLiteral(LINKPROBE_WITHOUT_EXPORT_DIR), Result::ExportMissing },
         { "the real library on this connected host", QStringLiteral(LINKPROBE_DIR), Result::Online },
     };

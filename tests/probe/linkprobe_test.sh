@@ -54,6 +54,11 @@ address and an IPv4 default route|1|$veth && ip link set v1 up && ip addr add 19
 IPv4 default route on a link without carrier|0|$veth && ip addr add 192.0.2.1/24 dev v0 && ip route add default dev v0
 global IPv6 address and an IPv6 default route|1|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add default via 2001:db8::2 dev v0
 IPv6 default route with only a link-local address|0|$veth && ip link set v1 up && ip -6 route add default dev v0
+IPv4 unreachable default route|0|$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0 && ip route add unreachable default
+IPv4 blackhole default route|0|$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0 && ip route add blackhole default
+IPv4 prohibit default route|0|$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0 && ip route add prohibit default
+IPv6 unreachable default route|0|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add unreachable default
+IPv6 blackhole default route|0|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add blackhole default
 CASES
     ;;
 *)

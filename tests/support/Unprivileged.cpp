@@ -1,4 +1,4 @@
-#include "Unprivileged.h"
+#include "support/Unprivileged.h"
 
 #include <cerrno>
 #include <cstring>
@@ -99,8 +99,13 @@ void GiveToUnprivileged(const std::filesystem::path& folder)
     if (::geteuid() != 0)
         return;
     const auto id = static_cast<uid_t>(UnprivilegedId);
-    if (::chown(folder.c_str(), id, id) != 0)
-        throw std::system_error(errno, std::generic_category(), "chown " + folder.string());
+    auto give = [&](const std::filesystem::path& path) {
+        if (::lchown(path.c_str(), id, id) != 0)
+            throw std::system_error(errno, std::generic_category(), "lchown " + path.string());
+    };
+    give(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        give(entry.path());
     // mkdtemp makes 0700 folders: the account must be able to pass through the ones above.
     for (auto above = folder.parent_path(); !above.empty() && above != above.parent_path();
          above = above.parent_path()) {

@@ -14,8 +14,8 @@ inline constexpr unsigned UnprivilegedId = 65534;
 // exception in the body comes back as "exception: <what>", a failure to drop or a crash as "child: ...".
 std::string RunUnprivileged(const std::function<std::string()>& body);
 
-// Lets the unprivileged account own `folder` (and search the folders above it) when the tests run as
-// root; nothing otherwise.
+// Lets the unprivileged account own `folder` and everything in it (and search the folders above it)
+// when the tests run as root; nothing otherwise.
 void GiveToUnprivileged(const std::filesystem::path& folder);
 
 } // namespace TestSupport

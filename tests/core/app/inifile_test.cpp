@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 #include "support/TemporaryFolder.h"
+#include "support/Unprivileged.h"
 #include "util/ConvertError.h"
 
 #include <climits>
@@ -8,9 +9,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Chromapick::FileError;
 using Chromapick::IniFile;
@@ -103,12 +107,15 @@ TEST_F(IniFileTest, ReadsWithTheProfileRules)
         { "Missing", "Left", "<none>", 77 },
         { "", "Left", "<none>", 77 },
     };
-    for (const std::string lineEnd : { "\n", "\r\n" }) {
+    for (const std::string lineEnd : { "\n", "\r\n", "\r" }) {
         for (const bool finalLineEnd : { false, true }) {
             writeFile(withLineEnd(ReadingFixture + (finalLineEnd ? "\n" : ""), lineEnd));
             const IniFile ini(m_path);
             for (const auto& c : cases) {
-                SCOPED_TRACE(std::string(c.section) + "/" + c.key + (lineEnd == "\n" ? " LF" : " CRLF")
+                SCOPED_TRACE(std::string(c.section) + "/" + c.key
+                    + (lineEnd == "\n"        ? " LF"
+                            : lineEnd == "\r" ? " CR"
+                                              : " CRLF")
                     + (finalLineEnd ? " with final line end" : ""));
                 EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected);
                 EXPECT_EQ(ini.ReadInteger(c.section, c.key, 77), c.integer);
@@ -201,6 +208,10 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine)
             "[Form]\r\nLeft=1\r\n\r\n[Options]\r\nMethod=0\r\n" },
         { "CR LF line replaced", "[Form]\r\nLeft=1\r\nTop=2\r\n", "Form", "Left", "9",
             "[Form]\r\nLeft=9\r\nTop=2\r\n" },
+        { "CR file stays CR", "[Form]\rLeft=1\r", "Form", "Top", "2", "[Form]\rLeft=1\rTop=2\r" },
+        { "CR file, key replaced", "[Form]\rLeft=1\rTop=2", "Form", "Left", "9", "[Form]\rLeft=9\rTop=2" },
+        { "CR file, new section", "[Form]\rLeft=1\r", "Options", "Method", "0",
+            "[Form]\rLeft=1\r\r[Options]\rMethod=0\r" },
         { "no final line end, key replaced", "[A]\nk=1", "A", "k", "2", "[A]\nk=2" },
         { "no final line end, key added", "[A]\nk=1", "A", "j", "2", "[A]\nk=1\nj=2" },
         { "no final line end, section added", "[A]\nk=1", "B", "j", "2", "[A]\nk=1\n\n[B]\nj=2\n" },
@@ -305,4 +316,78 @@ TEST_F(IniFileTest, ReplacingKeepsModeAndLinks)
     struct stat info { };
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniFileTest, ARefusedOrLinkedFileIsHandledAsItsModeAndLinkSay)
+{
+    // Writable folder, read-only file: refused as the profile functions refuse it.
+    writeFile("[A]\nk=1\n");
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+    TestSupport::GiveToUnprivileged(m_dir);
+    const std::string error = TestSupport::RunUnprivileged([&] {
+        try {
+            IniFile(m_path).WriteString("A", "k", "2");
+        } catch (const FileError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    });
+    EXPECT_EQ(error, "Unable to write to " + m_path);
+    EXPECT_EQ(fileBytes(), "[A]\nk=1\n");
+    EXPECT_EQ(entriesInDir(), 1u);
+
+    // A link to a file not yet there: the file is created behind the link.
+    fs::remove(m_path);
+    fs::create_symlink("target.ini", m_path);
+    IniFile(m_path).WriteInteger("Form", "Left", 3);
+    EXPECT_TRUE(fs::is_symlink(m_path));
+    EXPECT_EQ(TestSupport::ReadBytes(m_dir / "target.ini"), "[Form]\nLeft=3\n");
+}
+
+TEST(SettingsFileName, ConfigFolderThenHomeThenAccount)
+{
+    struct Case {
+        const char* name;
+        const char* xdgConfigHome;
+        const char* home;
+        const char* accountHome;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "config folder", "/cfg", "/home/u", "/home/a", "/cfg/Chromapick.ini" },
+        { "config folder with slash", "/cfg/", "/home/u", "/home/a", "/cfg/Chromapick.ini" },
+        { "relative config folder is ignored", "cfg", "/home/u", "/home/a", "/home/u/.config/Chromapick.ini" },
+        { "home", "", "/home/u", "/home/a", "/home/u/.config/Chromapick.ini" },
+        { "relative home is ignored", "", "u", "/home/a", "/home/a/.config/Chromapick.ini" },
+        { "no variables: the account's home", "", "", "/root", "/root/.config/Chromapick.ini" },
+        { "the root folder as home", "", "/", "", "/.config/Chromapick.ini" },
+        { "no home at all", "", "", "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Chromapick::SettingsFileNameFrom(c.xdgConfigHome, c.home, c.accountHome), c.expected);
+    }
+}
+
+TEST(SettingsFileName, UnsetVariablesFallBackToThePasswordDatabase)
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const std::string expected = std::string(account->pw_dir) + "/.config/Chromapick.ini";
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto savedHome = saved("HOME");
+    const auto savedConfig = saved("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    const std::string name = Chromapick::SettingsFileName();
+    for (const auto& [variable, value] : { std::pair { "HOME", savedHome }, { "XDG_CONFIG_HOME", savedConfig } }) {
+        if (value)
+            ::setenv(variable, value->c_str(), 1);
+        else
+            ::unsetenv(variable);
+    }
+    EXPECT_EQ(name, expected);
 }

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-using Chromapick::GetBuildNumber;
+using Version::GetBuildNumber;
 
 TEST(Version, BuildVersionTextIsTheBuildsVersion)
 {
-    EXPECT_EQ(Chromapick::BuildVersionText(), "1.4.6.133");
-    EXPECT_EQ(GetBuildNumber(Chromapick::BuildVersionText()), 133);
+    EXPECT_EQ(Version::BuildVersionText(), "1.4.6.133");
+    EXPECT_EQ(GetBuildNumber(Version::BuildVersionText()), 133);
 }
 
 TEST(Version, BuildNumberIsTheNumberAfterTheLastPoint)

@@ -11,24 +11,6 @@ using namespace ExColor;
 
 namespace {
 
-using RgbTextConverter = std::string (*)(std::string_view);
-using ColorConverter = std::string (*)(TColor);
-
-struct Converter {
-    ColorNotation notation;
-    RgbTextConverter fromRgbText; // nullptr for RGB: the text is its own notation
-    ColorConverter fromColor;
-};
-
-constexpr std::array<Converter, NotationCount> converters { {
-    { NotationRGB, nullptr, ColorToRgbText },
-    { NotationHTML, RgbTextToHTML, ColorToHTML },
-    { NotationHSLWin, RgbTextToHSLWin, ColorToHSLWin },
-    { NotationHEX, RgbTextToHEX, ColorToHEX },
-    { NotationDelphi, RgbTextToDelphi, ColorToDelphi },
-    { NotationHSV, RgbTextToHSV, ColorToHSV },
-} };
-
 struct Example {
     const char* name;
     int red, green, blue;
@@ -77,13 +59,11 @@ TEST(ExColor, ExamplesInEveryNotation)
         SCOPED_TRACE(example.name);
         const TColor color = MakeColor(example.red, example.green, example.blue);
         const std::string rgbText = example.texts[NotationRGB];
-        for (const Converter& converter : converters) {
-            SCOPED_TRACE(NotationLabel(converter.notation));
+        for (const NotationInfo& converter : Notations) {
+            SCOPED_TRACE(converter.label);
             const std::string expected = example.texts[converter.notation];
             EXPECT_EQ(converter.fromColor(color), expected);
-            if (converter.fromRgbText) {
-                EXPECT_EQ(converter.fromRgbText(rgbText), expected);
-            }
+            EXPECT_EQ(converter.fromRgbText(rgbText), expected);
             EXPECT_EQ(ColorToNotation(color, converter.notation), expected);
             EXPECT_EQ(RgbTextToNotation(rgbText, converter.notation), expected);
         }
@@ -120,11 +100,9 @@ TEST(ExColor, HuesJustShortOfAFullTurnStayBelowIt)
 TEST(ExColor, EmptyTextGivesEmptyText)
 {
     EXPECT_EQ(SplitRgbText(""), std::nullopt);
-    for (const Converter& converter : converters) {
-        SCOPED_TRACE(NotationLabel(converter.notation));
-        if (converter.fromRgbText) {
-            EXPECT_EQ(converter.fromRgbText(""), "");
-        }
+    for (const NotationInfo& converter : Notations) {
+        SCOPED_TRACE(converter.label);
+        EXPECT_EQ(converter.fromRgbText(""), "");
         EXPECT_EQ(RgbTextToNotation("", converter.notation), "");
     }
 }
@@ -157,9 +135,9 @@ TEST(ExColor, MalformedTextFailsWithThePiece)
         SCOPED_TRACE(c.text);
         const std::string message = std::string(1, '\'').append(c.piece).append("' is not a valid integer value");
         expectConvertError([&] { SplitRgbText(c.text); }, message);
-        for (const Converter& converter : converters) {
-            SCOPED_TRACE(NotationLabel(converter.notation));
-            if (converter.fromRgbText)
+        for (const NotationInfo& converter : Notations) {
+            SCOPED_TRACE(converter.label);
+            if (converter.notation != NotationRGB)
                 expectConvertError([&] { converter.fromRgbText(c.text); }, message);
         }
     }
@@ -189,9 +167,7 @@ TEST(ExColor, ColorAndRgbTextConvertersAgree)
                 ASSERT_EQ(rgbText, std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue));
                 // The top byte is ignored.
                 const TColor flagged = color | 0xFF000000u;
-                for (const Converter& converter : converters) {
-                    if (!converter.fromRgbText)
-                        continue;
+                for (const NotationInfo& converter : Notations) {
                     const std::string expected = converter.fromRgbText(rgbText);
                     ASSERT_EQ(converter.fromColor(color), expected) << rgbText;
                     ASSERT_EQ(converter.fromColor(flagged), expected) << rgbText;
@@ -201,15 +177,26 @@ TEST(ExColor, ColorAndRgbTextConvertersAgree)
     }
 }
 
-TEST(ExColor, NotationLabelsAndNoSelection)
+TEST(ExColor, NotationTableAndNoSelection)
 {
-    const char* const labels[] = { "RGB", "HTML", "HSL(Win)", "HEX", "Delphi", "HSV/HSB" };
-    for (int index = 0; index < NotationCount; ++index)
-        EXPECT_EQ(NotationLabel(static_cast<ColorNotation>(index)), labels[index]);
+    struct Case {
+        const char* label;
+        const char* cliName;
+    };
+    const Case cases[] = { { "RGB", "rgb" }, { "HTML", "html" }, { "HSL(Win)", "hslwin" }, { "HEX", "hex" },
+        { "Delphi", "delphi" }, { "HSV/HSB", "hsv" } };
+    ASSERT_EQ(std::size(cases), Notations.size());
+    for (int index = 0; index < NotationCount; ++index) {
+        const NotationInfo* info = FindNotation(index);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->notation, index);
+        EXPECT_EQ(info->label, cases[index].label);
+        EXPECT_EQ(info->cliName, cases[index].cliName);
+    }
     for (const int index : { -1, 6, 99 }) {
         SCOPED_TRACE(index);
         const auto notation = static_cast<ColorNotation>(index);
-        EXPECT_EQ(NotationLabel(notation), "");
+        EXPECT_EQ(FindNotation(index), nullptr);
         EXPECT_EQ(ColorToNotation(MakeColor(1, 2, 3), notation), std::nullopt);
         EXPECT_EQ(RgbTextToNotation("1,2,3", notation), std::nullopt);
     }

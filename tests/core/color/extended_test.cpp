@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-using Chromapick::Extended;
+using ExColor::Extended;
 
 namespace {
 

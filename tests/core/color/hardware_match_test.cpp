@@ -11,7 +11,6 @@
 #include <vector>
 
 using namespace ExColor;
-using Chromapick::Extended;
 
 namespace {
 

@@ -20,16 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
-using Chromapick::ColorFileContents;
-using Chromapick::ColorFileMaxLineLength;
-using Chromapick::FormatColorFile;
 using Chromapick::HistoryCapacity;
-using Chromapick::ParseColorFile;
-using Chromapick::ReadColorFile;
-using Chromapick::WriteColorFile;
+using ColorFile::Contents;
+using ColorFile::MaxLineLength;
 using ExColor::MakeColor;
 using ExColor::TColor;
-using Failure = ColorFileContents::Failure;
+using Failure = Contents::Failure;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 namespace fs = std::filesystem;
@@ -78,7 +74,7 @@ TEST(ColorFileFormat, WritesOneDecimalLinePerColour)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormatColorFile(c.colors), c.bytes);
+        EXPECT_EQ(ColorFile::Format(c.colors), c.bytes);
     }
 }
 
@@ -90,7 +86,7 @@ TEST(ColorFileRead, ReadingRules)
         std::vector<TColor> colors;
         std::string error; // empty: no failure
     };
-    const std::string longBlanks(ColorFileMaxLineLength - 1, ' ');
+    const std::string longBlanks(MaxLineLength - 1, ' ');
     const Case cases[] = {
         { "CR LF", "16777215\r\n255\r\n16711680\r\n", { White, Red, Blue }, "" },
         { "LF", "1\n2\n", { 1, 2 }, "" },
@@ -133,7 +129,7 @@ TEST(ColorFileRead, ReadingRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ColorFileContents contents = ParseColorFile(c.bytes);
+        const Contents contents = ColorFile::Parse(c.bytes);
         EXPECT_EQ(contents.colors, c.colors);
         EXPECT_FALSE(contents.linesLeft);
         EXPECT_EQ(contents.failure, c.error.empty() ? Failure::None : Failure::InvalidLine);
@@ -161,7 +157,7 @@ TEST(ColorFileRead, ReadsAtMostTheListCapacity)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ColorFileContents contents = ParseColorFile(c.bytes);
+        const Contents contents = ColorFile::Parse(c.bytes);
         EXPECT_EQ(contents.colors.size(), c.colors);
         EXPECT_EQ(contents.linesLeft, c.linesLeft);
         EXPECT_EQ(contents.failure, Failure::None);
@@ -171,7 +167,7 @@ TEST(ColorFileRead, ReadsAtMostTheListCapacity)
     std::string numbered;
     for (int i = 0; i < HistoryCapacity + 3; ++i)
         numbered += std::to_string(i) + "\r\n";
-    const ColorFileContents contents = ParseColorFile(numbered);
+    const Contents contents = ColorFile::Parse(numbered);
     ASSERT_EQ(contents.colors.size(), std::size_t(HistoryCapacity));
     EXPECT_EQ(contents.colors.front(), 0u);
     EXPECT_EQ(contents.colors.back(), TColor(HistoryCapacity - 1));
@@ -179,10 +175,10 @@ TEST(ColorFileRead, ReadsAtMostTheListCapacity)
 
 TEST(ColorFileRead, ThrowIfFailedRaisesTheErrorOfItsKind)
 {
-    const ColorFileContents good = ParseColorFile("255\r\n");
+    const Contents good = ColorFile::Parse("255\r\n");
     EXPECT_NO_THROW(good.throwIfFailed());
 
-    const ColorFileContents bad = ParseColorFile("1\r\nz\r\n");
+    const Contents bad = ColorFile::Parse("1\r\nz\r\n");
     try {
         bad.throwIfFailed();
         FAIL() << "no error";
@@ -190,7 +186,7 @@ TEST(ColorFileRead, ThrowIfFailedRaisesTheErrorOfItsKind)
         EXPECT_STREQ(error.what(), "'z' is not a valid integer value");
     }
 
-    const ColorFileContents missing = ReadColorFile("/nonexistent/colours.zvc");
+    const Contents missing = ColorFile::Read("/nonexistent/colours.zvc");
     EXPECT_THROW(missing.throwIfFailed(), Chromapick::FileError);
 }
 
@@ -198,16 +194,16 @@ TEST_F(ColorFileTest, WritesTheGoldenBytes)
 {
     const fs::path path = m_dir / "colours.zvc";
     const std::vector<TColor> colors = { White, Red, Blue };
-    WriteColorFile(path.string(), colors);
+    ColorFile::Write(path.string(), colors);
     EXPECT_EQ(ReadBytes(path), ReadBytes(fs::path(CHROMAPICK_TEST_DATA) / "history" / "white_red_blue.zvc"));
 
     // Replacing a longer file leaves exactly the new bytes; an empty list gives zero bytes.
     WriteBytes(path, lines(50));
-    WriteColorFile(path.string(), std::vector<TColor> { Red });
+    ColorFile::Write(path.string(), std::vector<TColor> { Red });
     EXPECT_EQ(ReadBytes(path), "255\r\n");
-    WriteColorFile(path.string(), {});
+    ColorFile::Write(path.string(), {});
     EXPECT_EQ(fs::file_size(path), 0u);
-    EXPECT_EQ(ReadColorFile(path.string()).colors, std::vector<TColor> {});
+    EXPECT_EQ(ColorFile::Read(path.string()).colors, std::vector<TColor> {});
     EXPECT_EQ(entries(), std::vector<std::string> { "colours.zvc" });
 }
 
@@ -222,8 +218,8 @@ TEST_F(ColorFileTest, RoundTripKeepsColoursAndOrder)
     colors.push_back(White);
 
     const fs::path path = m_dir / "lattice.zvc";
-    WriteColorFile(path.string(), colors);
-    const ColorFileContents contents = ReadColorFile(path.string());
+    ColorFile::Write(path.string(), colors);
+    const Contents contents = ColorFile::Read(path.string());
     EXPECT_EQ(contents.colors, colors);
     EXPECT_FALSE(contents.linesLeft);
     EXPECT_EQ(contents.failure, Failure::None);
@@ -231,8 +227,8 @@ TEST_F(ColorFileTest, RoundTripKeepsColoursAndOrder)
 
 TEST_F(ColorFileTest, ReadsTheFixture)
 {
-    const ColorFileContents contents
-        = ReadColorFile((fs::path(CHROMAPICK_TEST_DATA) / "history" / "white_red_blue.zvc").string());
+    const Contents contents
+        = ColorFile::Read((fs::path(CHROMAPICK_TEST_DATA) / "history" / "white_red_blue.zvc").string());
     EXPECT_EQ(contents.colors, (std::vector<TColor> { White, Red, Blue }));
     EXPECT_EQ(contents.failure, Failure::None);
 }
@@ -250,7 +246,7 @@ TEST_F(ColorFileTest, UnopenableFileGivesTheSystemReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
-        const ColorFileContents contents = ReadColorFile(c.fileName);
+        const Contents contents = ColorFile::Read(c.fileName);
         EXPECT_EQ(contents.failure, Failure::CannotOpen);
         EXPECT_EQ(contents.errorText, c.error);
         EXPECT_TRUE(contents.colors.empty());
@@ -260,15 +256,15 @@ TEST_F(ColorFileTest, UnopenableFileGivesTheSystemReason)
 TEST_F(ColorFileTest, EndlessSourcesStopEarly)
 {
     // One endless line of zero bytes: rejected once it is longer than any line kept.
-    const ColorFileContents zeros = ReadColorFile("/dev/zero");
+    const Contents zeros = ColorFile::Read("/dev/zero");
     EXPECT_EQ(zeros.failure, Failure::InvalidLine);
-    EXPECT_EQ(zeros.errorText, invalid(std::string(ColorFileMaxLineLength, '?') + "..."));
+    EXPECT_EQ(zeros.errorText, invalid(std::string(MaxLineLength, '?') + "..."));
 
     const fs::path fifo = m_dir / "endless.zvc";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     // Without a writer the FIFO reads as an empty file instead of blocking.
-    const ColorFileContents idle = ReadColorFile(fifo.string());
+    const Contents idle = ColorFile::Read(fifo.string());
     EXPECT_EQ(idle.failure, Failure::None);
     EXPECT_TRUE(idle.colors.empty());
 
@@ -282,7 +278,7 @@ TEST_F(ColorFileTest, EndlessSourcesStopEarly)
     std::thread writing([writer] {
         while (write(writer, "255\r\n", 5) == 5) { }
     });
-    const ColorFileContents endless = ReadColorFile(fifo.string());
+    const Contents endless = ColorFile::Read(fifo.string());
     close(idleReader);
     writing.join();
     close(writer);
@@ -306,7 +302,7 @@ TEST_F(ColorFileTest, FailedWriteKeepsTheOldFile)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
     try {
-        WriteColorFile(path.string(), std::vector<TColor>(HistoryCapacity, White));
+        ColorFile::Write(path.string(), std::vector<TColor>(HistoryCapacity, White));
     } catch (const Chromapick::FileError& e) {
         error = e.what();
     }
@@ -322,7 +318,7 @@ TEST_F(ColorFileTest, FileAsFolderIsAnInvalidName)
     const fs::path plainFile = m_dir / "plain";
     WriteBytes(plainFile, "x");
     try {
-        WriteColorFile((plainFile / "colours.zvc").string(), std::vector<TColor> { Red });
+        ColorFile::Write((plainFile / "colours.zvc").string(), std::vector<TColor> { Red });
         FAIL() << "no error";
     } catch (const Chromapick::FileError& e) {
         EXPECT_STREQ(e.what(), "Invalid filename");
@@ -336,12 +332,11 @@ TEST_F(ColorFileTest, ReadOnlyFolderKeepsTheOldFile)
     fs::create_directory(folder);
     WriteBytes(folder / "old.zvc", "255\r\n");
     TestSupport::GiveToUnprivileged(m_dir);
-    TestSupport::GiveToUnprivileged(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 
     const std::string error = TestSupport::RunUnprivileged([&] {
         try {
-            WriteColorFile((folder / "old.zvc").string(), std::vector<TColor> { White });
+            ColorFile::Write((folder / "old.zvc").string(), std::vector<TColor> { White });
         } catch (const Chromapick::FileError& e) {
             return std::string(e.what());
         }
@@ -360,7 +355,7 @@ TEST_F(ColorFileTest, WritesThroughASymbolicLink)
     fs::create_symlink(real, link);
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    WriteColorFile(link.string(), std::vector<TColor> { Blue });
+    ColorFile::Write(link.string(), std::vector<TColor> { Blue });
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), "16711680\r\n");
     EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -19,6 +19,12 @@ void PrintTo(const Rect& rect, std::ostream* out)
 
 namespace {
 
+// Palettes by their selector item, as the tables below number them.
+PaletteTables::Palette paletteAt(int item)
+{
+    return *PaletteTables::PaletteOfSelectorItem(item);
+}
+
 constexpr int cellCounts[] = { 216, 16, 140, 28 };
 constexpr int panelWidth = 394;
 constexpr int panelHeight = 370;
@@ -62,17 +68,16 @@ TEST(PaletteGeometry, CellRectanglesFollowEachPalettesGrid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "palette " << c.palette << " cell " << c.index);
-        EXPECT_EQ(PaletteCellRect(c.palette, c.index), c.rect);
+        EXPECT_EQ(PaletteCellRect(paletteAt(c.palette), c.index), c.rect);
     }
 }
 
 TEST(PaletteGeometry, NoCellRectangleOutsideAPalette)
 {
-    const std::pair<int, int> cases[]
-        = { { 0, 216 }, { 1, 16 }, { 2, 140 }, { 3, 28 }, { 0, -1 }, { -1, 0 }, { 4, 0 } };
+    const std::pair<int, int> cases[] = { { 0, 216 }, { 1, 16 }, { 2, 140 }, { 3, 28 }, { 0, -1 }, { 3, -1 } };
     for (const auto& [palette, index] : cases) {
         SCOPED_TRACE(testing::Message() << "palette " << palette << " cell " << index);
-        EXPECT_EQ(PaletteCellRect(palette, index), std::nullopt);
+        EXPECT_EQ(PaletteCellRect(paletteAt(palette), index), std::nullopt);
     }
 }
 
@@ -83,7 +88,7 @@ TEST(PaletteGeometry, CellsOfAPaletteNeitherOverlapNorLeaveThePanel)
         SCOPED_TRACE(palette);
         int bottom = 0;
         for (int i = 0; i < cellCounts[palette]; ++i) {
-            const auto rect = PaletteCellRect(palette, i);
+            const auto rect = PaletteCellRect(paletteAt(palette), i);
             ASSERT_TRUE(rect);
             EXPECT_GE(rect->left, 0);
             EXPECT_GE(rect->top, 0);
@@ -91,13 +96,13 @@ TEST(PaletteGeometry, CellsOfAPaletteNeitherOverlapNorLeaveThePanel)
             EXPECT_LE(rect->top + rect->height, panelHeight);
             bottom = std::max(bottom, rect->top + rect->height);
             for (int j = 0; j < i; ++j)
-                EXPECT_FALSE(overlap(*rect, *PaletteCellRect(palette, j))) << i << " and " << j;
+                EXPECT_FALSE(overlap(*rect, *PaletteCellRect(paletteAt(palette), j))) << i << " and " << j;
         }
         EXPECT_EQ(bottom, lastBottoms[palette]);
     }
     // The two columns of web-safe blocks: the left one ends at 195, the right one begins at 200.
-    const auto leftEnd = PaletteCellRect(0, 5);
-    const auto rightStart = PaletteCellRect(0, 108);
+    const auto leftEnd = PaletteCellRect(PaletteTables::Palette::WebSafe, 5);
+    const auto rightStart = PaletteCellRect(PaletteTables::Palette::WebSafe, 108);
     EXPECT_EQ(leftEnd->left + leftEnd->width, 195);
     EXPECT_EQ(rightStart->left, 200);
 }

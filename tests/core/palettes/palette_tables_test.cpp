@@ -41,22 +41,27 @@ const PaletteCell* findNamedCell(const std::vector<PaletteCell>& cells, std::str
 
 } // namespace
 
-TEST(PaletteTables, EveryPaletteHasItsCellCount)
+TEST(PaletteTables, EachPaletteHasItsSelectorItemNameAndCells)
 {
-    const std::pair<int, std::size_t> cases[] = { { 0, 216 }, { 1, 16 }, { 2, 140 }, { 3, 28 }, { -1, 0 }, { 4, 0 } };
-    for (const auto& [palette, count] : cases) {
-        SCOPED_TRACE(palette);
-        EXPECT_EQ(PaletteCells(palette).size(), count);
+    struct Case {
+        const char* selectorItem;
+        const char* cliName;
+        std::size_t cells;
+    };
+    const Case cases[] = { { "安全色色盘", "web", 216 }, { "十六色色盘", "basic", 16 },
+        { "IE4+预命名颜色", "named", 140 }, { "WIN-用户系统色盘", "system", 28 } };
+    ASSERT_EQ(std::size(cases), PaletteTables::Palettes.size());
+    for (int item = 0; item < PaletteTables::PaletteCount; ++item) {
+        const PaletteTables::PaletteInfo& info = PaletteTables::Palettes[static_cast<std::size_t>(item)];
+        SCOPED_TRACE(info.cliName);
+        EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(item), info.palette);
+        EXPECT_EQ(info.selectorItem, cases[item].selectorItem);
+        EXPECT_EQ(info.cliName, cases[item].cliName);
+        EXPECT_EQ(PaletteCells(info.palette).size(), cases[item].cells);
     }
-    EXPECT_EQ(PaletteCells(2), PaletteCells(2));
-}
-
-TEST(PaletteTables, SelectorItemsAreInPaletteOrder)
-{
-    EXPECT_EQ(PaletteTables::PaletteSelectorItems[0], "安全色色盘");
-    EXPECT_EQ(PaletteTables::PaletteSelectorItems[1], "十六色色盘");
-    EXPECT_EQ(PaletteTables::PaletteSelectorItems[2], "IE4+预命名颜色");
-    EXPECT_EQ(PaletteTables::PaletteSelectorItems[3], "WIN-用户系统色盘");
+    EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(-1), std::nullopt);
+    EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(4), std::nullopt);
+    EXPECT_EQ(PaletteCells(PaletteTables::Palette::Named), PaletteCells(PaletteTables::Palette::Named));
 }
 
 TEST(PaletteTables, ValueTextToColorReadsThreeHexPairs)
@@ -97,7 +102,7 @@ TEST(PaletteTables, ValueTextToColorRejectsBadPairs)
 
 TEST(PaletteTables, WebSafeCellsRunRedMajorOverTheSixSteps)
 {
-    const auto cells = PaletteCells(PaletteTables::WebSafePalette);
+    const auto cells = PaletteCells(PaletteTables::Palette::WebSafe);
     ASSERT_EQ(cells.size(), 216u);
     struct Case {
         std::size_t index;
@@ -131,7 +136,7 @@ TEST(PaletteTables, WebSafeCellsRunRedMajorOverTheSixSteps)
 
 TEST(PaletteTables, BasicCellsKeepTheirGivenHints)
 {
-    const auto cells = PaletteCells(PaletteTables::BasicPalette);
+    const auto cells = PaletteCells(PaletteTables::Palette::Basic);
     ASSERT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells[0], (PaletteCell { MakeColor(0, 0, 0), "颜色名称：Black,颜色值：#000000" }));
     EXPECT_EQ(cells[7], (PaletteCell { MakeColor(255, 0, 255), "颜色名称：Fuchsia,颜色值：#FF00FF" }));
@@ -191,7 +196,7 @@ TEST(PaletteTables, NamedColorsAreTheCssKeywordsInAlphabeticalOrder)
 
 TEST(PaletteTables, NamedCellsCarryNameAndValueInTheirHints)
 {
-    const auto cells = PaletteCells(PaletteTables::NamedPalette);
+    const auto cells = PaletteCells(PaletteTables::Palette::Named);
     ASSERT_EQ(cells.size(), 140u);
     EXPECT_EQ(cells.front(), (PaletteCell { MakeColor(240, 248, 255), "颜色名称：aliceblue,颜色值：#F0F8FF" }));
     EXPECT_EQ(cells.back(), (PaletteCell { MakeColor(154, 205, 50), "颜色名称：yellowgreen,颜色值：#9ACD32" }));
@@ -219,7 +224,7 @@ TEST(PaletteTables, NamedCellsCarryNameAndValueInTheirHints)
 
 TEST(PaletteTables, SystemCellsAreConstantsInTableOrder)
 {
-    const auto cells = PaletteCells(PaletteTables::SystemPalette);
+    const auto cells = PaletteCells(PaletteTables::Palette::System);
     ASSERT_EQ(cells.size(), 28u);
     struct Case {
         std::size_t index;

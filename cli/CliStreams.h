@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The streams of chromapick-cli: output that stops at the first failed write, and messages on
+// standard error that cannot change the terminal and cannot flood it.
+namespace CliStreams {
+
+// The text with every control byte (C0, DEL and the C1 range), every byte that is not part of valid
+// UTF-8 and every backslash written as \xHH (\\ for the backslash), so that no input reaches a terminal raw.
+std::string Escaped(std::string_view text);
+
+// Standard output. The first failed write is kept and no later write is tried, so a command can stop
+// reading at once (a closed pipe with SIGPIPE ignored, a full disk).
+class Output {
+public:
+    explicit Output(std::FILE* stream);
+
+    // False once any write or flush has failed.
+    bool write(std::string_view text);
+    bool flush();
+    bool failed() const { return m_error != 0; }
+    // The errno of the first failure.
+    int error() const { return m_error; }
+
+private:
+    void fail();
+
+    std::FILE* m_stream;
+    int m_error = 0;
+};
+
+// Standard error: each message is one line "chromapick-cli: <text>", escaped.
+class Diagnostics {
+public:
+    // Input errors shown before the rest are only counted.
+    static constexpr std::size_t MaxShownInputErrors = 100;
+
+    explicit Diagnostics(std::FILE* stream);
+
+    void report(std::string_view text);
+    // An input that did not convert or read: shown for the first MaxShownInputErrors, counted after.
+    void reportInputError(std::string_view text);
+    std::size_t inputErrors() const { return m_inputErrors; }
+    // Says how many input errors were counted without being shown, if any.
+    void finish();
+    // Text of our own, as it stands (help and usage hints).
+    void writeRaw(std::string_view text);
+
+private:
+    std::FILE* m_stream;
+    std::size_t m_inputErrors = 0;
+};
+
+} // namespace CliStreams

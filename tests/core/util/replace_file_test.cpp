@@ -1,0 +1,117 @@
+#include "support/TemporaryFolder.h"
+#include "support/Unprivileged.h"
+#include "util/ReplaceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using Chromapick::ReplaceFileContents;
+using Chromapick::ReplacementFileName;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The id of a process that has ended, as a writer killed during a replacement leaves it.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(ReplaceFile, LinksAreFollowedToTheirEndEvenWhenItIsMissing)
+{
+    TestSupport::TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link name, what it points to
+        std::string end; // the file that receives the bytes
+    };
+    const std::string absoluteEnd = (folder / "absolute.ini").string();
+    const Case cases[] = {
+        { "dangling relative link", { { "a.ini", "missing.ini" } }, "missing.ini" },
+        { "dangling link into a subfolder", { { "b.ini", "sub/new.ini" } }, "sub/new.ini" },
+        { "chain ending in an absolute name", { { "c.ini", "d.ini" }, { "d.ini", absoluteEnd } }, "absolute.ini" },
+    };
+    fs::create_directory(folder / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, folder / link);
+        const fs::path first = folder / c.links.front().first;
+        ASSERT_EQ(ReplaceFileContents(first.string(), "bytes"), 0);
+        for (const auto& [link, to] : c.links)
+            EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+        EXPECT_EQ(ReadBytes(folder / c.end), "bytes");
+    }
+    EXPECT_EQ(folder.entries(),
+        (std::vector<std::string> { "a.ini", "absolute.ini", "b.ini", "c.ini", "d.ini", "missing.ini", "sub" }));
+}
+
+TEST(ReplaceFile, ALinkLoopAndAnEmptyNameAreRefused)
+{
+    TestSupport::TemporaryFolder folder;
+    fs::create_symlink("loop2", folder / "loop1");
+    fs::create_symlink("loop1", folder / "loop2");
+    EXPECT_EQ(ReplaceFileContents((folder / "loop1").string(), "x"), ELOOP);
+    EXPECT_EQ(ReplaceFileContents("", "x"), ENOENT);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string> { "loop1", "loop2" }));
+}
+
+TEST(ReplaceFile, AFileItsModeKeepsFromWritingIsKept)
+{
+    TestSupport::TemporaryFolder folder;
+    const fs::path path = folder / "locked.ini";
+    WriteBytes(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    TestSupport::GiveToUnprivileged(folder.path());
+
+    const std::string result
+        = TestSupport::RunUnprivileged([&] { return std::to_string(ReplaceFileContents(path.string(), "new")); });
+    EXPECT_EQ(result, std::to_string(EACCES));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(folder.entries(), std::vector<std::string> { "locked.ini" });
+}
+
+TEST(ReplaceFile, TemporaryFilesOfKilledWritersAreRemoved)
+{
+    TestSupport::TemporaryFolder folder;
+    const std::string target = (folder / "Chromapick.ini").string();
+    const pid_t ended = endedProcess();
+    const std::string stale = ReplacementFileName(target, ended, 0);
+    const std::string staleRetry = ReplacementFileName(target, ended, 3);
+    // Another copy of the program, alive and maybe writing right now.
+    const std::string live = ReplacementFileName(target, ::getppid(), 0);
+    // Not a temporary file of this target.
+    const std::string other = ReplacementFileName((folder / "other.ini").string(), ended, 0);
+    for (const auto& name : { stale, staleRetry, live, other, target + ".tmp-1", target + ".tmp12x-0" })
+        WriteBytes(name, "half");
+
+    ASSERT_EQ(ReplaceFileContents(target, "whole"), 0);
+    EXPECT_EQ(ReadBytes(target), "whole");
+    std::vector<std::string> kept { "Chromapick.ini", "Chromapick.ini.tmp-1", "Chromapick.ini.tmp12x-0",
+        fs::path(live).filename().string(), fs::path(other).filename().string() };
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder.entries(), kept);
+}
+
+TEST(ReplaceFile, AFailureLeavesNoTemporaryFile)
+{
+    TestSupport::TemporaryFolder folder;
+    fs::create_directory(folder / "target");
+    EXPECT_EQ(ReplaceFileContents((folder / "target").string(), "x"), EISDIR);
+    EXPECT_EQ(folder.entries(), std::vector<std::string> { "target" });
+}
