@@ -2,6 +2,8 @@
 
 #include "color/ExColor.h"
 
+#include <algorithm>
+
 namespace MainFormRules {
 
 MixerRow ToggleMixerRow(int outerHeight)
@@ -14,6 +16,16 @@ MixerRow ToggleMixerRow(int outerHeight)
 int SelectorIndexFromSettings(int storedIndex)
 {
     return storedIndex >= 0 && storedIndex < ExColor::NotationCount ? storedIndex : -1;
+}
+
+int PlaceableCoordinate(int stored)
+{
+    return std::clamp(stored, -32768, 32767);
+}
+
+int CoordinateToStore(int stored, int current)
+{
+    return current == PlaceableCoordinate(stored) ? stored : current;
 }
 
 std::string SwatchHint(int n)

@@ -32,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -197,7 +196,7 @@ void TFormGetcolor::layOutClient(QSize visible)
 
 QString TFormGetcolor::settingsFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Chromapick.ini");
+    return QFile::decodeName(QByteArray::fromStdString(Chromapick::SettingsFileName()));
 }
 
 QString TFormGetcolor::GetFileVersionText()
@@ -237,8 +236,10 @@ void TFormGetcolor::InitMainForm()
     const bool hotkeyMethod = settings.ReadBool("Options", "Method", true);
     m_menu->Mhotkey->setChecked(hotkeyMethod);
     m_menu->MDrag->setChecked(!hotkeyMethod);
-    move(settings.ReadInteger("Form", "Left", MainFormRules::DefaultLeft),
-        settings.ReadInteger("Form", "Top", MainFormRules::DefaultTop));
+    m_storedPosition = { settings.ReadInteger("Form", "Left", MainFormRules::DefaultLeft),
+        settings.ReadInteger("Form", "Top", MainFormRules::DefaultTop) };
+    move(MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
+        MainFormRules::PlaceableCoordinate(m_storedPosition.y()));
     combox_rgb->setCurrentIndex(
         MainFormRules::SelectorIndexFromSettings(settings.ReadInteger("Options", "ComboxIndex", 0)));
     m_hotkeyText = UiText::fromUtf8(settings.ReadString("Options", "Hotkey", "Alt+C"));
@@ -275,8 +276,8 @@ void TFormGetcolor::FormClose()
     if (m_state.SettingsFile) {
         Chromapick::IniFile& settings = *m_state.SettingsFile;
         try {
-            settings.WriteInteger("Form", "Left", x());
-            settings.WriteInteger("Form", "Top", y());
+            settings.WriteInteger("Form", "Left", MainFormRules::CoordinateToStore(m_storedPosition.x(), x()));
+            settings.WriteInteger("Form", "Top", MainFormRules::CoordinateToStore(m_storedPosition.y(), y()));
             settings.WriteBool("Options", "Method", m_menu->Mhotkey->isChecked());
             settings.WriteInteger("Options", "ComboxIndex", combox_rgb->currentIndex());
         } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include "capture/ShortCut.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -104,6 +105,7 @@ private:
     qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;
     bool m_closeHandled = false;
+    QPoint m_storedPosition; // Left and Top as the settings file holds them
 
     QWidget* m_client = nullptr; // the designed client area, 433 wide, inside the frame's client view
     QMenuBar* bsSkinMainMenuBar1 = nullptr; // shows the main menu

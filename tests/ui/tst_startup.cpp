@@ -130,21 +130,28 @@ void StartupTest::valuesFromSettings_data()
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<int>("notation");
+    QTest::addColumn<int>("storedLeft");
 
     QTest::newRow("hexadecimal left") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=0x20") }
-                                      << QPoint(32, 280) << 0;
+                                      << QPoint(32, 280) << 0 << 32;
     QTest::newRow("negative, off the screen")
         << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-500"), QStringLiteral("Top=5000") }
-        << QPoint(-500, 5000) << 0;
+        << QPoint(-500, 5000) << 0 << -500;
     QTest::newRow("unreadable numbers") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=12px"),
         QStringLiteral("Top="), QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=HEX") }
-                                        << QPoint(255, 280) << 0;
+                                        << QPoint(255, 280) << 0 << 255;
     QTest::newRow("HSV/HSB") << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=5") }
-                             << QPoint(255, 280) << 5;
+                             << QPoint(255, 280) << 5 << 255;
     QTest::newRow("index 9 selects nothing")
-        << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=9") } << QPoint(255, 280) << -1;
+        << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=9") } << QPoint(255, 280) << -1
+        << 255;
     QTest::newRow("index -1 selects nothing")
-        << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=-1") } << QPoint(255, 280) << -1;
+        << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=-1") } << QPoint(255, 280) << -1
+        << 255;
+    // X positions are 16-bit: the window stands at the nearest place, the stored value stays.
+    QTest::newRow("beyond 16 bits") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=40000"),
+        QStringLiteral("Top=-40000") }
+                                    << QPoint(32767, -32768) << 0 << 40000;
 }
 
 void StartupTest::valuesFromSettings()
@@ -152,6 +159,7 @@ void StartupTest::valuesFromSettings()
     QFETCH(QStringList, settings);
     QFETCH(QPoint, position);
     QFETCH(int, notation);
+    QFETCH(int, storedLeft);
 
     UiTestFixture fixture;
     fixture.writeSettings(settings);
@@ -164,7 +172,7 @@ void StartupTest::valuesFromSettings()
     form->close();
     const Chromapick::IniFile settingsFile(fixture.settingsPath().toStdString());
     QCOMPARE(settingsFile.ReadString("Options", "ComboxIndex", "missing"), std::to_string(notation));
-    QCOMPARE(settingsFile.ReadInteger("Form", "Left", 0), position.x());
+    QCOMPARE(settingsFile.ReadInteger("Form", "Left", 0), storedLeft);
 }
 
 void StartupTest::closeWritesSettings()

@@ -39,6 +39,22 @@ TEST(MainFormRules, SelectorIndexFromSettings)
     }
 }
 
+TEST(MainFormRules, PositionsBeyondSixteenBitsArePlacedAtTheEdgeAndKept)
+{
+    struct Case {
+        int stored, placed, storedBackUnmoved;
+    };
+    const Case cases[] = { { 255, 255, 255 }, { -100, -100, -100 }, { 32767, 32767, 32767 }, { 40000, 32767, 40000 },
+        { -40000, -32768, -40000 }, { 2147483647, 32767, 2147483647 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(PlaceableCoordinate(c.stored), c.placed);
+        EXPECT_EQ(CoordinateToStore(c.stored, c.placed), c.storedBackUnmoved);
+        // Moved by the user: where the window stands now.
+        EXPECT_EQ(CoordinateToStore(c.stored, 17), 17);
+    }
+}
+
 TEST(MainFormRules, SwatchHint)
 {
     EXPECT_EQ(SwatchHint(1), "调色盘1");
