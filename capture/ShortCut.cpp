@@ -71,14 +71,27 @@ std::string ShortCutToText(TShortCut shortCut)
     const std::string name = KeyName(static_cast<std::uint16_t>(shortCut & ShortCutKeyMask));
     if (name.empty())
         return {};
+    return ShiftStateText(ShortCutToKey(shortCut).shift) + name;
+}
+
+std::string ShiftStateText(TShiftState shift)
+{
     std::string text;
-    if (shortCut & ShortCutShift)
+    if (shift & ssShift)
         text += "Shift+";
-    if (shortCut & ShortCutCtrl)
+    if (shift & ssCtrl)
         text += "Ctrl+";
-    if (shortCut & ShortCutAlt)
+    if (shift & ssAlt)
         text += "Alt+";
-    return text + name;
+    return text;
+}
+
+TShortCut HotKeyFieldShortCut(std::uint16_t key, TShiftState shift)
+{
+    shift &= ssShift | ssCtrl | ssAlt;
+    if (shift == 0 || shift == ssShift)
+        shift |= ssAlt;
+    return MakeShortCut(key, shift);
 }
 
 TShortCut TextToShortCut(std::string_view text)

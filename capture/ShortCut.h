@@ -62,6 +62,14 @@ TShortCut TextToShortCut(std::string_view text);
 
 KeyAndShift ShortCutToKey(TShortCut shortCut);
 
+// "Shift+", "Ctrl+", "Alt+" in this order for the modifiers of `shift`: the start of a shortcut's text, and
+// what the hotkey field shows while modifiers are held without a key.
+std::string ShiftStateText(TShiftState shift);
+
+// The value that the hotkey field takes when `key` is pressed with the modifiers of `shift`: a key alone
+// and Shift with a key are not valid combinations, and Alt is added to them.
+TShortCut HotKeyFieldShortCut(std::uint16_t key, TShiftState shift);
+
 // The shortcut of a key (only its bits 0..12 are kept) with the modifiers of `shift`.
 TShortCut MakeShortCut(std::uint16_t key, TShiftState shift);
 

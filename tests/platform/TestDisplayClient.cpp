@@ -1,6 +1,7 @@
 #include "TestDisplayClient.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
 
@@ -51,15 +52,63 @@ void TestDisplayClient::fill(const QRect& area, QColor colour)
     sync();
 }
 
-void TestDisplayClient::openWindow(const QRect& area)
+uint32_t TestDisplayClient::openWindow(const QRect& area)
 {
     const xcb_window_t window = xcb_generate_id(m_connection);
-    const uint32_t values[] = { 0x808080, XCB_EVENT_MASK_POINTER_MOTION };
+    const uint32_t values[] = { 0x808080, XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS };
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, static_cast<int16_t>(area.x()),
         static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), 0,
         XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(m_connection, window);
     sync();
+    return window;
+}
+
+void TestDisplayClient::focus(uint32_t window)
+{
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
+uint8_t TestDisplayClient::keycodeOf(uint32_t keysym)
+{
+    // A fresh table each time: the tests change the keyboard mapping.
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
+    uint8_t found = keycodes != nullptr ? keycodes[0] : 0;
+    for (xcb_keycode_t* keycode = keycodes; keycode != nullptr && *keycode != XCB_NO_SYMBOL; ++keycode) {
+        if (xcb_key_symbols_get_keysym(symbols, *keycode, 0) == keysym) {
+            found = *keycode;
+            break;
+        }
+    }
+    std::free(keycodes);
+    xcb_key_symbols_free(symbols);
+    return found;
+}
+
+bool TestDisplayClient::grabKey(uint8_t keycode, uint16_t modifiers)
+{
+    xcb_generic_error_t* error = xcb_request_check(m_connection,
+        xcb_grab_key_checked(m_connection, 1, m_root, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool granted = error == nullptr;
+    std::free(error);
+    return granted;
+}
+
+void TestDisplayClient::ungrabKey(uint8_t keycode, uint16_t modifiers)
+{
+    xcb_ungrab_key(m_connection, keycode, m_root, modifiers);
+    sync();
+}
+
+uint16_t TestDisplayClient::modifierState()
+{
+    xcb_query_pointer_reply_t* reply
+        = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    const uint16_t state = reply != nullptr ? static_cast<uint16_t>(reply->mask & 0xFF) : 0;
+    std::free(reply);
+    return state;
 }
 
 void TestDisplayClient::sync()

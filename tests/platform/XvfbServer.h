@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -25,3 +28,10 @@ private:
     pid_t m_pid = -1;
     QByteArray m_displayName;
 };
+
+// Runs a tool such as xdotool or xmodmap against `displayName` and waits for it; its exit code, or -1 when
+// it could not be started or did not finish within ten seconds.
+int runOnDisplay(const QByteArray& displayName, const QString& program, const QStringList& arguments);
+
+// Runs the event loop until `condition` holds or `milliseconds` pass; answers the condition's last value.
+bool waitFor(const std::function<bool()>& condition, int milliseconds);

@@ -3,11 +3,6 @@
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QThread>
-
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,19 +10,6 @@
 using Platform::X11ScreenSampler;
 
 namespace {
-
-// Runs the event loop until `condition` holds or `milliseconds` pass; answers the condition's last value.
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(500);
-    }
-    return true;
-}
 
 // True when `condition` holds all the time for `milliseconds`.
 bool holdsFor(const std::function<bool()>& condition, int milliseconds)
@@ -37,14 +19,10 @@ bool holdsFor(const std::function<bool()>& condition, int milliseconds)
 
 void moveWithXdotool(const QByteArray& display, QPoint to)
 {
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(
-        QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
-    ASSERT_TRUE(xdotool.waitForFinished(10000)) << "xdotool did not run: " << xdotool.errorString().toStdString();
-    ASSERT_EQ(xdotool.exitCode(), 0);
+    ASSERT_EQ(runOnDisplay(display, QStringLiteral("xdotool"),
+                  { QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) }),
+        0)
+        << "xdotool did not run";
 }
 
 class X11SamplerTest : public testing::Test {

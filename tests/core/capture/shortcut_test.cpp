@@ -194,6 +194,28 @@ TEST(ShortCut, KeyAndShiftStateBothWays)
     EXPECT_EQ(MakeShortCut(0xFFFF, 0), 0x1FFF);
 }
 
+TEST(ShortCut, HotKeyFieldAddsAltToAKeyAloneAndToShiftWithAKey)
+{
+    struct Case {
+        TShiftState shift;
+        TShortCut shortCut;
+    };
+    const Case cases[] = {
+        { 0, 0x804B }, // K gives Alt+K
+        { ssShift, 0xA04B }, // Shift+K gives Shift+Alt+K
+        { ssCtrl, 0x404B }, { ssAlt, 0x804B }, { ssShift | ssCtrl, 0x604B }, { ssShift | ssAlt, 0xA04B },
+        { ssCtrl | ssAlt, 0xC04B }, { ssShift | ssCtrl | ssAlt, 0xE04B },
+        { 0xF8, 0x804B }, // bits that are no modifier count as none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortCut);
+        EXPECT_EQ(HotKeyFieldShortCut(0x4B, c.shift), c.shortCut);
+    }
+    EXPECT_EQ(ShiftStateText(ssShift | ssCtrl | ssAlt), "Shift+Ctrl+Alt+");
+    EXPECT_EQ(ShiftStateText(ssAlt | ssCtrl), "Ctrl+Alt+");
+    EXPECT_EQ(ShiftStateText(0), "");
+}
+
 TEST(ShortCut, MenuCaptions)
 {
     EXPECT_EQ(HotkeySettingsCaption("Alt+C"), "热键设置(Alt+C)");

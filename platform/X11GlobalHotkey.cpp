@@ -1,0 +1,513 @@
+#include "platform/X11GlobalHotkey.h"
+
+#include "capture/ShortCut.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QObject>
+
+#include <X11/XF86keysym.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+// Keys outside the fixed key table: the virtual-key code, the keysym that carries it here, its name.
+struct ExtraKey {
+    std::uint16_t virtualKey;
+    xcb_keysym_t keysym;
+    const char* name;
+};
+
+constexpr std::array<ExtraKey, 39> ExtraKeys { {
+    { 0x13, XK_Pause, "Pause" },
+    { 0x2C, XK_Print, "Print" },
+    { 0x5D, XK_Menu, "Menu" },
+    { 0x6A, XK_KP_Multiply, "Num *" },
+    { 0x6B, XK_KP_Add, "Num +" },
+    { 0x6C, XK_KP_Separator, "Num ," },
+    { 0x6D, XK_KP_Subtract, "Num -" },
+    { 0x6E, XK_KP_Decimal, "Num ." },
+    { 0x6F, XK_KP_Divide, "Num /" },
+    { 0xA6, XF86XK_Back, "Browser Back" },
+    { 0xA7, XF86XK_Forward, "Browser Forward" },
+    { 0xA8, XF86XK_Refresh, "Browser Refresh" },
+    { 0xA9, XF86XK_Stop, "Browser Stop" },
+    { 0xAA, XF86XK_Search, "Browser Search" },
+    { 0xAB, XF86XK_Favorites, "Browser Favorites" },
+    { 0xAC, XF86XK_HomePage, "Browser Home" },
+    { 0xAD, XF86XK_AudioMute, "Mute" },
+    { 0xAE, XF86XK_AudioLowerVolume, "Volume Down" },
+    { 0xAF, XF86XK_AudioRaiseVolume, "Volume Up" },
+    { 0xB0, XF86XK_AudioNext, "Next Track" },
+    { 0xB1, XF86XK_AudioPrev, "Previous Track" },
+    { 0xB2, XF86XK_AudioStop, "Stop" },
+    { 0xB3, XF86XK_AudioPlay, "Play/Pause" },
+    { 0xB4, XF86XK_Mail, "Mail" },
+    { 0xB5, XF86XK_AudioMedia, "Media" },
+    { 0xB6, XF86XK_MyComputer, "App 1" },
+    { 0xB7, XF86XK_Calculator, "App 2" },
+    { 0xBA, XK_semicolon, ";" },
+    { 0xBB, XK_equal, "=" },
+    { 0xBC, XK_comma, "," },
+    { 0xBD, XK_minus, "-" },
+    { 0xBE, XK_period, "." },
+    { 0xBF, XK_slash, "/" },
+    { 0xC0, XK_grave, "`" },
+    { 0xDB, XK_bracketleft, "[" },
+    { 0xDC, XK_backslash, "\\" },
+    { 0xDD, XK_bracketright, "]" },
+    { 0xDE, XK_apostrophe, "'" },
+    { 0xE2, XK_less, "<" },
+} };
+
+// The keys of the fixed key table besides digits, letters and function keys.
+constexpr std::array<std::pair<std::uint16_t, xcb_keysym_t>, 15> NamedKeys { {
+    { 0x08, XK_BackSpace },
+    { 0x09, XK_Tab },
+    { 0x0D, XK_Return },
+    { 0x1B, XK_Escape },
+    { 0x20, XK_space },
+    { 0x21, XK_Prior },
+    { 0x22, XK_Next },
+    { 0x23, XK_End },
+    { 0x24, XK_Home },
+    { 0x25, XK_Left },
+    { 0x26, XK_Up },
+    { 0x27, XK_Right },
+    { 0x28, XK_Down },
+    { 0x2D, XK_Insert },
+    { 0x2E, XK_Delete },
+} };
+
+const ExtraKey* extraKey(std::uint16_t virtualKey)
+{
+    const auto found = std::find_if(
+        ExtraKeys.begin(), ExtraKeys.end(), [virtualKey](const ExtraKey& key) { return key.virtualKey == virtualKey; });
+    return found == ExtraKeys.end() ? nullptr : &*found;
+}
+
+// The keysym of a virtual-key code; XCB_NO_SYMBOL for codes that name no key here.
+xcb_keysym_t keysymOf(std::uint16_t virtualKey)
+{
+    if (virtualKey >= 0x30 && virtualKey <= 0x39)
+        return XK_0 + (virtualKey - 0x30u);
+    // Lower case: the keysym in the key's first column, whatever the state of CapsLock and Shift.
+    if (virtualKey >= 0x41 && virtualKey <= 0x5A)
+        return XK_a + (virtualKey - 0x41u);
+    if (virtualKey >= 0x60 && virtualKey <= 0x69)
+        return XK_KP_0 + (virtualKey - 0x60u);
+    if (virtualKey >= 0x70 && virtualKey <= 0x87)
+        return XK_F1 + (virtualKey - 0x70u);
+    for (const auto& [code, keysym] : NamedKeys) {
+        if (code == virtualKey)
+            return keysym;
+    }
+    const ExtraKey* extra = extraKey(virtualKey);
+    return extra ? extra->keysym : XCB_NO_SYMBOL;
+}
+
+// The root window of the screen that $DISPLAY names, as Qt's connection chose it.
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    char* host = nullptr;
+    int display = 0;
+    int screenNumber = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0)
+        screenNumber = 0;
+    std::free(host);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_screen_t* first = screens.data;
+    for (int index = 0; index < screenNumber && screens.rem > 0; ++index)
+        xcb_screen_next(&screens);
+    return screens.rem > 0 ? screens.data->root : first->root;
+}
+
+} // namespace
+
+class X11GlobalHotkey::Connection : public QObject, public QAbstractNativeEventFilter {
+public:
+    Connection()
+    {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (x11 == nullptr || x11->connection() == nullptr)
+            return;
+        m_xcb = x11->connection();
+        m_root = rootWindow(m_xcb);
+        m_symbols = xcb_key_symbols_alloc(m_xcb);
+        m_xkbFirstEvent = xkbFirstEvent();
+        readModifierMasks();
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    ~Connection() override
+    {
+        if (m_xcb == nullptr)
+            return;
+        qGuiApp->removeNativeEventFilter(this);
+        for (const auto& [id, registration] : m_registrations)
+            ungrab(registration.grabs);
+        xcb_flush(m_xcb);
+        xcb_key_symbols_free(m_symbols);
+    }
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isConnected() const { return m_xcb != nullptr && xcb_connection_has_error(m_xcb) == 0; }
+
+    Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
+    {
+        if (!isConnected())
+            return Result::Unsupported;
+        unregisterHotKey(id);
+        std::vector<Grab> grabs = grab(modifiers, virtualKey);
+        if (grabs.empty())
+            return Result::Refused;
+        m_registrations[id] = { modifiers, virtualKey, std::move(grabs) };
+        return Result::Registered;
+    }
+
+    void unregisterHotKey(std::uint32_t id)
+    {
+        const auto found = m_registrations.find(id);
+        if (found == m_registrations.end())
+            return;
+        ungrab(found->second.grabs);
+        xcb_flush(m_xcb);
+        m_registrations.erase(found);
+    }
+
+    void setPressHandler(PressHandler handler) { m_handler = std::move(handler); }
+
+    // The name of a key outside the fixed table, when this keyboard has the key.
+    std::string extraKeyName(std::uint16_t virtualKey)
+    {
+        const ExtraKey* extra = extraKey(virtualKey);
+        if (extra == nullptr || !isConnected() || keycodesOf(extra->keysym).empty())
+            return {};
+        return extra->name;
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS)
+            return takePress(*reinterpret_cast<const xcb_key_press_event_t*>(event));
+        // Qt keeps its own keymap up to date from the same events, so they go on to Qt as well.
+        if (type == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+                scheduleRemap();
+        } else if (m_xkbFirstEvent != 0 && type == m_xkbFirstEvent) {
+            // An XKB client such as Qt gets no core MappingNotify when a keyboard with other key codes
+            // replaces the old one, only XKB's NewKeyboardNotify (kind 0, in the event's second byte).
+            if (reinterpret_cast<const std::uint8_t*>(event)[1] == 0)
+                scheduleRemap();
+        }
+        return false;
+    }
+
+private:
+    struct Grab {
+        xcb_keycode_t keycode;
+        std::uint16_t modifiers; // the combination with one state of the lock modifiers
+        friend bool operator==(const Grab&, const Grab&) = default;
+    };
+
+    struct Registration {
+        unsigned modifiers;
+        std::uint16_t virtualKey;
+        std::vector<Grab> grabs; // empty while the current keyboard cannot carry it
+    };
+
+    struct ModifierMasks {
+        std::uint16_t shift = XCB_MOD_MASK_SHIFT;
+        std::uint16_t control = XCB_MOD_MASK_CONTROL;
+        std::uint16_t alt = XCB_MOD_MASK_1;
+        std::uint16_t capsLock = XCB_MOD_MASK_LOCK;
+        std::uint16_t numLock = 0;
+        std::uint16_t scrollLock = 0;
+
+        std::uint16_t locks() const { return static_cast<std::uint16_t>(capsLock | numLock | scrollLock); }
+    };
+
+    std::uint8_t xkbFirstEvent()
+    {
+        const char name[] = "XKEYBOARD";
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            m_xcb, xcb_query_extension(m_xcb, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const std::uint8_t first = reply != nullptr && reply->present ? reply->first_event : 0;
+        std::free(reply);
+        return first;
+    }
+
+    // Which modifier bit each key sets on this keyboard; the protocol's bits where the map has no such key.
+    void readModifierMasks()
+    {
+        std::uint16_t shift = 0, control = 0, alt = 0, meta = 0, capsLock = 0, numLock = 0, scrollLock = 0;
+        xcb_get_modifier_mapping_reply_t* reply
+            = xcb_get_modifier_mapping_reply(m_xcb, xcb_get_modifier_mapping(m_xcb), nullptr);
+        if (reply != nullptr) {
+            const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply);
+            const int perModifier = reply->keycodes_per_modifier;
+            for (int modifier = 0; modifier < 8; ++modifier) {
+                const auto bit = static_cast<std::uint16_t>(1u << modifier);
+                for (int index = 0; index < perModifier; ++index) {
+                    const xcb_keycode_t keycode = keycodes[modifier * perModifier + index];
+                    for (int column = 0; keycode != 0 && column < 4; ++column) {
+                        switch (xcb_key_symbols_get_keysym(m_symbols, keycode, column)) {
+                        case XK_Shift_L:
+                        case XK_Shift_R:
+                            shift |= bit;
+                            break;
+                        case XK_Control_L:
+                        case XK_Control_R:
+                            control |= bit;
+                            break;
+                        case XK_Alt_L:
+                        case XK_Alt_R:
+                            alt |= bit;
+                            break;
+                        case XK_Meta_L:
+                        case XK_Meta_R:
+                            meta |= bit;
+                            break;
+                        case XK_Caps_Lock:
+                        case XK_Shift_Lock:
+                            capsLock |= bit;
+                            break;
+                        case XK_Num_Lock:
+                            numLock |= bit;
+                            break;
+                        case XK_Scroll_Lock:
+                            scrollLock |= bit;
+                            break;
+                        default:
+                            break;
+                        }
+                    }
+                }
+            }
+            std::free(reply);
+        }
+        m_masks.shift = shift != 0 ? shift : std::uint16_t { XCB_MOD_MASK_SHIFT };
+        m_masks.control = control != 0 ? control : std::uint16_t { XCB_MOD_MASK_CONTROL };
+        m_masks.alt = alt != 0 ? alt : meta != 0 ? meta : std::uint16_t { XCB_MOD_MASK_1 };
+        m_masks.capsLock = capsLock != 0 ? capsLock : std::uint16_t { XCB_MOD_MASK_LOCK };
+        m_masks.numLock = numLock;
+        m_masks.scrollLock = scrollLock;
+    }
+
+    // The keys that carry `keysym`. A key counts by its unshifted symbol only, so that "<" does not also
+    // grab the comma key on which it is the shifted symbol; keypad keys carry their digits in the second
+    // column (NumLock selects it), so for them both columns count.
+    std::vector<xcb_keycode_t> keycodesOf(xcb_keysym_t keysym)
+    {
+        std::vector<xcb_keycode_t> result;
+        if (keysym == XCB_NO_SYMBOL)
+            return result;
+        const bool keypad = keysym >= XK_KP_Space && keysym <= XK_KP_9;
+        const xcb_setup_t* setup = xcb_get_setup(m_xcb);
+        for (unsigned keycode = setup->min_keycode; keycode <= setup->max_keycode; ++keycode) {
+            const auto code = static_cast<xcb_keycode_t>(keycode);
+            if (xcb_key_symbols_get_keysym(m_symbols, code, 0) == keysym
+                || (keypad && xcb_key_symbols_get_keysym(m_symbols, code, 1) == keysym))
+                result.push_back(code);
+        }
+        return result;
+    }
+
+    std::uint16_t combinationMask(unsigned modifiers) const
+    {
+        unsigned mask = 0;
+        if (modifiers & ShortCut::ModShift)
+            mask |= m_masks.shift;
+        if (modifiers & ShortCut::ModControl)
+            mask |= m_masks.control;
+        if (modifiers & ShortCut::ModAlt)
+            mask |= m_masks.alt;
+        return static_cast<std::uint16_t>(mask);
+    }
+
+    // Every combination of the lock modifiers that do not overlap `combination`, the empty one first.
+    std::vector<std::uint16_t> lockVariants(std::uint16_t combination) const
+    {
+        std::vector<std::uint16_t> variants { 0 };
+        for (const std::uint16_t lock : { m_masks.capsLock, m_masks.numLock, m_masks.scrollLock }) {
+            const auto free = static_cast<std::uint16_t>(lock & ~combination);
+            if (free == 0)
+                continue;
+            const std::size_t count = variants.size();
+            for (std::size_t index = 0; index < count; ++index) {
+                const auto variant = static_cast<std::uint16_t>(variants[index] | free);
+                if (std::find(variants.begin(), variants.end(), variant) == variants.end())
+                    variants.push_back(variant);
+            }
+        }
+        return variants;
+    }
+
+    // Grabs the combination in every lock state; all of it or (refused) nothing.
+    std::vector<Grab> grab(unsigned modifiers, std::uint16_t virtualKey)
+    {
+        const std::uint16_t combination = combinationMask(modifiers);
+        std::vector<Grab> planned;
+        for (const xcb_keycode_t keycode : keycodesOf(keysymOf(virtualKey))) {
+            for (const std::uint16_t variant : lockVariants(combination))
+                planned.push_back({ keycode, static_cast<std::uint16_t>(combination | variant) });
+        }
+        if (planned.empty() || heldByAnotherId(planned))
+            return {};
+        // All requests go out before the first check, so the grab costs one round trip.
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const Grab& each : planned) {
+            // Not owner events: the press reaches the root even when one of our own windows has the focus.
+            cookies.push_back(xcb_grab_key_checked(
+                m_xcb, 0, m_root, each.modifiers, each.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+        std::vector<Grab> granted;
+        for (std::size_t index = 0; index < cookies.size(); ++index) {
+            if (xcb_generic_error_t* error = xcb_request_check(m_xcb, cookies[index]))
+                std::free(error);
+            else
+                granted.push_back(planned[index]);
+        }
+        if (granted.size() == planned.size())
+            return granted;
+        ungrab(granted);
+        xcb_flush(m_xcb);
+        return {};
+    }
+
+    bool heldByAnotherId(const std::vector<Grab>& planned) const
+    {
+        for (const auto& [id, registration] : m_registrations) {
+            for (const Grab& held : registration.grabs) {
+                if (std::find(planned.begin(), planned.end(), held) != planned.end())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void ungrab(const std::vector<Grab>& grabs)
+    {
+        for (const Grab& each : grabs)
+            xcb_ungrab_key(m_xcb, each.keycode, m_root, each.modifiers);
+    }
+
+    bool takePress(const xcb_key_press_event_t& press)
+    {
+        if (press.event != m_root)
+            return false;
+        const auto modifiers = static_cast<std::uint16_t>(press.state & 0xFF & ~m_masks.locks());
+        for (const auto& [id, registration] : m_registrations) {
+            for (const Grab& held : registration.grabs) {
+                if (held.keycode == press.detail
+                    && static_cast<std::uint16_t>(held.modifiers & ~m_masks.locks()) == modifiers) {
+                    deliverLater(id);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The handler runs from the event loop, not inside Qt's processing of the native event, so that it
+    // may open windows or run a nested loop. A registration released in between receives nothing.
+    void deliverLater(std::uint32_t id)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (m_handler && m_registrations.count(id) != 0)
+                    m_handler(id);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // A change often comes as several events (the core one and XKB's); one re-grab serves them all.
+    void scheduleRemap()
+    {
+        if (m_remapPending)
+            return;
+        m_remapPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { remap(); }, Qt::QueuedConnection);
+    }
+
+    // Grabs every registration again on the keys and modifier bits that now carry it.
+    void remap()
+    {
+        m_remapPending = false;
+        for (auto& [id, registration] : m_registrations) {
+            ungrab(registration.grabs);
+            registration.grabs.clear();
+        }
+        xcb_key_symbols_free(m_symbols);
+        m_symbols = xcb_key_symbols_alloc(m_xcb);
+        readModifierMasks();
+        for (auto& [id, registration] : m_registrations)
+            registration.grabs = grab(registration.modifiers, registration.virtualKey);
+        xcb_flush(m_xcb);
+    }
+
+    xcb_connection_t* m_xcb = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_key_symbols_t* m_symbols = nullptr;
+    std::uint8_t m_xkbFirstEvent = 0;
+    ModifierMasks m_masks;
+    std::map<std::uint32_t, Registration> m_registrations;
+    PressHandler m_handler;
+    bool m_remapPending = false;
+};
+
+X11GlobalHotkey::X11GlobalHotkey()
+    : m_connection(std::make_unique<Connection>())
+{
+    if (m_connection->isConnected())
+        ShortCut::SetKeyNameHook([this](std::uint16_t key) { return m_connection->extraKeyName(key); });
+}
+
+X11GlobalHotkey::~X11GlobalHotkey()
+{
+    if (m_connection->isConnected())
+        ShortCut::SetKeyNameHook({});
+}
+
+bool X11GlobalHotkey::isConnected() const
+{
+    return m_connection->isConnected();
+}
+
+GlobalHotkey::Result X11GlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
+{
+    return m_connection->registerHotKey(id, modifiers, virtualKey);
+}
+
+void X11GlobalHotkey::unregisterHotKey(std::uint32_t id)
+{
+    m_connection->unregisterHotKey(id);
+}
+
+void X11GlobalHotkey::setPressHandler(PressHandler handler)
+{
+    m_connection->setPressHandler(std::move(handler));
+}
+
+} // namespace Platform

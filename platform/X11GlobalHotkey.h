@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/GlobalHotkey.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Platform {
+
+// Global hotkeys on an X11 display, through the Qt application's own xcb connection: each combination is
+// grabbed on the root window once for every state of NumLock, CapsLock and ScrollLock, so that it fires
+// whichever window has the focus and whatever the lock state. Presses reach the handler through the event
+// loop, after the native event that carried them. A keyboard-mapping change grabs every registration again
+// on the keys that now carry it.
+//
+// While it exists it also names, for ShortCut::KeyName, the keys of this keyboard that the fixed key table
+// leaves out (";", "Num *", "Pause", ...). Create it after the QGuiApplication and on its thread; without
+// the xcb platform every registration answers Unsupported.
+class X11GlobalHotkey : public GlobalHotkey {
+public:
+    X11GlobalHotkey();
+    ~X11GlobalHotkey() override;
+
+    X11GlobalHotkey(const X11GlobalHotkey&) = delete;
+    X11GlobalHotkey& operator=(const X11GlobalHotkey&) = delete;
+
+    // False when the application does not run on an X11 display.
+    bool isConnected() const;
+
+    // Refused when the key has no code on this keyboard, when another client (or another id of ours)
+    // holds the combination in any lock state, or when the key cannot be grabbed. Registering an id
+    // again replaces its combination.
+    Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override;
+    void unregisterHotKey(std::uint32_t id) override;
+    void setPressHandler(PressHandler handler) override;
+
+private:
+    class Connection;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace Platform
