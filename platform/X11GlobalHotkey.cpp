@@ -376,7 +376,8 @@ private:
         // All requests go out before the first check, so the grab costs one round trip.
         std::vector<xcb_void_cookie_t> cookies;
         for (const Grab& each : planned) {
-            // Not owner events: the press reaches the root even when one of our own windows has the focus.
+            // Not owner events: the repeats while the key is held reach the root too, even when one of our
+            // own windows has the focus (the first press always goes to the grab window).
             cookies.push_back(xcb_grab_key_checked(
                 m_xcb, 0, m_root, each.modifiers, each.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }

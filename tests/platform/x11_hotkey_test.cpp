@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QRasterWindow>
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
@@ -116,6 +117,18 @@ TEST_F(X11GlobalHotkeyTest, PressReachesTheHandlerWithItsIdWhileAnotherWindowHas
     EXPECT_TRUE(press(QStringLiteral("c"), 300).empty());
     EXPECT_TRUE(press(QStringLiteral("alt+shift+c"), 300).empty());
     EXPECT_TRUE(press(QStringLiteral("shift+F1"), 300).empty());
+}
+
+TEST_F(X11GlobalHotkeyTest, FiresWhileOurOwnWindowHasTheFocus)
+{
+    QRasterWindow window;
+    window.setGeometry(150, 10, 100, 100);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isExposed(); }, 5000));
+    m_other.focus(static_cast<uint32_t>(window.winId()));
+    ASSERT_EQ(m_hotkey.registerHotKey(4, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::Registered);
+
+    EXPECT_EQ(press(QStringLiteral("alt+c")), std::vector<std::uint32_t> { 4 });
 }
 
 TEST_F(X11GlobalHotkeyTest, FiresWhateverTheLockState)
