@@ -2,10 +2,10 @@
 #include "app/Unit1.h"
 #include "capture/Hotkey.h"
 #include "platform/Clipboard.h"
-#include "platform/GlobalHotkey.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
+#include "platform/X11GlobalHotkey.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
-    Platform::NullGlobalHotkey hotkey;
+    Platform::X11GlobalHotkey hotkey;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard });
