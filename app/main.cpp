@@ -2,10 +2,10 @@
 #include "app/Unit1.h"
 #include "capture/Hotkey.h"
 #include "platform/Clipboard.h"
-#include "platform/GlobalHotkey.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
+#include "platform/X11GlobalHotkey.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     }
 
     ChromapickApplication application(argc, argv);
+    // Before the main form: it must outlive the form, and the set-up reads the hotkey text through its key names.
+    Platform::X11GlobalHotkey hotkey;
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
     // Launchers and task bars match the window to its desktop entry by these.
     ChromapickApplication::setDesktopFileName(QStringLiteral(CHROMAPICK_APP_ID));
@@ -44,12 +46,11 @@ int main(int argc, char** argv)
 
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
-    Platform::NullGlobalHotkey hotkey;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard });
     FormGetcolor = &mainForm;
-    TFormHotkey hotkeyDialog(&mainForm);
+    TFormHotkey hotkeyDialog(mainForm);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;
