@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,7 +81,7 @@ QWidget* create(ControlKind kind, const QString& caption, QWidget* parent)
     case K::Label:
         return new QLabel(caption, parent);
     case K::ListBox: {
-        auto* list = new QListWidget(parent);
+        auto* list = new QListView(parent);
         list->setFrameShape(QFrame::NoFrame);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette colors = list->palette();

@@ -14,8 +14,14 @@
 #include "capture/Magnifier.h"
 #include "capture/SamplerRules.h"
 #include "capture/SamplingScheduler.h"
+#include "capture/SwatchDrag.h"
 #include "color/ExColor.h"
+#include "history/CapturedColorDelegate.h"
+#include "history/CapturedColorModel.h"
+#include "history/ColorFile.h"
+#include "history/ColorFileDialogs.h"
 #include "online/WebLinks.h"
+#include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
@@ -26,12 +32,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -81,6 +89,16 @@ QString widestDigits(const QString& text, const QFontMetrics& metrics)
     return form;
 }
 
+// Shows what a failing step throws in the standard error box; a slot must not let it reach Qt.
+template <typename Step> void reportErrors(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        ChromapickApplication::showErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
 QRgb toQRgb(ExColor::TColor color)
 {
     return qRgb(ExColor::RedOf(color), ExColor::GreenOf(color), ExColor::BlueOf(color));
@@ -109,6 +127,7 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     bindControls();
     m_menu = new MainMenu(this, bsSkinMainMenuBar1);
     dressControls();
+    setUpCapture();
 
     m_sampling = new SamplingScheduler(
         m_state.ScreenDC(),
@@ -124,7 +143,29 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     FormCreate();
 }
 
-TFormGetcolor::~TFormGetcolor() = default;
+TFormGetcolor::~TFormGetcolor()
+{
+    // The hotkey service outlives the window.
+    m_services.hotkey.setPressHandler({});
+    if (m_dragCursorShown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormGetcolor::setUpCapture()
+{
+    m_capturedColors = new CapturedColorModel(m_state.CapturedColors(), this);
+    ListBox->setModel(m_capturedColors);
+    ListBox->setItemDelegate(new CapturedColorDelegate(ListBox));
+    ListBox->setUniformItemSizes(true);
+    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_swatchDrag = new SwatchDrag(std::vector<QWidget*>(m_swatches.begin(), m_swatches.end()), this);
+    m_fileDialogs = std::make_unique<QtColorFileDialogs>();
+}
+
+void TFormGetcolor::setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
+}
 
 void TFormGetcolor::bindControls()
 {
@@ -137,7 +178,7 @@ void TFormGetcolor::bindControls()
     img_zoom = designed<PictureBox>(m_client, "img_zoom");
     lab_xy = designed<QLabel>(m_client, "lab_xy");
     lab_rgb = designed<QLabel>(m_client, "lab_rgb");
-    ListBox = designed<QListWidget>(m_client, "ListBox");
+    ListBox = designed<QListView>(m_client, "ListBox");
     combox_rgb = designed<QComboBox>(m_client, "combox_rgb");
     edt_rgb = designed<QLineEdit>(m_client, "edt_rgb");
     Button1 = designed<QPushButton>(m_client, "Button1");
@@ -185,6 +226,19 @@ void TFormGetcolor::connectHandlers()
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
     connect(m_menu->N7, &QAction::triggered, this, &TFormGetcolor::N7Click);
     connect(Button2, &QPushButton::clicked, this, &TFormGetcolor::Button2Click);
+    connect(m_menu->Mopen, &QAction::triggered, this, &TFormGetcolor::MopenClick);
+    connect(m_menu->Msave, &QAction::triggered, this, &TFormGetcolor::MsaveClick);
+    connect(m_menu->Mclear, &QAction::triggered, this, &TFormGetcolor::MclearClick);
+    connect(m_menu->N3, &QAction::triggered, this, &TFormGetcolor::N3Click);
+    connect(ListBox, &QListView::doubleClicked, this, &TFormGetcolor::ListBoxDblClick);
+    connect(combox_rgb, &QComboBox::activated, this, &TFormGetcolor::combox_rgbChange);
+    for (QScrollBar* slider : { SB_R, SB_G, SB_B })
+        connect(slider, &QScrollBar::valueChanged, this, &TFormGetcolor::SB_RChange);
+    connect(Button1, &QPushButton::clicked, this, &TFormGetcolor::Button1Click);
+    connect(m_swatchDrag, &SwatchDrag::pressed, this, &TFormGetcolor::img1MouseDown);
+    connect(m_swatchDrag, &SwatchDrag::moved, this, &TFormGetcolor::img1MouseMove);
+    connect(m_swatchDrag, &SwatchDrag::released, this, &TFormGetcolor::img1MouseUp);
+    m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
     // The live label takes a new notation at the next tick.
     connect(combox_rgb, &QComboBox::currentIndexChanged, this, &TFormGetcolor::markSampleDue);
 }
@@ -469,4 +523,168 @@ void TFormGetcolor::Button2Click()
     const MainFormRules::MixerRow row = MainFormRules::ToggleMixerRow(height());
     m_frame->setOuterHeight(row.outerHeight);
     bevel->setVisible(row.bevelShown);
+}
+
+void TFormGetcolor::WMHotkey(std::uint32_t id)
+{
+    if (m_state.HotkeyAtom == 0 || id != m_state.HotkeyAtom)
+        return;
+    // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
+    if (m_menu->Mhotkey->isChecked())
+        SampleAtCursor(m_state.HotkeySwatch);
+    InsertCapturedColor(lab_rgb->text(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
+    m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);
+    markSampleDue();
+}
+
+void TFormGetcolor::InsertCapturedColor(const QString& text, int red, int green, int blue)
+{
+    const ExColor::TColor color = ExColor::MakeColor(red, green, blue);
+    m_capturedColors->insert(UiText::toUtf8(text), color);
+    edt_rgb->setText(text);
+    setSliders(color);
+}
+
+void TFormGetcolor::setSliders(ExColor::TColor color)
+{
+    SB_R->setValue(ExColor::RedOf(color));
+    SB_G->setValue(ExColor::GreenOf(color));
+    SB_B->setValue(ExColor::BlueOf(color));
+}
+
+Chromapick::ColorFormatter TFormGetcolor::notationFormatter() const
+{
+    const auto notation = static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex());
+    return [notation](ExColor::TColor color) { return ExColor::ColorToNotation(color, notation).value_or(""); };
+}
+
+void TFormGetcolor::ListBoxDblClick()
+{
+    const QModelIndexList selected = ListBox->selectionModel()->selectedRows();
+    for (const QModelIndex& row : selected) {
+        const std::optional<Chromapick::ColorHistory::Recalled> entry = m_capturedColors->recall(row.row());
+        if (!entry)
+            continue;
+        edt_rgb->setText(UiText::fromUtf8(entry->text));
+        setSliders(entry->color);
+    }
+}
+
+void TFormGetcolor::MclearClick()
+{
+    m_capturedColors->clear();
+    edt_rgb->clear();
+    // The grid picture beneath shows until a swatch is painted again.
+    for (int n = 1; n <= PickerState::SwatchCount; ++n)
+        m_state.Swatches(n)->clear();
+    markSampleDue();
+}
+
+void TFormGetcolor::combox_rgbChange()
+{
+    const Chromapick::ColorHistory& list = m_capturedColors->history();
+    if (list.isEmpty() || combox_rgb->currentIndex() < 0)
+        return;
+    const Chromapick::ColorFormatter formatter = notationFormatter();
+    // A SelectedEntry that names no entry leaves the value box as it is.
+    if (const std::optional<ExColor::TColor> selected = list.selectedColor())
+        edt_rgb->setText(UiText::fromUtf8(formatter(*selected)));
+    m_capturedColors->rewriteTexts(formatter);
+}
+
+void TFormGetcolor::SB_RChange()
+{
+    const QColor mixed(SB_R->value(), SB_G->value(), SB_B->value());
+    Shape->setBrushColor(mixed);
+    lab_r->setText(QStringLiteral("R: ") + QString::number(SB_R->value()));
+    lab_g->setText(QStringLiteral("G: ") + QString::number(SB_G->value()));
+    lab_b->setText(QStringLiteral("B: ") + QString::number(SB_B->value()));
+}
+
+void TFormGetcolor::Button1Click()
+{
+    edt_rgb->selectAll();
+    // An empty value box leaves the clipboard as it was.
+    if (!edt_rgb->text().isEmpty())
+        m_services.clipboard.setText(edt_rgb->text());
+}
+
+void TFormGetcolor::img1MouseDown(int swatch, Qt::MouseButton)
+{
+    m_state.DragSwatch = swatch;
+}
+
+void TFormGetcolor::img1MouseMove(int)
+{
+    if (!m_swatchDrag->isDragging() || !m_menu->MDrag->isChecked())
+        return;
+    if (!m_dragCursorShown) {
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        m_dragCursorShown = true;
+    }
+    SampleAtCursor(m_state.DragSwatch);
+}
+
+void TFormGetcolor::img1MouseUp(int, Qt::MouseButton)
+{
+    if (!m_menu->MDrag->isChecked())
+        return;
+    if (m_dragCursorShown) {
+        QGuiApplication::restoreOverrideCursor();
+        m_dragCursorShown = false;
+    }
+    img_zoom->clear();
+    m_magnifiedSquare = QImage();
+    InsertCapturedColor(lab_rgb->text(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
+}
+
+void TFormGetcolor::N3Click()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    for (int n = 1; n <= PickerState::SwatchCount; ++n) {
+        const auto component = [random] { return static_cast<int>(random->bounded(255u)); };
+        const int red = component();
+        const int green = component();
+        const int blue = component();
+        paintSwatch(n, qRgb(red, green, blue));
+    }
+    // The live swatch takes the colour under the pointer again at the next tick.
+    markSampleDue();
+}
+
+void TFormGetcolor::MsaveClick()
+{
+    const QString fileName
+        = UiText::fromUtf8(Chromapick::WithDefaultExtension(UiText::toUtf8(m_fileDialogs->saveFileName(this))));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName)
+        && !m_fileDialogs->confirmReplace(
+            this, UiText::fromUtf8(Chromapick::ReplaceQuestionText(UiText::toUtf8(fileName)))))
+        return;
+    reportErrors([&] { WriteColorFile(fileName); });
+}
+
+void TFormGetcolor::MopenClick()
+{
+    const QString fileName
+        = UiText::fromUtf8(Chromapick::WithDefaultExtension(UiText::toUtf8(m_fileDialogs->openFileName(this))));
+    if (fileName.isEmpty())
+        return;
+    reportErrors([&] { ReadColorFile(fileName); });
+}
+
+void TFormGetcolor::WriteColorFile(const QString& fileName)
+{
+    Chromapick::WriteColorFile(QFile::encodeName(fileName).toStdString(), m_capturedColors->history().rowColors());
+}
+
+void TFormGetcolor::ReadColorFile(const QString& fileName)
+{
+    m_capturedColors->clear();
+    const Chromapick::ColorFileContents contents = Chromapick::ReadColorFile(QFile::encodeName(fileName).toStdString());
+    m_capturedColors->load(contents.colors, notationFormatter());
+    if (contents.linesLeft)
+        m_fileDialogs->inform(this, UiText::fromUtf8(Chromapick::LinesLeftText()));
+    contents.throwIfFailed();
 }

@@ -14,19 +14,23 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+class CapturedColorModel;
+class ColorFileDialogs;
 class MainMenu;
 class PanelStatusBar;
 class PictureBox;
 class SamplingScheduler;
+class SwatchDrag;
 class ShapeBox;
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -67,6 +71,9 @@ public:
     void ShowHotkeySettingsCaption(const QString& text);
     void UpdateCaptureHint(const QString& text);
 
+    // Replaces the file dialogs and message boxes of "打开" and "另存为" (tests answer them).
+    void setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs);
+
     // "Chromapick.ini" in the user's configuration folder.
     static QString settingsFileName();
     // The version of this build, "1.4.6.133".
@@ -86,13 +93,33 @@ private Q_SLOTS:
     void MontopClick();
     void N7Click();
     void Button2Click();
+    void ListBoxDblClick();
+    void MclearClick();
+    void combox_rgbChange();
+    void SB_RChange();
+    void Button1Click();
+    void img1MouseDown(int swatch, Qt::MouseButton Button);
+    void img1MouseMove(int swatch);
+    void img1MouseUp(int swatch, Qt::MouseButton Button);
+    void N3Click();
+    void MopenClick();
+    void MsaveClick();
 
 private:
     void bindControls();
     void dressControls();
+    void setUpCapture();
     void connectHandlers();
     void layOutClient(QSize visible);
     void InitMainForm();
+    void WMHotkey(std::uint32_t id);
+    void InsertCapturedColor(const QString& text, int red, int green, int blue);
+    void WriteColorFile(const QString& fileName);
+    void ReadColorFile(const QString& fileName);
+    // The three sliders, red, green, blue in that order: each one that moves runs SB_RChange.
+    void setSliders(ExColor::TColor color);
+    // Writes a colour in the notation the selector shows now; the empty text while it shows none.
+    Chromapick::ColorFormatter notationFormatter() const;
     // The area read, or nullopt when the pointer could not be read.
     std::optional<QRect> SampleAtCursor(int n);
     void showCoordinates(const QString& text);
@@ -106,6 +133,10 @@ private:
     FramelessFrame* m_frame;
     SamplingScheduler* m_sampling = nullptr;
     MainMenu* m_menu = nullptr;
+    CapturedColorModel* m_capturedColors = nullptr; // ListBox's rows, a view onto m_state's list
+    SwatchDrag* m_swatchDrag = nullptr;
+    std::unique_ptr<ColorFileDialogs> m_fileDialogs;
+    bool m_dragCursorShown = false;
     QString m_hotkeyText;
     std::uint32_t m_hotkeyIdsIssued = 0;
     ShortCut::TShortCut m_hotkeyShortCut = 0;
@@ -121,7 +152,7 @@ private:
     PictureBox* img_zoom = nullptr;
     QLabel* lab_xy = nullptr;
     QLabel* lab_rgb = nullptr;
-    QListWidget* ListBox = nullptr;
+    QListView* ListBox = nullptr;
     QComboBox* combox_rgb = nullptr;
     QLineEdit* edt_rgb = nullptr;
     QPushButton* Button1 = nullptr;

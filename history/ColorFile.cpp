@@ -199,6 +199,27 @@ ColorFileContents ReadColorFile(const std::string& fileName)
     return std::move(parser).finish();
 }
 
+std::string WithDefaultExtension(std::string fileName)
+{
+    const std::size_t nameStart = fileName.rfind('/') == std::string::npos ? 0 : fileName.rfind('/') + 1;
+    if (nameStart == fileName.size() || fileName.find('.', nameStart) != std::string::npos)
+        return fileName;
+    fileName += '.';
+    fileName += ColorFileExtension;
+    return fileName;
+}
+
+std::string ReplaceQuestionText(std::string_view fileName)
+{
+    return std::string(fileName) + "已存在。要替换它吗？";
+}
+
+std::string LinesLeftText()
+{
+    return "文件中的颜色多于 " + std::to_string(HistoryCapacity) + " 个：只载入了前 " + std::to_string(HistoryCapacity)
+        + " 个（最新的），较早的颜色没有载入。";
+}
+
 std::string FormatColorFile(std::span<const TColor> colors)
 {
     std::string bytes;

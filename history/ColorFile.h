@@ -11,6 +11,21 @@
 // The colour file: one decimal TColor per line, newest entry first, CR LF after every line.
 namespace Chromapick {
 
+// The one file type the open and save dialogs offer, with its pattern.
+inline constexpr std::string_view ColorFileFilter = "Zelvane颜色文件(*.zvc)";
+inline constexpr std::string_view ColorFileExtension = "zvc";
+
+// A name whose last path part holds no "." gets ".zvc", as the dialogs' default extension does; any
+// other name, an empty one or one ending in "/" comes back as it is.
+std::string WithDefaultExtension(std::string fileName);
+
+// The question before a save replaces a file: the name exactly as given, then "已存在。要替换它吗？".
+std::string ReplaceQuestionText(std::string_view fileName);
+inline constexpr std::string_view ReplaceQuestionCaption = "另存为";
+
+// What the user is told when a file held more lines than the list can.
+std::string LinesLeftText();
+
 // The longest line the reader keeps; a longer line is rejected as not an integer.
 inline constexpr std::size_t ColorFileMaxLineLength = 256;
 

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using Chromapick::ColorFileContents;
@@ -175,6 +176,24 @@ TEST(ColorFileRead, ReadsAtMostTheListCapacity)
     ASSERT_EQ(contents.colors.size(), std::size_t(HistoryCapacity));
     EXPECT_EQ(contents.colors.front(), 0u);
     EXPECT_EQ(contents.colors.back(), TColor(HistoryCapacity - 1));
+}
+
+TEST(ColorFileName, DefaultExtensionOnlyForANameWithoutOne)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "/home/u/colours", "/home/u/colours.zvc" },
+        { "colours", "colours.zvc" },
+        { "/home/u/colours.zvc", "/home/u/colours.zvc" },
+        { "/home/u/colours.ZVC", "/home/u/colours.ZVC" },
+        { "/home/u/colours.txt", "/home/u/colours.txt" },
+        { "/home/u.d/colours", "/home/u.d/colours.zvc" }, // a "." in a folder name does not count
+        { "/home/u/.hidden", "/home/u/.hidden" },
+        { "/home/u/", "/home/u/" },
+        { "", "" },
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(Chromapick::WithDefaultExtension(typed), expected) << typed;
+    EXPECT_EQ(Chromapick::ReplaceQuestionText("/tmp/a.zvc"), "/tmp/a.zvc已存在。要替换它吗？");
 }
 
 TEST(ColorFileRead, ThrowIfFailedRaisesTheErrorOfItsKind)
