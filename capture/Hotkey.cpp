@@ -130,6 +130,9 @@ void TFormHotkey::keepOldHotkey(
     m_mainForm.pickerState().SettingsFile->WriteString(HotkeySection, HotkeyKey, storedText);
     QMessageBox::warning(this, QStringLiteral("Chromapick"),
         UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(UiText::toUtf8(refusedText), storedText)));
+    // The keyboard comes back to the field for the next combination, also where no window manager hands
+    // the focus back from the closed box.
+    activateWindow();
     HotKey1->setFocus();
 }
 
