@@ -107,16 +107,7 @@ e2e_spawn "$E2E_TMP/display.log" display -geometry +1200+100 -size 300x300 'xc:#
 viewer=$E2E_PID
 viewer_window=$(e2e_find_window "$viewer" ".*" 20) || e2e_fail "the blue window does not show"
 xdotool mousemove 1600 900
-e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
-program=$E2E_PID
-main_window=$(e2e_find_window "$program" "Chromapick1.4.6.133" "$start_seconds") || {
-    show_log
-    e2e_fail "the program shows no window"
-}
-# shellcheck disable=SC2046 # left top width height
-set -- $(e2e_window_geometry "$main_window")
-win_x=$1
-win_y=$2
+e2e_start_program "$bin_dir" "$start_seconds"
 expect_grab c $alt held "at start"
 xdotool windowfocus --sync "$viewer_window"
 xdotool key alt+c
