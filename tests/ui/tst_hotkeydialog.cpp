@@ -329,9 +329,10 @@ void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()
     const std::uint32_t id = f.form->pickerState().HotkeyAtom;
     f.open();
     f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    f.click("Button1");
+    // Run from the event loop, as the button's click is, without unwinding through the button's own code.
+    QTimer::singleShot(0, f.dialog.get(), [&f] { invokeSlot(f.dialog.get(), "Button1Click"); });
 
-    QCOMPARE(f.fixture.errorBoxes,
+    QTRY_COMPARE(f.fixture.errorBoxes,
         QStringList { QStringLiteral("Unable to write to ") + f.fixture.settingsPath() + QLatin1Char('.') });
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.form->pickerState().HotkeyAtom, id);
