@@ -10,6 +10,7 @@
 #include "app/ShapeBox.h"
 #include "app/UiText.h"
 #include "app/Version.h"
+#include "capture/Hotkey.h"
 #include "capture/Magnifier.h"
 #include "capture/SamplerRules.h"
 #include "capture/SamplingScheduler.h"
@@ -220,6 +221,7 @@ void TFormGetcolor::connectHandlers()
         connect(zoom, &QAction::triggered, this, [this, zoom] { MzoomClick(zoom); });
     for (QAction* method : { m_menu->Mhotkey, m_menu->MDrag })
         connect(method, &QAction::triggered, this, [this, method] { MhotkeyClick(method); });
+    connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
     connect(m_menu->N7, &QAction::triggered, this, &TFormGetcolor::N7Click);
     connect(Button2, &QPushButton::clicked, this, &TFormGetcolor::Button2Click);
@@ -297,10 +299,11 @@ void TFormGetcolor::InitMainForm()
     combox_rgb->setCurrentIndex(
         MainFormRules::SelectorIndexFromSettings(settings.ReadInteger("Options", "ComboxIndex", 0)));
     m_hotkeyText = UiText::fromUtf8(settings.ReadString("Options", "Hotkey", "Alt+C"));
-    m_menu->MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(m_hotkeyText))));
+    ShowHotkeySettingsCaption(m_hotkeyText);
     UpdateCaptureHint(m_hotkeyText);
 
     m_sampling->start();
+    // A refused grab stays silent at start, as a refused registration does.
     RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText)));
 
     // ScreenDC is the screen the window was given.
@@ -342,13 +345,13 @@ void TFormGetcolor::FormClose()
     UnregisterCaptureHotkey();
 }
 
-void TFormGetcolor::RegisterCaptureHotkey(ShortCut::TShortCut shortCut)
+Platform::GlobalHotkey::Result TFormGetcolor::RegisterCaptureHotkey(ShortCut::TShortCut shortCut)
 {
     // A new registration id plays the role of the atom "MyHotkey": a press under an older one is stale.
     m_state.HotkeyAtom = ++m_hotkeyIdsIssued;
+    m_hotkeyShortCut = shortCut;
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
-    // A refused grab stays silent, as a refused registration does.
-    m_services.hotkey.registerHotKey(m_state.HotkeyAtom, ShortCut::ShiftToModifiers(key.shift), key.key);
+    return m_services.hotkey.registerHotKey(m_state.HotkeyAtom, ShortCut::ShiftToModifiers(key.shift), key.key);
 }
 
 void TFormGetcolor::UnregisterCaptureHotkey()
@@ -357,6 +360,11 @@ void TFormGetcolor::UnregisterCaptureHotkey()
         return;
     m_services.hotkey.unregisterHotKey(m_state.HotkeyAtom);
     m_state.HotkeyAtom = 0;
+}
+
+void TFormGetcolor::ShowHotkeySettingsCaption(const QString& text)
+{
+    m_menu->MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(text))));
 }
 
 void TFormGetcolor::UpdateCaptureHint(const QString& text)
@@ -373,6 +381,13 @@ void TFormGetcolor::MhotkeyClick(QAction* Sender)
     else if (m_state.SettingsFile)
         UpdateCaptureHint(UiText::fromUtf8(m_state.SettingsFile->ReadString("Options", "Hotkey", "Alt+C")));
     markSampleDue();
+}
+
+void TFormGetcolor::MSethotkeyClick()
+{
+    // The main window waits until the dialog closes.
+    if (FormHotkey)
+        FormHotkey->exec();
 }
 
 void TFormGetcolor::TimeGetcolorTimer()

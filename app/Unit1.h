@@ -5,6 +5,7 @@
 #include "app/PickerState.h"
 #include "app/PlatformServices.h"
 #include "capture/ShortCut.h"
+#include "platform/GlobalHotkey.h"
 
 #include <QImage>
 #include <QPoint>
@@ -62,6 +63,15 @@ public:
     // for every change of what a tick draws (swatch number, notation, zoom, capture method, a clear).
     void markSampleDue();
 
+    // The capture hotkey, as the hotkey dialog replaces it. A new registration takes a new id; the answer
+    // is the platform's (the set-up ignores it). captureHotkey() is the shortcut registered last.
+    Platform::GlobalHotkey::Result RegisterCaptureHotkey(ShortCut::TShortCut shortCut);
+    void UnregisterCaptureHotkey();
+    ShortCut::TShortCut captureHotkey() const { return m_hotkeyShortCut; }
+    // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
+    void ShowHotkeySettingsCaption(const QString& text);
+    void UpdateCaptureHint(const QString& text);
+
     // Replaces the file dialogs and message boxes of "打开" and "另存为" (tests answer them).
     void setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs);
 
@@ -80,6 +90,7 @@ private Q_SLOTS:
     void TimeadsTimer();
     void MzoomClick(QAction* Sender);
     void MhotkeyClick(QAction* Sender);
+    void MSethotkeyClick();
     void MontopClick();
     void N7Click();
     void Button2Click();
@@ -102,9 +113,6 @@ private:
     void connectHandlers();
     void layOutClient(QSize visible);
     void InitMainForm();
-    void UpdateCaptureHint(const QString& text);
-    void RegisterCaptureHotkey(ShortCut::TShortCut shortCut);
-    void UnregisterCaptureHotkey();
     void WMHotkey(std::uint32_t id);
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
     void WriteColorFile(const QString& fileName);
@@ -132,6 +140,7 @@ private:
     bool m_dragCursorShown = false;
     QString m_hotkeyText;
     std::uint32_t m_hotkeyIdsIssued = 0;
+    ShortCut::TShortCut m_hotkeyShortCut = 0;
     QImage m_magnifiedSquare; // the square the magnifier shows now
     qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;

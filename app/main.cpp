@@ -38,6 +38,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
 
     ChromapickApplication application(argc, argv);
+    // Before the main form: it must outlive the form, and the set-up reads the hotkey text through its key names.
+    Platform::X11GlobalHotkey hotkey;
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
     // Launchers and task bars match the window to its desktop entry by these.
     ChromapickApplication::setDesktopFileName(QStringLiteral(CHROMAPICK_APP_ID));
@@ -45,12 +47,11 @@ int main(int argc, char** argv)
 
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
-    Platform::X11GlobalHotkey hotkey;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard });
     FormGetcolor = &mainForm;
-    TFormHotkey hotkeyDialog(&mainForm);
+    TFormHotkey hotkeyDialog(mainForm);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;

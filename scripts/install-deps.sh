@@ -8,8 +8,8 @@ libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev x11proto
 qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils librsvg2-bin"
 if [ "$purpose" = test ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
-iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps time jwm
-libsm-dev libice-dev perl desktop-file-utils appstream"
+iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
+time jwm libsm-dev libice-dev perl desktop-file-utils appstream"
 fi
 
 missing=""

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Platform {
@@ -14,13 +15,13 @@ public:
     struct Registration {
         unsigned modifiers;
         std::uint16_t virtualKey;
-        friend bool operator==(const Registration&, const Registration&) = default;
+        friend auto operator<=>(const Registration&, const Registration&) = default;
     };
 
     Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override
     {
         m_calls.push_back({ modifiers, virtualKey });
-        if (m_refuse)
+        if (m_refuse || m_heldElsewhere.count({ modifiers, virtualKey }) != 0)
             return Result::Refused;
         m_registered[id] = { modifiers, virtualKey };
         return Result::Registered;
@@ -55,6 +56,8 @@ public:
 
     // true: every later registration is refused, as when another program holds the combination.
     void setRefuse(bool refuse) { m_refuse = refuse; }
+    // Later registrations of this one combination are refused: another program holds it.
+    void holdElsewhere(Registration combination) { m_heldElsewhere.insert(combination); }
 
     const std::map<std::uint32_t, Registration>& registered() const { return m_registered; }
     const std::vector<Registration>& registerCalls() const { return m_calls; }
@@ -64,6 +67,7 @@ private:
     PressHandler m_handler;
     std::map<std::uint32_t, Registration> m_registered;
     std::vector<Registration> m_calls;
+    std::set<Registration> m_heldElsewhere;
     int m_unregisterCount = 0;
     bool m_refuse = false;
 };

@@ -127,6 +127,23 @@ e2e_find_window() {
     xdotool search --onlyvisible --pid "$pid" --name "^$title\$" | head -n 1
 }
 
+# Starts the program "$1/chromapick" with its output in $E2E_TMP/program.log and waits up to `seconds` for
+# its main window; sets `program` (its PID), `main_window`, `win_x` and `win_y` (the window's root position).
+# Fails, showing the program's output, when no window appears.
+e2e_start_program() {
+    e2e_spawn "$E2E_TMP/program.log" "$1/chromapick"
+    program=$E2E_PID
+    main_window=$(e2e_find_window "$program" "Chromapick1.4.6.133" "$2") || {
+        cat "$E2E_TMP/program.log" >&2 || true
+        e2e_fail "the program shows no window"
+    }
+    # shellcheck disable=SC2046 # left top width height
+    set -- $(e2e_window_geometry "$main_window")
+    win_x=$1
+    win_y=$2
+    export program main_window win_x win_y # read by the scripts
+}
+
 # Prints "left top width height" of a window in root coordinates.
 e2e_window_geometry() {
     xwininfo -id "$1" | awk '

@@ -1,0 +1,344 @@
+// The hotkey dialog over a set-up main window with the fake hotkey service: its layout and place, what OK,
+// 取消 and the close box do to the settings, the captions and the registration, and a refused combination.
+#include "UiTestSupport.h"
+#include "capture/HotKeyField.h"
+#include "capture/Hotkey.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Registration = Platform::FakeGlobalHotkey::Registration;
+
+constexpr Registration AltC { 1, 0x43 };
+constexpr Registration ShiftCtrlK { 6, 0x4B };
+
+// A set-up main window and its hotkey dialog, as the program creates them.
+struct DialogFixture {
+    explicit DialogFixture(const QStringList& settings = {})
+    {
+        if (!settings.isEmpty())
+            fixture.writeSettings(settings);
+        form = fixture.createForm();
+        dialog = std::make_unique<TFormHotkey>(*form);
+        FormHotkey = dialog.get();
+    }
+    ~DialogFixture() { FormHotkey = nullptr; }
+    DialogFixture(const DialogFixture&) = delete;
+    DialogFixture& operator=(const DialogFixture&) = delete;
+
+    HotKeyField* field() const { return control<HotKeyField>(dialog.get(), "HotKey1"); }
+    QPushButton* button(const char* name) const { return control<QPushButton>(dialog.get(), name); }
+    QString menuText(const char* name) const { return control<QAction>(form.get(), name)->text(); }
+    // Opens the dialog as the menu does, without blocking the test.
+    void open() const
+    {
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers) const { QTest::keyClick(field(), key, modifiers); }
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    UiTestFixture fixture;
+    std::unique_ptr<TFormGetcolor> form;
+    std::unique_ptr<TFormHotkey> dialog;
+};
+
+// The text and icon of the message box that opens during `action`, closed with its OK button.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int count = 0;
+};
+
+SeenBox closeMessageBoxesDuring(const std::function<void()>& action)
+{
+    SeenBox seen;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&seen] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = { box->windowTitle(), box->text(), box->icon(), seen.count + 1 };
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watcher.start();
+    action();
+    return seen;
+}
+
+} // namespace
+
+class HotkeyDialogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void designedLayout();
+    void centredOnTheMainWindow_data();
+    void centredOnTheMainWindow();
+    void menuOpensItModallyWithTheStoredCombination();
+    void okStoresShowsAndRegisters_data();
+    void okStoresShowsAndRegisters();
+    void okInTheDragMethodKeepsTheDragHint();
+    void cancelAndCloseBoxChangeNothing_data();
+    void cancelAndCloseBoxChangeNothing();
+    void enterAndEscPressNoButton();
+    void refusedCombinationKeepsTheOldOne();
+    void refusedWriteKeepsTheOldHotkey();
+};
+
+void HotkeyDialogTest::designedLayout()
+{
+    DialogFixture f;
+    TFormHotkey& dialog = *f.dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("热键设置"));
+    QCOMPARE(control<QLabel>(&dialog, "captionTitle")->text(), QStringLiteral("热键设置"));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QWidget* client = control<QWidget>(&dialog, "clientView");
+    QCOMPARE(client->size(), QSize(155, 113));
+    QCOMPARE(dialog.size(), QSize(159, 142));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+
+    auto* label = control<QLabel>(&dialog, "Label1");
+    QCOMPARE(label->text(), QStringLiteral("在下面的输入框中输入一组\n热键组合"));
+    QCOMPARE(label->geometry(), QRect(6, 8, 144, 24));
+    QCOMPARE(label->font().pixelSize(), 12);
+    QCOMPARE(f.field()->parentWidget(), client);
+    QCOMPARE(f.field()->geometry(), QRect(17, 55, 121, 19));
+    QCOMPARE(f.field()->text(), QStringLiteral("Alt+C"));
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("确定"));
+    QCOMPARE(f.button("Button1")->geometry(), QRect(17, 80, 54, 21));
+    QCOMPARE(f.button("Button2")->text(), QStringLiteral("取消"));
+    QCOMPARE(f.button("Button2")->geometry(), QRect(84, 80, 54, 21));
+    for (const char* name : { "Button1", "Button2" }) {
+        QVERIFY2(!f.button(name)->isDefault() && !f.button(name)->autoDefault(), name);
+    }
+    QCOMPARE(f.field()->nextInFocusChain(), f.button("Button1"));
+    QCOMPARE(f.button("Button1")->nextInFocusChain(), f.button("Button2"));
+    QVERIFY(!dialog.isVisible());
+}
+
+void HotkeyDialogTest::centredOnTheMainWindow_data()
+{
+    QTest::addColumn<QPoint>("mainPlace");
+    QTest::addColumn<bool>("rolledUp");
+    QTest::addColumn<QPoint>("dialogPlace");
+    // The main window is 386 x 246 after set-up, the dialog 159 x 142; the offscreen screen is 800 x 600.
+    QTest::newRow("default place") << QPoint(255, 280) << false << QPoint(368, 332);
+    QTest::newRow("rolled up") << QPoint(100, 300) << true << QPoint(213, 244);
+    QTest::newRow("main window above the screen") << QPoint(100, -200) << false << QPoint(213, 0);
+    QTest::newRow("main window past the right edge") << QPoint(700, 100) << false << QPoint(641, 152);
+}
+
+void HotkeyDialogTest::centredOnTheMainWindow()
+{
+    QFETCH(QPoint, mainPlace);
+    QFETCH(bool, rolledUp);
+    QFETCH(QPoint, dialogPlace);
+    DialogFixture f({ QStringLiteral("[Form]"), QStringLiteral("Left=%1").arg(mainPlace.x()),
+        QStringLiteral("Top=%1").arg(mainPlace.y()) });
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    if (rolledUp)
+        control<QToolButton>(f.form.get(), "rollUpButton")->click();
+    QCOMPARE(f.form->pos(), mainPlace);
+
+    f.open();
+    QCOMPARE(f.dialog->pos(), dialogPlace);
+    QCOMPARE(f.dialog->size(), QSize(159, 142));
+}
+
+void HotkeyDialogTest::menuOpensItModallyWithTheStoredCombination()
+{
+    DialogFixture f({ QStringLiteral("[Options]"), QStringLiteral("Hotkey=ctrl+shift+f2") });
+    f.form->show();
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(0, f.dialog.get(), [&] {
+        shown = f.field()->text();
+        modal = QApplication::activeModalWidget() == f.dialog.get();
+        f.click("Button2");
+    });
+    control<QAction>(f.form.get(), "MSethotkey")->trigger();
+    // The trigger returns only once the dialog has closed.
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY(modal);
+    QCOMPARE(shown, QStringLiteral("Shift+Ctrl+F2"));
+}
+
+void HotkeyDialogTest::okStoresShowsAndRegisters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<unsigned>("registeredModifiers");
+    QTest::newRow("Ctrl+Shift+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << QStringLiteral("Shift+Ctrl+K") << 6u;
+    QTest::newRow("K alone gets Alt") << int(Qt::Key_K) << Qt::KeyboardModifiers() << QStringLiteral("Alt+K") << 1u;
+    QTest::newRow("Shift+K gets Alt") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                      << QStringLiteral("Shift+Alt+K") << 5u;
+}
+
+void HotkeyDialogTest::okStoresShowsAndRegisters()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(unsigned, registeredModifiers);
+    DialogFixture f;
+    const std::uint32_t oldId = f.form->pickerState().HotkeyAtom;
+    f.open();
+    QCOMPARE(f.field()->text(), QStringLiteral("Alt+C"));
+
+    f.press(static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(f.field()->text(), text);
+    f.click("Button1");
+
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QVERIFY2(f.fixture.readSettings().contains(QStringLiteral("Hotkey=") + text + QLatin1Char('\n')),
+        qPrintable(f.fixture.readSettings()));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(") + text + QLatin1Char(')'));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( ") + text + QStringLiteral(" ) 取色"));
+
+    // Only the new combination is held, under a new id; the old one no longer captures.
+    const std::uint32_t newId = f.form->pickerState().HotkeyAtom;
+    QVERIFY(newId != oldId && newId != 0);
+    QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
+    QVERIFY(f.fixture.hotkey.registered().at(newId) == (Registration { registeredModifiers, 0x4B }));
+    QCOMPARE(f.fixture.hotkey.unregisterCount(), 1);
+    QVERIFY(!f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+
+    // The next opening shows what was stored.
+    f.open();
+    QCOMPARE(f.field()->text(), text);
+}
+
+void HotkeyDialogTest::okInTheDragMethodKeepsTheDragHint()
+{
+    DialogFixture f({ QStringLiteral("[Options]"), QStringLiteral("Method=0") });
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("调色盘拖动取色"));
+    f.open();
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    f.click("Button1");
+
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("调色盘拖动取色"));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Shift+Ctrl+K)"));
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom) == ShiftCtrlK);
+
+    // Back in the hotkey method the hint shows the stored combination.
+    control<QAction>(f.form.get(), "Mhotkey")->trigger();
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Shift+Ctrl+K ) 取色"));
+}
+
+void HotkeyDialogTest::cancelAndCloseBoxChangeNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("取消") << QStringLiteral("Button2");
+    QTest::newRow("close box") << QStringLiteral("closeButton");
+}
+
+void HotkeyDialogTest::cancelAndCloseBoxChangeNothing()
+{
+    QFETCH(QString, how);
+    DialogFixture f({ QStringLiteral("[Options]"), QStringLiteral("Hotkey=Ctrl+F3") });
+    const QString settingsBefore = f.fixture.readSettings();
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    const auto registeredBefore = f.fixture.hotkey.registered();
+    f.open();
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::mouseClick(control<QAbstractButton>(f.dialog.get(), how.toLatin1().constData()), Qt::LeftButton);
+
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(f.fixture.readSettings(), settingsBefore);
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Ctrl+F3)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Ctrl+F3 ) 取色"));
+    QCOMPARE(f.form->pickerState().HotkeyAtom, id);
+    QVERIFY(f.fixture.hotkey.registered() == registeredBefore);
+    QCOMPARE(f.fixture.hotkey.unregisterCount(), 0);
+
+    f.open();
+    QCOMPARE(f.field()->text(), QStringLiteral("Ctrl+F3"));
+}
+
+void HotkeyDialogTest::enterAndEscPressNoButton()
+{
+    DialogFixture f;
+    f.open();
+    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    for (const char* name : { "Button1", "Button2" }) {
+        f.button(name)->setFocus();
+        for (const Qt::Key key : { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter }) {
+            QTest::keyClick(f.button(name), key);
+            QVERIFY2(f.dialog->isVisible(), name);
+        }
+    }
+    QCOMPARE(f.fixture.hotkey.unregisterCount(), 0);
+    QCOMPARE(f.fixture.readSettings(), QString());
+}
+
+void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
+{
+    DialogFixture f;
+    f.fixture.hotkey.holdElsewhere(ShiftCtrlK);
+    f.open();
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const SeenBox box = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.caption, QStringLiteral("Chromapick"));
+    QCOMPARE(box.text,
+        QStringLiteral("热键 Shift+Ctrl+K 已被其他程序占用，无法使用。\n仍使用原来的热键 Alt+C，请另选一组热键。"));
+
+    // The old combination is back in force and still stored and shown; the dialog stays open for another.
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
+    QVERIFY(f.fixture.hotkey.registered().at(id) == AltC);
+    QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Alt+C\n")));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 取色"));
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.field()->text(), QStringLiteral("Shift+Ctrl+K"));
+
+    f.press(Qt::Key_J, Qt::ControlModifier);
+    const SeenBox none = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    QCOMPARE(none.count, 0);
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Ctrl+J\n")));
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom) == (Registration { 2, 0x4A }));
+    QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
+}
+
+void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()
+{
+    DialogFixture f;
+    // A folder in the settings file's place refuses every write, even to root.
+    QVERIFY(QDir().mkdir(f.fixture.settingsPath()));
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    f.open();
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    // Run from the event loop, as the button's click is, without unwinding through the button's own code.
+    QTimer::singleShot(0, f.dialog.get(), [&f] { invokeSlot(f.dialog.get(), "Button1Click"); });
+
+    QTRY_COMPARE(f.fixture.errorBoxes,
+        QStringList { QStringLiteral("Unable to write to ") + f.fixture.settingsPath() + QLatin1Char('.') });
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.form->pickerState().HotkeyAtom, id);
+    QVERIFY(f.fixture.hotkey.registered().at(id) == AltC);
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+}
+
+CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)
+#include "tst_hotkeydialog.moc"
