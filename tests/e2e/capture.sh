@@ -33,16 +33,7 @@ show_log() {
 }
 
 start_program() {
-    e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
-    program=$E2E_PID
-    main_window=$(e2e_find_window "$program" "Chromapick1.4.6.133" "$start_seconds") || {
-        show_log
-        e2e_fail "the program shows no window"
-    }
-    # shellcheck disable=SC2046 # left top width height
-    set -- $(e2e_window_geometry "$main_window")
-    win_x=$1
-    win_y=$2
+    e2e_start_program "$bin_dir" "$start_seconds"
 }
 
 # Clicks window pixel (x, y) of the main window.
