@@ -57,15 +57,27 @@ template <typename T> T* designed(QWidget* client, const char* name)
     return designed<T>(client, QString::fromLatin1(name));
 }
 
-// Shows the whole text: the label takes the width the text needs (never less than its minimum width)
-// and, with `fitHeight`, its height too.
-void showWhole(QLabel* label, const QString& text, bool fitHeight)
+// Shows the whole text: the label takes the size its text needs.
+void showWhole(QLabel* label, const QString& text)
 {
     if (label->text() == text)
         return;
     label->setText(text);
-    const QSize hint = label->sizeHint();
-    label->resize(hint.width(), fitHeight ? hint.height() : label->height());
+    label->resize(label->sizeHint());
+}
+
+// The text with every digit replaced by the font's widest one: at least as wide as any text of its form.
+QString widestDigits(const QString& text, const QFontMetrics& metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    QString form = text;
+    for (QChar& c : form)
+        if (c.isDigit())
+            c = widest;
+    return form;
 }
 
 QRgb toQRgb(ExColor::TColor color)
@@ -152,7 +164,6 @@ void TFormGetcolor::dressControls()
     for (int notation = 0; notation < ExColor::NotationCount; ++notation)
         combox_rgb->addItem(UiText::fromUtf8(ExColor::NotationLabel(static_cast<ExColor::ColorNotation>(notation))));
     combox_rgb->setCurrentIndex(0);
-    // The coordinates grow to the right as the text needs, from the designed width on.
     lab_xy->setMinimumWidth(lab_xy->width());
     StatusBar->addPanel(WebLinks::ProductPanelWidth, UiText::fromUtf8(WebLinks::ProductPanelText()));
     StatusBar->addPanel(
@@ -346,15 +357,31 @@ std::optional<QRect> TFormGetcolor::SampleAtCursor(int n)
             = ExColor::ColorToNotation(ExColor::MakeColor(m_state.CurRed, m_state.CurGreen, m_state.CurBlue),
                 static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex()));
         if (text)
-            showWhole(lab_rgb, UiText::fromUtf8(*text), true);
-        showWhole(
-            lab_xy, UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())), false);
+            showWhole(lab_rgb, UiText::fromUtf8(*text));
+        showCoordinates(UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
         return area;
     } catch (...) {
         // The sampler never reports: the next tick simply tries again.
         markSampleDue();
         return std::nullopt;
     }
+}
+
+void TFormGetcolor::showCoordinates(const QString& text)
+{
+    if (lab_xy->text() == text)
+        return;
+    lab_xy->setText(text);
+    // The coordinates change on every move and measuring text is dear: measure once for each length of
+    // text, for its widest digits. The label grows to the right from its designed width, never shrinks
+    // below it and keeps its height, so the text stays where it was designed.
+    if (text.size() == m_coordinatesLength)
+        return;
+    m_coordinatesLength = text.size();
+    const QMargins margins = lab_xy->contentsMargins();
+    const int needed = lab_xy->fontMetrics().horizontalAdvance(widestDigits(text, lab_xy->fontMetrics()))
+        + margins.left() + margins.right() + 2 * lab_xy->margin();
+    lab_xy->resize(needed, lab_xy->height());
 }
 
 void TFormGetcolor::DrawMagnifier(const QImage& square, int radius)

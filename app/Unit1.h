@@ -87,6 +87,7 @@ private:
     void UnregisterCaptureHotkey();
     // The area read, or nullopt when the pointer could not be read.
     std::optional<QRect> SampleAtCursor(int n);
+    void showCoordinates(const QString& text);
     void DrawMagnifier(const QImage& square, int radius);
     void paintSwatch(int n, QRgb color);
     void applyStaysOnTop(bool onTop);
@@ -100,6 +101,7 @@ private:
     QString m_hotkeyText;
     std::uint32_t m_hotkeyIdsIssued = 0;
     QImage m_magnifiedSquare; // the square the magnifier shows now
+    qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;
     bool m_closeHandled = false;
 
