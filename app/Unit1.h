@@ -5,6 +5,7 @@
 #include "app/PickerState.h"
 #include "app/PlatformServices.h"
 #include "capture/ShortCut.h"
+#include "online/NoticeLoader.h"
 
 #include <QImage>
 #include <QRect>
@@ -13,9 +14,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class MainMenu;
+class MSNVersion;
+class NoticeErrorBox;
+class TFormColor;
 class PanelStatusBar;
 class PictureBox;
 class SamplingScheduler;
@@ -57,6 +64,10 @@ public:
     // for every change of what a tick draws (swatch number, notation, zoom, capture method, a clear).
     void markSampleDue();
 
+    // The maker's host that the notice, the product page and the links use: the build's setting unless
+    // changed (tests point it at a server of their own).
+    void setMakerHost(const std::string& host) { m_makerHost = host; }
+
     // "Chromapick.ini" in the user's configuration folder.
     static QString settingsFileName();
     // The version of this build, "1.4.6.133".
@@ -75,6 +86,14 @@ private Q_SLOTS:
     void MontopClick();
     void N7Click();
     void Button2Click();
+    void Button3Click();
+    void N14Click();
+    void NoticeDownloadComplete(const NoticeLoader::Result& result);
+    void MSNVersionClick();
+    void N11Click();
+    void N12Click();
+    void N13Click();
+    void StatusBarClick(int x);
 
 private:
     void bindControls();
@@ -91,6 +110,8 @@ private:
     void DrawMagnifier(const QImage& square, int radius);
     void paintSwatch(int n, QRgb color);
     void applyStaysOnTop(bool onTop);
+    void connectOnlineHandlers();
+    void openAddress(const std::string& address);
 
     PlatformServices m_services;
     PickerState::SwatchControls m_swatches {}; // img1..img9, viewed by m_state
@@ -104,6 +125,13 @@ private:
     qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;
     bool m_closeHandled = false;
+    std::string m_makerHost;
+    NoticeLoader* m_noticeLoader = nullptr;
+    std::vector<std::string> m_noticeLines; // the lines of the last notice page loaded, shown in memads
+    NoticeErrorBox* m_noticeErrorBox = nullptr;
+    std::unique_ptr<MSNVersion> m_versionPopup; // MSNVersion, the new-version popup
+
+    TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 
     QWidget* m_client = nullptr; // the designed client area, 433 wide, inside the frame's client view
     QMenuBar* bsSkinMainMenuBar1 = nullptr; // shows the main menu

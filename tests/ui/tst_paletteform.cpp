@@ -5,9 +5,11 @@
 #include "palettes/RaisedLabel.h"
 #include "palettes/UnitColorForm.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -109,6 +111,10 @@ private Q_SLOTS:
     void closeBoxHidesAndKeepsSelection();
     void menuPlacementThenDocking_data();
     void menuPlacementThenDocking();
+    void buttonOpensAndKeepsSelection();
+    void menuOpensWebSafe_data();
+    void menuOpensWebSafe();
+    void followsMainWindowAndGoesWithIt();
 };
 
 void PaletteFormTest::createdHiddenWithItsControls()
@@ -422,6 +428,91 @@ void PaletteFormTest::menuPlacementThenDocking()
     QVERIFY(pair.panel(1)->isVisible());
     QVERIFY(!pair.panel(3)->isVisible());
     QTRY_COMPARE(pair.form->pos(), docked);
+}
+
+void PaletteFormTest::buttonOpensAndKeepsSelection()
+{
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(!form->findChild<TFormColor*>());
+
+    control<QPushButton>(form.get(), "Button3")->click();
+    auto* palette = form->findChild<TFormColor*>();
+    QVERIFY(palette);
+    QVERIFY(palette->isVisible());
+    QCOMPARE(palette->size(), QSize(398, 355));
+    QVERIFY(control<QFrame>(palette, "Panel1")->isVisible());
+    QTRY_COMPARE(palette->pos(), QPoint(form->x() + form->width(), form->y())); // left edge nearer than 398
+
+    // Closed and opened again: the same window with the palette the user left.
+    control<QComboBox>(palette, "bsSkinComboBox1")->setCurrentIndex(2);
+    control<QToolButton>(palette, "closeButton")->click();
+    QVERIFY(!palette->isVisible());
+    control<QPushButton>(form.get(), "Button3")->click();
+    QCOMPARE(form->findChildren<TFormColor*>(), QList<TFormColor*> { palette });
+    QVERIFY(palette->isVisible());
+    QCOMPARE(control<QComboBox>(palette, "bsSkinComboBox1")->currentIndex(), 2);
+    QCOMPARE(palette->height(), 389);
+    // Open already: the button brings it to the front and changes nothing else.
+    control<QPushButton>(form.get(), "Button3")->click();
+    QCOMPARE(palette->height(), 389);
+}
+
+void PaletteFormTest::menuOpensWebSafe_data()
+{
+    QTest::addColumn<int>("before"); // -1: never opened
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("never opened") << -1 << false;
+    QTest::newRow("named colours shown") << 2 << true;
+    QTest::newRow("system colours, hidden") << 3 << false;
+    QTest::newRow("web-safe shown") << 0 << true;
+}
+
+void PaletteFormTest::menuOpensWebSafe()
+{
+    QFETCH(int, before);
+    QFETCH(bool, shownBefore);
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (before >= 0) {
+        control<QPushButton>(form.get(), "Button3")->click();
+        auto* palette = form->findChild<TFormColor*>();
+        control<QComboBox>(palette, "bsSkinComboBox1")->setCurrentIndex(before);
+        palette->setVisible(shownBefore);
+    }
+
+    control<QAction>(form.get(), "N14")->trigger();
+    auto* palette = form->findChild<TFormColor*>();
+    QVERIFY(palette);
+    QVERIFY(palette->isVisible());
+    QCOMPARE(control<QComboBox>(palette, "bsSkinComboBox1")->currentIndex(), 0);
+    QVERIFY(control<QFrame>(palette, "Panel1")->isVisible());
+    QCOMPARE(palette->height(), 355);
+    QTRY_COMPARE(palette->pos(), QPoint(form->x() + form->width(), form->y()));
+}
+
+void PaletteFormTest::followsMainWindowAndGoesWithIt()
+{
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    control<QPushButton>(form.get(), "Button3")->click();
+    QPointer<TFormColor> palette = form->findChild<TFormColor*>();
+    form->move(600, 120);
+    QTRY_COMPARE(palette->pos(), QPoint(600 - 398, 120));
+    // The mixer button makes the main window taller; low on the screen the bottoms stay aligned.
+    const int low = screenHeight() - 300;
+    form->move(600, low);
+    QTRY_COMPARE(palette->pos(), QPoint(202, low + 246 - 355));
+    control<QPushButton>(form.get(), "Button2")->click();
+    QTRY_COMPARE(palette->pos(), QPoint(202, low + 339 - 355));
+    form.reset();
+    QVERIFY(!palette);
 }
 
 CHROMAPICK_UI_TEST_MAIN(PaletteFormTest)
