@@ -9,6 +9,14 @@
 namespace {
 constexpr int PanelGap = 2;
 constexpr int TextMargin = 2;
+// No panel of a status bar shows this many characters, nor should a tooltip; a text from outside (the
+// notice page) may be far longer, and measuring all of it on every paint would cost for nothing.
+constexpr qsizetype LongestMeasured = 1024;
+
+QString measurable(const QString& text)
+{
+    return text.size() > LongestMeasured ? text.left(LongestMeasured) + QChar(0x2026) : text;
+}
 } // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget* parent)
@@ -42,7 +50,8 @@ QRect PanelStatusBar::panelFrame(int index) const
 
 PanelStatusBar::ShownText PanelStatusBar::shownText(int index) const
 {
-    ShownText shown { panelFrame(index).adjusted(TextMargin, 0, -TextMargin, 0), font(), m_panels.at(index).text };
+    ShownText shown { panelFrame(index).adjusted(TextMargin, 0, -TextMargin, 0), font(),
+        measurable(m_panels.at(index).text) };
     const int room = shown.area.width();
     int pixels = shown.font.pixelSize() > 0 ? shown.font.pixelSize() : QFontInfo(shown.font).pixelSize();
     while (QFontMetrics(shown.font).horizontalAdvance(shown.text) > room && pixels > SmallestFontPixels)
@@ -62,7 +71,7 @@ bool PanelStatusBar::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         for (int i = 0; i < m_panels.size(); ++i) {
             if (panelFrame(i).contains(help->pos()) && shownText(i).shortened) {
-                QToolTip::showText(help->globalPos(), m_panels[i].text, this, panelFrame(i));
+                QToolTip::showText(help->globalPos(), measurable(m_panels[i].text), this, panelFrame(i));
                 return true;
             }
         }

@@ -434,6 +434,13 @@ void OnlineTest::longPanelTextShownWhole()
     QVERIFY(smaller.font.pixelSize() < 11);
     QVERIFY(QFontMetrics(smaller.font).horizontalAdvance(wide) <= room);
 
+    // A notice of a megabyte is shortened like any other.
+    bar.setPanelText(2, QString(1024 * 1024, QLatin1Char('x')));
+    const PanelStatusBar::ShownText huge = bar.shownText(2);
+    QVERIFY(huge.shortened);
+    QVERIFY(huge.text.endsWith(QChar(0x2026)));
+    QVERIFY(QFontMetrics(huge.font).horizontalAdvance(huge.text) <= huge.area.width());
+
     // The pointer resting on the shortened panel shows the whole text.
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
