@@ -22,11 +22,11 @@
 class MainMenu;
 class MSNVersion;
 class NoticeErrorBox;
-class TFormColor;
 class PanelStatusBar;
 class PictureBox;
 class SamplingScheduler;
 class ShapeBox;
+class TFormColor;
 class QAction;
 class QComboBox;
 class QFrame;
