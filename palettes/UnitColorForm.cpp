@@ -51,8 +51,8 @@ TFormColor::TFormColor(QWidget* owner)
     client->setPalette(clientColors);
     client->setAutoFillBackground(true);
 
-    QPalette highlight = palette();
-    RzLabel5 = new RaisedLabel(QStringLiteral("选择色盘类型"), highlight.color(QPalette::Highlight), client);
+    // The shadow in the desktop's colour for the active window's caption (selection colour here).
+    RzLabel5 = new RaisedLabel(QStringLiteral("选择色盘类型"), palette().color(QPalette::Highlight), client);
     RzLabel5->setObjectName(QStringLiteral("RzLabel5"));
     RzLabel5->setGeometry(LabelGeometry);
     QFont labelFont = Fonts::songTi(15);
