@@ -20,11 +20,17 @@
 #include "history/CapturedColorModel.h"
 #include "history/ColorFile.h"
 #include "history/ColorFileDialogs.h"
+#include "online/MSNVersion.h"
+#include "online/MakerSite.h"
+#include "online/NoticeErrorBox.h"
+#include "online/NoticePage.h"
 #include "online/WebLinks.h"
+#include "palettes/UnitColorForm.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
+#include "platform/ShellOpener.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,11 +43,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <exception>
@@ -98,6 +106,11 @@ template <typename Step> void reportErrors(Step step)
     }
 }
 
+int buildNumber()
+{
+    return Version::GetBuildNumber(Version::BuildVersionText());
+}
+
 QRgb toQRgb(ExColor::TColor color)
 {
     return qRgb(ExColor::RedOf(color), ExColor::GreenOf(color), ExColor::BlueOf(color));
@@ -110,6 +123,7 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     , m_services(services)
     , m_state(services.screen, m_swatches)
     , m_frame(new FramelessFrame(this))
+    , m_makerHost(MakerSite::Host())
 {
     setObjectName(QStringLiteral("FormGetcolor"));
     setWindowTitle(QStringLiteral("Chromapick"));
@@ -135,6 +149,11 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     Timeads = new QTimer(this);
     Timeads->setObjectName(QStringLiteral("Timeads"));
     Timeads->setInterval(10000);
+    m_noticeLoader = new NoticeLoader(this);
+    m_noticeErrorBox = new NoticeErrorBox(this);
+    m_versionPopup = std::make_unique<MSNVersion>();
+    // A popup still up must not keep the program running once the main window has closed.
+    m_versionPopup->setAttribute(Qt::WA_QuitOnClose, false);
 
     connectHandlers();
     m_frame->setOuterSize(QSize(
@@ -238,6 +257,9 @@ void TFormGetcolor::connectHandlers()
     connect(m_swatchDrag, &SwatchDrag::moved, this, &TFormGetcolor::img1MouseMove);
     connect(m_swatchDrag, &SwatchDrag::released, this, &TFormGetcolor::img1MouseUp);
     m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
+    connect(Button3, &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
+    connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
+    connectOnlineHandlers();
     // The live label takes a new notation at the next tick.
     connect(combox_rgb, &QComboBox::currentIndexChanged, this, &TFormGetcolor::markSampleDue);
 }
@@ -491,8 +513,103 @@ void TFormGetcolor::MzoomClick(QAction* Sender)
     markSampleDue();
 }
 
+void TFormGetcolor::connectOnlineHandlers()
+{
+    connect(m_noticeLoader, &NoticeLoader::loadFinished, this, &TFormGetcolor::NoticeDownloadComplete);
+    connect(m_versionPopup.get(), &MSNVersion::clicked, this, &TFormGetcolor::MSNVersionClick);
+    connect(m_menu->N11, &QAction::triggered, this, &TFormGetcolor::N11Click);
+    connect(m_menu->N12, &QAction::triggered, this, &TFormGetcolor::N12Click);
+    connect(m_menu->N13, &QAction::triggered, this, &TFormGetcolor::N13Click);
+    connect(StatusBar, &PanelStatusBar::clicked, this, &TFormGetcolor::StatusBarClick);
+}
+
 void TFormGetcolor::TimeadsTimer()
 {
+    // A new load replaces the one still under way, whose end is then never reported.
+    m_noticeLoader->load(QUrl(UiText::fromUtf8(NoticePage::NoticePageAddress(m_makerHost, buildNumber()))));
+}
+
+void TFormGetcolor::NoticeDownloadComplete(const NoticeLoader::Result& result)
+{
+    const QUrl noticePage(UiText::fromUtf8(NoticePage::NoticePageAddress(m_makerHost, buildNumber())));
+    // A failed load, or one that ended elsewhere, leaves the lines of the last good one in the store.
+    if (result.failure == NoticeLoader::Failure::None
+        && result.finalAddress == noticePage.toString(QUrl::FullyEncoded)) {
+        m_noticeLines = result.lines;
+        QStringList shown;
+        for (const std::string& line : m_noticeLines)
+            shown << UiText::fromUtf8(line);
+        memads->setPlainText(shown.join(QLatin1Char('\n')));
+    }
+    const NoticePage::NoticeOutcome outcome
+        = NoticePage::NoticeDownloadComplete(m_noticeLines, m_state.UpdateCheckArmed, buildNumber());
+    if (outcome.clearUpdateCheckArmed)
+        m_state.UpdateCheckArmed = false;
+    if (outcome.popupText) {
+        m_versionPopup->setText(UiText::fromUtf8(*outcome.popupText));
+        m_versionPopup->showPopup();
+    }
+    if (outcome.statusText)
+        StatusBar->setPanelText(2, UiText::fromUtf8(*outcome.statusText));
+    if (outcome.noticeLink)
+        m_state.NoticeLink = *outcome.noticeLink;
+    if (outcome.error)
+        m_noticeErrorBox->report(UiText::fromUtf8(*outcome.error));
+}
+
+void TFormGetcolor::MSNVersionClick()
+{
+    openAddress(NoticePage::ProductPageAddress(m_makerHost));
+}
+
+void TFormGetcolor::N11Click()
+{
+    QString text = UiText::fromUtf8(WebLinks::HelpText());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("帮助"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("helpBox"));
+    box.exec();
+}
+
+void TFormGetcolor::N12Click()
+{
+    openAddress(NoticePage::ProductPageAddress(m_makerHost));
+}
+
+void TFormGetcolor::N13Click()
+{
+    openAddress(WebLinks::FeedbackMailAddress(CHROMAPICK_SUPPORT_ADDRESS));
+}
+
+void TFormGetcolor::StatusBarClick(int x)
+{
+    const std::optional<std::string> address = WebLinks::StatusBarClickAddress(
+        WebLinks::StatusBarHitTest(x, StatusBar->width()), m_makerHost, CHROMAPICK_SUPPORT_ADDRESS, m_state.NoticeLink);
+    if (address)
+        openAddress(*address);
+}
+
+void TFormGetcolor::openAddress(const std::string& address)
+{
+    // A failed open stays silent.
+    m_services.shell.open(QUrl(UiText::fromUtf8(address), QUrl::TolerantMode));
+}
+
+void TFormGetcolor::Button3Click()
+{
+    if (!FormColor)
+        FormColor = new TFormColor(this);
+    else
+        FormColor->raise();
+    FormColor->show();
+}
+
+void TFormGetcolor::N14Click()
+{
+    if (!FormColor)
+        FormColor = new TFormColor(this);
+    FormColor->placeForMenuCommand();
+    FormColor->show();
 }
 
 void TFormGetcolor::MontopClick()

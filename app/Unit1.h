@@ -5,6 +5,7 @@
 #include "app/PickerState.h"
 #include "app/PlatformServices.h"
 #include "capture/ShortCut.h"
+#include "online/NoticeLoader.h"
 #include "platform/GlobalHotkey.h"
 
 #include <QImage>
@@ -17,15 +18,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class CapturedColorModel;
 class ColorFileDialogs;
 class MainMenu;
+class MSNVersion;
+class NoticeErrorBox;
 class PanelStatusBar;
 class PictureBox;
 class SamplingScheduler;
 class SwatchDrag;
 class ShapeBox;
+class TFormColor;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -74,6 +80,9 @@ public:
 
     // Replaces the file dialogs and message boxes of "打开" and "另存为" (tests answer them).
     void setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs);
+    // The maker's host that the notice, the product page and the links use: the build's setting unless
+    // changed (tests point it at a server of their own).
+    void setMakerHost(const std::string& host) { m_makerHost = host; }
 
     // "Chromapick.ini" in the user's configuration folder.
     static QString settingsFileName();
@@ -105,6 +114,14 @@ private Q_SLOTS:
     void N3Click();
     void MopenClick();
     void MsaveClick();
+    void Button3Click();
+    void N14Click();
+    void NoticeDownloadComplete(const NoticeLoader::Result& result);
+    void MSNVersionClick();
+    void N11Click();
+    void N12Click();
+    void N13Click();
+    void StatusBarClick(int x);
 
 private:
     void bindControls();
@@ -127,6 +144,8 @@ private:
     void DrawMagnifier(const QImage& square, int radius);
     void paintSwatch(int n, QRgb color);
     void applyStaysOnTop(bool onTop);
+    void connectOnlineHandlers();
+    void openAddress(const std::string& address);
 
     PlatformServices m_services;
     PickerState::SwatchControls m_swatches {}; // img1..img9, viewed by m_state
@@ -146,6 +165,13 @@ private:
     bool m_setUp = false;
     bool m_closeHandled = false;
     QPoint m_storedPosition; // Left and Top as the settings file holds them
+    std::string m_makerHost;
+    NoticeLoader* m_noticeLoader = nullptr;
+    std::vector<std::string> m_noticeLines; // the lines of the last notice page loaded, shown in memads
+    NoticeErrorBox* m_noticeErrorBox = nullptr;
+    std::unique_ptr<MSNVersion> m_versionPopup; // MSNVersion, the new-version popup
+
+    TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 
     QWidget* m_client = nullptr; // the designed client area, 433 wide, inside the frame's client view
     QMenuBar* bsSkinMainMenuBar1 = nullptr; // shows the main menu

@@ -1,13 +1,11 @@
 // The notice page loader against an HTTP server on the loopback that the test runs.
+#include "LoopbackHttpServer.h"
 #include "online/NoticeLoader.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <string>
@@ -17,62 +15,6 @@ using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
 
 namespace {
-
-// Answers each request with the raw response set for its path; a path without one is never answered.
-class LoopbackHttpServer : public QObject {
-public:
-    LoopbackHttpServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
-        if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on the loopback");
-    }
-
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QUrl url(const QString& path) const { return QUrl(base() + path); }
-    QStringList requests() const { return m_requests; }
-
-    void setResponse(const QByteArray& path, const QByteArray& response) { m_responses[path] = response; }
-
-    // A 200 answer with the given Content-Type (none when empty) and body.
-    void setPage(const QByteArray& path, const QByteArray& contentType, const QByteArray& body)
-    {
-        QByteArray response
-            = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
-        if (!contentType.isEmpty())
-            response += "Content-Type: " + contentType + "\r\n";
-        setResponse(path, response + "\r\n" + body);
-    }
-
-private:
-    void acceptConnections()
-    {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        }
-    }
-
-    void readRequest(QTcpSocket* socket)
-    {
-        QByteArray& pending = m_pending[socket];
-        pending += socket->readAll();
-        if (!pending.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = pending.split(' ').value(1);
-        m_requests << QString::fromLatin1(path);
-        pending.clear();
-        if (!m_responses.contains(path))
-            return;
-        socket->write(m_responses.value(path));
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, QByteArray> m_responses;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-    QStringList m_requests;
-};
 
 NoticeLoader::Result waitForResult(QSignalSpy& spy)
 {

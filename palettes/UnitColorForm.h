@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class FramelessFrame;
+class QComboBox;
+class QFrame;
+class QScreen;
+class RaisedLabel;
+
+// The standard palette window: one of the four standard palettes as a grid of colour cells, each showing
+// its colour's hint, chosen in the selector at the top. It keeps itself docked beside the window it
+// follows: whenever that window moves or changes size, the screen changes size, or this window is moved
+// or resized, the docking rule puts it back. Between such events nothing runs.
+class TFormColor : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 394;
+    // The outer size at creation: the height the selector gives the web-safe palette, selected from the start.
+    static constexpr QSize CreationSize { 398, 355 };
+
+    // Created hidden. `owner` owns the window (it is freed with it) and is the window it docks beside.
+    explicit TFormColor(QWidget* owner);
+    ~TFormColor() override;
+
+    // The window this one docks beside; the owner unless told otherwise, nothing once it is gone.
+    QWidget* dockTarget() const { return m_dockTarget; }
+    void setDockTarget(QWidget* target);
+
+    // The menu command's placement: beside the followed window on the side away from the screen's middle,
+    // the web-safe palette's height, and the web-safe palette selected. The docking rule takes over from
+    // the next turn of the event loop.
+    void placeForMenuCommand();
+
+    // Applies the docking rule now.
+    void dockBesideTarget();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private Q_SLOTS:
+    void FormCreate();
+    void bsSkinComboBox1Change(int index);
+    void followPrimaryScreen(QScreen* screen);
+
+private:
+    void dockAfterOwnChange();
+
+    FramelessFrame* m_frame;
+    QPointer<QWidget> m_dockTarget;
+    QPointer<QScreen> m_screen;
+    QMetaObject::Connection m_screenConnection;
+    // Coalesces this window's own move and resize events into one docking step.
+    QTimer m_ownChangeDock;
+    // Where this window stood when a docking step last had to put it back: a window manager that keeps it
+    // there must not make us ask again and again.
+    std::optional<QPoint> m_putBackFrom;
+
+    RaisedLabel* RzLabel5 = nullptr; // "选择色盘类型"
+    QComboBox* bsSkinComboBox1 = nullptr; // the palette selector
+    std::array<QFrame*, 4> m_panels {}; // Panel1..Panel4, the cells of palettes 0..3
+};
