@@ -65,7 +65,9 @@ e2e_wait_for $((start_seconds + 15)) request_time 1 || fail "no request for the 
 first=$(request_time 1)
 # The timer starts during the set-up, before the window shows.
 [ $((first - started)) -ge 9500 ] || fail "the first request came $((first - started)) ms after start, before ten seconds"
-[ $((first - shown)) -le 11000 ] || fail "the first request came $((first - shown)) ms after the window showed"
+# The upper bounds leave room for a machine loaded by the other tests; the timer's interval itself is checked
+# exactly in the Qt Test.
+[ $((first - shown)) -le 25000 ] || fail "the first request came $((first - shown)) ms after the window showed"
 
 # --- The popup "版本提醒" slides up in the bottom-right corner (no task bar here) and stays there.
 popup_window() {
@@ -87,10 +89,10 @@ e2e_wait_for 10 grep -qx "$product_page" "$E2E_TMP/opened" || fail "the popup cl
 e2e_wait_for 5 sh -c "! xwininfo -id $popup | grep -q IsViewable" || fail "the popup stays after the click"
 
 # --- The next request ten seconds later announces nothing again; the notice panel's link opens.
-e2e_wait_for 15 request_time 2 || fail "no second request"
+e2e_wait_for 25 request_time 2 || fail "no second request"
 second=$(request_time 2)
 gap=$((second - first))
-[ "$gap" -ge 9500 ] && [ "$gap" -le 11000 ] || fail "the second request came $gap ms after the first"
+[ "$gap" -ge 9500 ] && [ "$gap" -le 20000 ] || fail "the second request came $gap ms after the first"
 sleep 1
 popup_window >/dev/null && fail "the popup came back on the second load"
 # The status bar's third panel starts 244 pixels into the bar, 19 pixels high at the bottom of the window.
