@@ -98,6 +98,17 @@ void removeStaleReplacements(const std::string& target)
     ::closedir(directory);
 }
 
+int writeInPlace(const std::string& target, std::string_view bytes)
+{
+    FileDescriptor file = FileDescriptor::open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (!file.isOpen())
+        return file.openError();
+    file.setBlocking(true);
+    const int error = file.writeAll(bytes);
+    const int closeError = file.close();
+    return error != 0 ? error : closeError;
+}
+
 } // namespace
 
 std::string ReplacementFileName(const std::string& target, long pid, int attempt)
@@ -120,6 +131,11 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes)
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
+
+    // A FIFO or a device (a link to /dev/null, say) takes the bytes in place: a rename would put a plain
+    // file where it was. Opening without blocking makes a FIFO without a reader fail at once.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
+        return writeInPlace(target, bytes);
 
     removeStaleReplacements(target);
 

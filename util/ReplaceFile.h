@@ -10,7 +10,7 @@ namespace Chromapick {
 // whole. A symbolic link is followed to its final target, which is created when missing (the link
 // stays a link); the old file's permissions are kept, and a file that its mode keeps this user from
 // writing is refused (EACCES) as an in-place write would be. Temporary files that an earlier, killed
-// writer left beside the target are removed first.
+// writer left beside the target are removed first. A FIFO or a device is written in place and kept.
 // Returns 0, or the errno of the step that failed (the temporary file is then removed).
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes);
 

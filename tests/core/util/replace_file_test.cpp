@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -114,4 +116,35 @@ TEST(ReplaceFile, AFailureLeavesNoTemporaryFile)
     fs::create_directory(folder / "target");
     EXPECT_EQ(ReplaceFileContents((folder / "target").string(), "x"), EISDIR);
     EXPECT_EQ(folder.entries(), std::vector<std::string> { "target" });
+}
+
+TEST(ReplaceFile, ASpecialFileIsWrittenInPlaceAndKept)
+{
+    TestSupport::TemporaryFolder folder;
+    // A FIFO that someone reads receives the bytes; one without a reader is an error at once, not a wait.
+    const fs::path fifo = folder / "pipe.zvc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReplaceFileContents(fifo.string(), "unread"), ENXIO);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReplaceFileContents(fifo.string(), "255\r\n"), 0);
+    char received[16] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 5);
+    ::close(reader);
+    EXPECT_STREQ(received, "255\r\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // Links to the system's devices, as a user sets one up to throw a file away: the device takes the
+    // write and stays a device (root's rename would have replaced it with a plain file).
+    fs::create_symlink("/dev/null", folder / "discarded.ini");
+    fs::create_symlink("/dev/full", folder / "full.zvc");
+    TestSupport::GiveToUnprivileged(folder.path());
+    const std::string results = TestSupport::RunUnprivileged([&] {
+        return std::to_string(ReplaceFileContents((folder / "discarded.ini").string(), "x")) + " "
+            + std::to_string(ReplaceFileContents((folder / "full.zvc").string(), "x"));
+    });
+    EXPECT_EQ(results, "0 " + std::to_string(ENOSPC));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string> { "discarded.ini", "full.zvc", "pipe.zvc" }));
 }
