@@ -52,6 +52,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <chrono>
 #include <exception>
 
 TFormGetcolor* FormGetcolor = nullptr;
@@ -800,7 +801,9 @@ void TFormGetcolor::WriteColorFile(const QString& fileName)
 void TFormGetcolor::ReadColorFile(const QString& fileName)
 {
     m_capturedColors->clear();
-    const ColorFile::Contents contents = ColorFile::Read(QFile::encodeName(fileName).toStdString());
+    // A pipe or device that sends nothing must not freeze the window.
+    constexpr std::chrono::seconds SilentSourceLimit { 3 };
+    const ColorFile::Contents contents = ColorFile::Read(QFile::encodeName(fileName).toStdString(), SilentSourceLimit);
     m_capturedColors->load(contents.colors, notationFormatter());
     if (contents.linesLeft)
         m_fileDialogs->inform(this, UiText::fromUtf8(ColorFile::LinesLeftText()));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <poll.h>
 #include <system_error>
 
 namespace ColorFile {
@@ -157,6 +158,21 @@ std::string runtimeErrorText(int error)
     throw FileError(runtimeErrorText(error));
 }
 
+// 0 once `fd` has data (or its end) to read, ETIMEDOUT after `limit` without, or poll's own error.
+int waitForData(int fd, std::chrono::milliseconds limit)
+{
+    pollfd wanted { fd, POLLIN, 0 };
+    for (;;) {
+        const int ready = ::poll(&wanted, 1, static_cast<int>(limit.count()));
+        if (ready > 0)
+            return 0;
+        if (ready == 0)
+            return ETIMEDOUT;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
 } // namespace
 
 void Contents::throwIfFailed() const
@@ -178,21 +194,29 @@ Contents Parse(std::string_view bytes)
     return std::move(parser).finish();
 }
 
-Contents Read(const std::string& fileName)
+Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> idleLimit)
 {
     ColorFileParser parser;
     // Opening without blocking lets a FIFO that has no writer read as an empty file instead of
-    // waiting forever; reads block again afterwards.
+    // waiting forever; without an idle limit reads block again afterwards.
     FileDescriptor file = FileDescriptor::open(fileName, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (!file.isOpen()) {
         parser.failToRead(fileName, file.openError());
         return std::move(parser).finish();
     }
-    file.setBlocking(true);
+    if (!idleLimit)
+        file.setBlocking(true);
 
     std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t got = file.read(buffer.data(), buffer.size());
+        if (got < 0 && errno == EAGAIN && idleLimit) {
+            const int waitError = waitForData(file.get(), *idleLimit);
+            if (waitError == 0)
+                continue;
+            parser.failToRead(fileName, waitError);
+            break;
+        }
         if (got < 0) {
             parser.failToRead(fileName, errno);
             break;

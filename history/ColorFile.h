@@ -2,7 +2,9 @@
 
 #include "color/ExColor.h"
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,7 +60,10 @@ struct Contents {
 // known to exist, so an endless source is never read to its end.
 Contents Parse(std::string_view bytes);
 // The same from a file, read in pieces of 4 KiB; reading ends as soon as the rules above allow.
-Contents Read(const std::string& fileName);
+// A FIFO or device that has a writer but sends nothing is waited for without limit, as a script's pipe
+// may be; with `idleLimit` the read gives up after that long without data (CannotOpen, "Connection
+// timed out"), so that a window never freezes on one.
+Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> idleLimit = std::nullopt);
 
 // The exact bytes of a colour file for the colours in file order: zero bytes for none.
 std::string Format(std::span<const ExColor::TColor> colors);

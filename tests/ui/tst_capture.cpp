@@ -18,6 +18,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QRgb Orange = 0xFFFF8000;
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void openStopsAtBadLine();
     void openErrorsAfterEmptyingList();
     void openTakesFirstHundredLines();
+    void openGivesUpOnASilentPipe();
     void cancelledDialogsChangeNothing();
 
 private:
@@ -671,6 +676,24 @@ void CaptureTest::openErrorsAfterEmptyingList()
     QCOMPARE(m_fixture->errorBoxes,
         QStringList {
             QStringLiteral("Cannot open file \"") + missing + QStringLiteral("\". No such file or directory.") });
+}
+
+void CaptureTest::openGivesUpOnASilentPipe()
+{
+    createForm();
+    // A FIFO whose writer keeps it open and sends nothing: the window must not wait for it for ever.
+    const QString fifo = file(QStringLiteral("silent.zvc"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    QVERIFY(reader >= 0 && writer >= 0);
+    m_answers.fileName = fifo;
+    menu("Mopen");
+    ::close(writer);
+    ::close(reader);
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(m_fixture->errorBoxes,
+        QStringList { QStringLiteral("Cannot open file \"") + fifo + QStringLiteral("\". Connection timed out.") });
 }
 
 void CaptureTest::openTakesFirstHundredLines()
