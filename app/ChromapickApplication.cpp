@@ -1,5 +1,7 @@
 #include "app/ChromapickApplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <exception>
@@ -17,6 +19,14 @@ ChromapickApplication::ErrorReporter& errorReporter()
 ChromapickApplication::ChromapickApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+}
+
+bool ChromapickApplication::installChineseTranslations()
+{
+    if (!m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return installTranslator(&m_qtTranslator);
 }
 
 bool ChromapickApplication::notify(QObject* receiver, QEvent* event)

@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     // Before the main form: it must outlive the form, and the set-up reads the hotkey text through its key names.
     Platform::X11GlobalHotkey hotkey;
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
+    application.installChineseTranslations();
     // Launchers and task bars match the window to its desktop entry by these.
     ChromapickApplication::setDesktopFileName(QStringLiteral(CHROMAPICK_APP_ID));
     ChromapickApplication::setWindowIcon(programIcon());

@@ -19,5 +19,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The xcb platform plugin and the fonts are loaded at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-gbsn00lp, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-wqy, fonts-arphic-gbsn00lp, qt6-translations-l10n, xdg-utils")
 include(CPack)
