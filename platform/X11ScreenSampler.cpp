@@ -233,8 +233,10 @@ void X11ScreenSampler::drainEvents()
             }
         }
     }
-    if (m_listener && (m_changedOtherwise || m_pointerMoved || m_damaged.intersects(m_watched)))
+    if (m_listener && (m_changedOtherwise || m_pointerMoved || m_damaged.intersects(m_watched))) {
+        m_counter.add(SampleCounter::Count::Wakeups);
         m_listener();
+    }
     // A broken connection stays readable for ever; stop listening to it.
     if (m_notifier && xcb_connection_has_error(m_connection))
         m_notifier->setEnabled(false);
@@ -267,6 +269,7 @@ std::optional<QPoint> X11ScreenSampler::pointerPosition()
 
 uint32_t X11ScreenSampler::requestImage(const QRect& inside)
 {
+    m_counter.add(SampleCounter::Count::BlockReads);
     return xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
         static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()), static_cast<uint16_t>(inside.height()),
         ~0u)
@@ -314,6 +317,7 @@ QImage X11ScreenSampler::grab(const QRect& area)
 
 ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
 {
+    m_counter.add(SampleCounter::Count::Samples);
     if (!isConnected() || !m_decodable || !m_lastPointer)
         return ScreenSampler::sampleAtPointer(radius);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
 
 #include <QByteArray>
@@ -89,6 +90,7 @@ private:
     std::function<void()> m_listener;
     std::optional<QPoint> m_lastPointer;
     QElapsedTimer m_sincePointerRead;
+    SampleCounter m_counter;
 };
 
 } // namespace Platform
