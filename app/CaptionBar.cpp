@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QWindow>
 
-CaptionBar::CaptionBar(QWidget* window)
-    : QWidget(window)
+CaptionBar::CaptionBar(QWidget* parent)
+    : QWidget(parent)
     , m_title(new QLabel(this))
 {
     setObjectName(QStringLiteral("captionBar"));
@@ -41,8 +41,8 @@ CaptionBar::CaptionBar(QWidget* window)
     connect(m_rollUpButton, &QToolButton::clicked, this, &CaptionBar::rollUpClicked);
     connect(m_minimizeButton, &QToolButton::clicked, this, &CaptionBar::minimizeClicked);
     connect(m_closeButton, &QToolButton::clicked, this, &CaptionBar::closeClicked);
-    connect(window, &QWidget::windowTitleChanged, this, &CaptionBar::showTitle);
-    showTitle(window->windowTitle());
+    connect(window(), &QWidget::windowTitleChanged, this, &CaptionBar::showTitle);
+    showTitle(window()->windowTitle());
 }
 
 void CaptionBar::setRolledUp(bool rolledUp)

@@ -7,14 +7,14 @@ class QLabel;
 class QToolButton;
 
 // The caption of a frameless window: its title and the roll-up, minimise and close buttons.
-// Dragging the bar with the left button moves the window.
+// Dragging the bar with the left button moves the window it belongs to.
 class CaptionBar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int BarHeight = 25;
 
-    explicit CaptionBar(QWidget* window);
+    explicit CaptionBar(QWidget* parent);
 
     // Shows the roll-up button as "roll down" while the window is rolled up.
     void setRolledUp(bool rolledUp);

@@ -17,6 +17,13 @@ void ShapeBox::setBrushColor(QColor color)
     update();
 }
 
+void ShapeBox::setColors(QColor penColor, QColor brushColor)
+{
+    m_penColor = penColor;
+    m_brushColor = brushColor;
+    update();
+}
+
 void ShapeBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

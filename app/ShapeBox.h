@@ -12,6 +12,7 @@ public:
 
     QColor brushColor() const { return m_brushColor; }
     void setBrushColor(QColor color);
+    void setColors(QColor penColor, QColor brushColor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,10 @@
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "capture/Hotkey.h"
+#include "platform/Clipboard.h"
+#include "platform/GlobalHotkey.h"
 #include "platform/LibraryProbeLoader.h"
+#include "platform/ShellOpener.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
@@ -22,10 +25,16 @@ int main(int argc, char** argv)
 
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
-    TFormGetcolor mainForm(sampler, probeLoader);
+    Platform::NullGlobalHotkey hotkey;
+    Platform::DesktopShellOpener shell;
+    Platform::QtClipboard clipboard;
+    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard });
     FormGetcolor = &mainForm;
     TFormHotkey hotkeyDialog(&mainForm);
     FormHotkey = &hotkeyDialog;
-    mainForm.show();
+    // Without the probe library the program ends at the first turn of the event loop: nothing may reach
+    // the screen before that.
+    if (mainForm.isSetUp())
+        mainForm.show();
     return ChromapickApplication::exec();
 }

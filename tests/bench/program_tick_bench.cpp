@@ -5,7 +5,10 @@
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "platform/X11ScreenSampler.h"
+#include "platform/fakes/FakeClipboard.h"
+#include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
+#include "platform/fakes/FakeShellOpener.h"
 
 #include <QAction>
 #include <QMetaMethod>
@@ -56,7 +59,10 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
         return;
     }
     Platform::FakeProbeLoader probe(Platform::ProbeLoader::Result::Offline);
-    TFormGetcolor form(screen, probe);
+    Platform::FakeGlobalHotkey hotkey;
+    Platform::FakeShellOpener shell;
+    Platform::FakeClipboard clipboard;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));

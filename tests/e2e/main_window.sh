@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program on a private Xvfb: the live sampler follows the pointer and the screen, the window opens
 # where and as large as it should, the caption's close button saves the settings and ends the program, and
-# without the probe library the program ends by itself without touching the settings.
+# without the probe library the program ends by itself without touching the settings or mapping a window.
 # Usage: main_window.sh BIN_DIR (the folder holding chromapick and libLinkprobe.so)
 set -eu
 bin_dir=$(cd "${1:?usage: main_window.sh BIN_DIR}" && pwd)
@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-lib.sh"
 
 e2e_setup "$here/../lsan.supp"
-e2e_need Xvfb xdotool xsetroot xwininfo import od cksum
+e2e_need Xvfb xdotool xsetroot xwininfo import od cksum xev stdbuf
 e2e_start_xvfb 1920x1080x24
 
 title="Chromapick1.4.6.133"
@@ -118,6 +118,18 @@ fi
 # library is still on the search path: only the program's own folder may count.
 mkdir "$E2E_TMP/without-probe" "$E2E_TMP/without-probe-config"
 cp "$bin_dir/chromapick" "$E2E_TMP/without-probe/"
+# Nothing of it may reach the screen: a watcher of the root window sees every top-level window mapped.
+# Renaming the root is a change the watcher reports too, which tells when it listens and when it has
+# reported everything before.
+watch_log="$E2E_TMP/root-events.log"
+e2e_spawn "$watch_log" stdbuf -oL xev -root -event substructure -event property
+watcher=$E2E_PID
+# Renames the root and succeeds once the watcher has reported more than $1 changes.
+watcher_heard_more_than() {
+    xsetroot -name "renamed-$1"
+    [ "$(grep -c PropertyNotify "$watch_log")" -gt "$1" ]
+}
+e2e_wait_for 10 watcher_heard_more_than 0 || e2e_fail "the root window watcher does not report"
 e2e_spawn "$E2E_TMP/without-probe.log" env XDG_CONFIG_HOME="$E2E_TMP/without-probe-config" \
     LD_LIBRARY_PATH="$bin_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$E2E_TMP/without-probe/chromapick"
 lonely=$E2E_PID
@@ -128,5 +140,12 @@ e2e_wait_exit "$lonely" "$start_seconds" || e2e_fail "without the probe library 
 }
 [ -z "$(ls -A "$E2E_TMP/without-probe-config")" ] \
     || e2e_fail "without the probe library the program wrote $(ls -A "$E2E_TMP/without-probe-config")"
+e2e_wait_for 10 watcher_heard_more_than "$(grep -c PropertyNotify "$watch_log")" \
+    || e2e_fail "the root window watcher stopped reporting"
+if grep -q MapNotify "$watch_log"; then
+    grep -A2 MapNotify "$watch_log" >&2
+    e2e_fail "without the probe library the program mapped a window"
+fi
+kill "$watcher"
 
 echo "PASS: main window end to end"

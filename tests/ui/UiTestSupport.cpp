@@ -1,7 +1,5 @@
 #include "UiTestSupport.h"
 
-#include "app/PickerState.h"
-
 #include <QFile>
 #include <QMetaObject>
 
@@ -9,14 +7,12 @@ UiTestFixture::UiTestFixture()
     : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
-    PickerState = PickerStateValues {};
     ChromapickApplication::setErrorReporter([this](const QString& text) { errorBoxes.append(text); });
 }
 
 UiTestFixture::~UiTestFixture()
 {
     ChromapickApplication::setErrorReporter({});
-    PickerState = PickerStateValues {};
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
 }
 
@@ -43,7 +39,7 @@ QString UiTestFixture::readSettings() const
 
 std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
 {
-    return std::make_unique<TFormGetcolor>(sampler, probeLoader);
+    return std::make_unique<TFormGetcolor>(PlatformServices { sampler, probeLoader, hotkey, shell, clipboard });
 }
 
 void invokeSlot(QObject* object, const char* slot)

@@ -2,8 +2,11 @@
 
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
+#include "platform/fakes/FakeClipboard.h"
+#include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeScreenSampler.h"
+#include "platform/fakes/FakeShellOpener.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,7 +14,7 @@
 
 #include <memory>
 
-// Each test gets its own configuration folder (XDG_CONFIG_HOME), a fresh PickerState and a recorder
+// Each test gets its own configuration folder (XDG_CONFIG_HOME), fake platform services and a recorder
 // in place of the error box.
 class UiTestFixture {
 public:
@@ -29,6 +32,9 @@ public:
 
     Platform::FakeScreenSampler sampler;
     Platform::FakeProbeLoader probeLoader { Platform::ProbeLoader::Result::Offline };
+    Platform::FakeGlobalHotkey hotkey;
+    Platform::FakeShellOpener shell;
+    Platform::FakeClipboard clipboard;
     QStringList errorBoxes;
 
 private:

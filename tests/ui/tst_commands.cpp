@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <stdexcept>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void closeCommands();
     void captionBarDragMovesWindow();
     void rollUpAndBack();
+    void swatchHintsShowWhileInactive();
     void errorBoxText_data();
     void errorBoxText();
     void exceptionFromHandlerShowsErrorBox();
@@ -236,6 +238,31 @@ void CommandsTest::rollUpAndBack()
     QCOMPARE(form->height(), TFormGetcolor::FrameHeight);
     rollUp->click();
     QCOMPARE(form->size(), QSize(386, 246));
+}
+
+void CommandsTest::swatchHintsShowWhileInactive()
+{
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Another program's window has the focus, as it usually has while the picker stays on top.
+    QWidget other;
+    other.setGeometry(700, 500, 120, 80);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(!form->isActiveWindow());
+
+    for (const int n : { 5, 9 }) {
+        const QByteArray name = "img" + QByteArray::number(n);
+        QTest::mouseMove(control<QWidget>(form.get(), name.constData()), QPoint(10, 10));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("调色盘") + QString::number(n));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
 }
 
 void CommandsTest::errorBoxText_data()

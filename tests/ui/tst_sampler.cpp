@@ -1,6 +1,5 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
-#include "app/PickerState.h"
 #include "app/PictureBox.h"
 
 #include <QAction>
@@ -35,6 +34,8 @@ private Q_SLOTS:
     void notationOfLabel_data();
     void notationOfLabel();
     void noNotationKeepsLabel();
+    void coordinatesShowWhole_data();
+    void coordinatesShowWhole();
     void paintsHotkeySwatch();
     void magnifier_data();
     void magnifier();
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
 private:
     Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
+    PickerState& state() { return m_form->pickerState(); }
     void tick() { invokeSlot(m_form.get(), "TimeGetcolorTimer"); }
     // Ticks until a tick reads nothing: the set-up's due sample and every pending change are taken.
     void settle();
@@ -143,9 +145,9 @@ void SamplerTest::notationOfLabel()
 
     QCOMPARE(label("lab_rgb")->text(), text);
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[212, 84]"));
-    QCOMPARE(PickerState.CurRed, 255);
-    QCOMPARE(PickerState.CurGreen, 128);
-    QCOMPARE(PickerState.CurBlue, 0);
+    QCOMPARE(state().CurRed, 255);
+    QCOMPARE(state().CurGreen, 128);
+    QCOMPARE(state().CurBlue, 0);
     // The label grows with its text.
     QVERIFY(label("lab_rgb")->width() >= label("lab_rgb")->sizeHint().width());
 }
@@ -157,8 +159,47 @@ void SamplerTest::noNotationKeepsLabel()
     tick();
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("R,G,B"));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[7, 9]"));
-    QCOMPARE(PickerState.CurRed, 7);
-    QCOMPARE(PickerState.CurGreen, 9);
+    QCOMPARE(state().CurRed, 7);
+    QCOMPARE(state().CurGreen, 9);
+}
+
+void SamplerTest::coordinatesShowWhole_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("far corner") << QPoint(1919, 1079) << QStringLiteral("[1919, 1079]");
+    QTest::newRow("four digits each") << QPoint(1024, 1000) << QStringLiteral("[1024, 1000]");
+    QTest::newRow("short") << QPoint(5, 7) << QStringLiteral("[5, 7]");
+}
+
+void SamplerTest::coordinatesShowWhole()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QString, text);
+
+    screen().setScreen(QImage(1920, 1080, QImage::Format_RGB32));
+    createForm();
+    auto* coordinates = label("lab_xy");
+    const QRect designed = coordinates->geometry();
+    screen().setPointer(pointer);
+    tick();
+    QCOMPARE(coordinates->text(), text);
+    // Wide enough for the whole text, never narrower than designed, in its designed place and height.
+    const int textWidth = coordinates->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(coordinates->contentsRect().width() >= textWidth,
+        qPrintable(QStringLiteral("%1 px for %2 px of text").arg(coordinates->contentsRect().width()).arg(textWidth)));
+    QVERIFY(coordinates->width() >= designed.width());
+    QCOMPARE(coordinates->pos(), designed.topLeft());
+    QCOMPARE(coordinates->height(), designed.height());
+    // Nothing of the text is cut at the right: its last column of ink lies inside the label.
+    const QImage picture = coordinates->grab().toImage();
+    int lastInk = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 128)
+                lastInk = x;
+    QVERIFY(lastInk >= 0);
+    QVERIFY2(lastInk < picture.width() - 1 || textWidth < picture.width(), "the text reaches the label's edge");
 }
 
 void SamplerTest::paintsHotkeySwatch()
@@ -170,7 +211,7 @@ void SamplerTest::paintsHotkeySwatch()
     QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(30, 40));
     QCOMPARE(swatch("img1").pixel(19, 19), screenPixel(30, 40));
 
-    PickerState.HotkeySwatch = 5;
+    state().HotkeySwatch = 5;
     m_form->markSampleDue();
     screen().setPointer(QPoint(31, 41));
     tick();
@@ -195,7 +236,7 @@ void SamplerTest::magnifier()
 
     createForm();
     control<QAction>(m_form.get(), zoomItem.toLatin1().constData())->trigger();
-    QCOMPARE(PickerState.ZoomRadius, radius);
+    QCOMPARE(state().ZoomRadius, radius);
     settle();
     const QPoint pointer(300, 200);
     screen().setPointer(pointer);
@@ -246,7 +287,7 @@ void SamplerTest::disabledMagnifierReadsOnePixel()
     QVERIFY(!zoomPicture().isNull());
 
     control<QAction>(m_form.get(), "Mnot")->trigger();
-    QVERIFY(!PickerState.ZoomEnabled);
+    QVERIFY(!state().ZoomEnabled);
     QVERIFY(zoomPicture().isNull());
     screen().setPointer(QPoint(51, 61));
     tick();
@@ -271,9 +312,9 @@ void SamplerTest::unreadablePixelIsWhite()
     screen().setReadable(false);
     screen().setPointer(QPoint(5, 5));
     tick();
-    QCOMPARE(PickerState.CurRed, 255);
-    QCOMPARE(PickerState.CurGreen, 255);
-    QCOMPARE(PickerState.CurBlue, 255);
+    QCOMPARE(state().CurRed, 255);
+    QCOMPARE(state().CurGreen, 255);
+    QCOMPARE(state().CurBlue, 255);
     QCOMPARE(label("lab_rgb")->text(), QStringLiteral("255,255,255"));
     QCOMPARE(swatch("img1").pixel(3, 3), qRgb(255, 255, 255));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[5, 5]"));

@@ -3,7 +3,6 @@
 #include "UiTestSupport.h"
 #include "app/CaptionBar.h"
 #include "app/PanelStatusBar.h"
-#include "app/PickerState.h"
 #include "app/PictureBox.h"
 
 #include <QAction>
@@ -28,12 +27,16 @@ private Q_SLOTS:
     void failedProbeBindingEndsProgram_data();
     void failedProbeBindingEndsProgram();
     void onlineProbeStartsNoticeTimer();
+    void hotkeyRegisteredAtStartReleasedAtClose_data();
+    void hotkeyRegisteredAtStartReleasedAtClose();
+    void refusedHotkeyIsSilent();
 };
 
 void StartupTest::setUpWithoutSettingsFile()
 {
     UiTestFixture fixture;
     auto form = fixture.createForm();
+    const PickerState& state = form->pickerState();
 
     QCOMPARE(fixture.probeLoader.probeCount(), 1);
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick1.4.6.133"));
@@ -53,16 +56,18 @@ void StartupTest::setUpWithoutSettingsFile()
         const QByteArray name = "img" + QByteArray::number(n);
         auto* swatch = control<PictureBox>(form.get(), name.constData());
         QCOMPARE(swatch->toolTip(), QStringLiteral("调色盘") + QString::number(n));
-        QCOMPARE(PickerState.Swatches[static_cast<std::size_t>(n)], swatch);
+        QCOMPARE(state.Swatches(n), swatch);
         QVERIFY(!swatch->hasPicture());
     }
-    QCOMPARE(PickerState.HotkeySwatch, 1);
-    QCOMPARE(PickerState.DragSwatch, 1);
-    QCOMPARE(PickerState.ZoomRadius, 21);
-    QVERIFY(PickerState.ZoomEnabled);
-    QVERIFY(PickerState.UpdateCheckArmed);
-    QCOMPARE(PickerState.ScreenDC, &fixture.sampler);
-    QVERIFY(PickerState.SettingsFile);
+    QCOMPARE(state.HotkeySwatch, 1);
+    QCOMPARE(state.DragSwatch, 1);
+    QCOMPARE(state.ZoomRadius, 21);
+    QVERIFY(state.ZoomEnabled);
+    QVERIFY(state.UpdateCheckArmed);
+    QCOMPARE(&state.ScreenDC(), &fixture.sampler);
+    QVERIFY(state.SettingsFile);
+    QVERIFY(form->isSetUp());
+    QVERIFY(!form->isVisible());
 
     auto* sampling = control<QTimer>(form.get(), "TimeGetcolor");
     QVERIFY(sampling->isActive());
@@ -229,7 +234,9 @@ void StartupTest::failedProbeBindingEndsProgram()
     auto form = fixture.createForm();
 
     // Nothing after the binding ran: no settings, no sampling, no collapse, no version in the caption.
-    QVERIFY(!PickerState.SettingsFile);
+    QVERIFY(!form->pickerState().SettingsFile);
+    QVERIFY(!form->isSetUp());
+    QVERIFY(fixture.hotkey.registerCalls().empty());
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick"));
     QVERIFY(form->pos() != QPoint(32, 280));
     QVERIFY(!control<QTimer>(form.get(), "TimeGetcolor")->isActive());
@@ -256,6 +263,53 @@ void StartupTest::onlineProbeStartsNoticeTimer()
     QVERIFY(notice->isActive());
     QCOMPARE(notice->interval(), 10000);
     QCOMPARE(form->size(), QSize(386, 246));
+}
+
+void StartupTest::hotkeyRegisteredAtStartReleasedAtClose_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<unsigned>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+C by default") << QStringList() << ShortCut::ModAlt << 0x43;
+    QTest::newRow("own hotkey") << QStringList { QStringLiteral("[Options]"), QStringLiteral("Hotkey=Shift+Ctrl+F2") }
+                                << (ShortCut::ModShift | ShortCut::ModControl) << 0x71;
+    QTest::newRow("drag method registers too")
+        << QStringList { QStringLiteral("[Options]"), QStringLiteral("Method=0") } << ShortCut::ModAlt << 0x43;
+}
+
+void StartupTest::hotkeyRegisteredAtStartReleasedAtClose()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(unsigned, modifiers);
+    QFETCH(int, key);
+
+    UiTestFixture fixture;
+    if (!settings.isEmpty())
+        fixture.writeSettings(settings);
+    auto form = fixture.createForm();
+    const std::uint32_t id = form->pickerState().HotkeyAtom;
+    QVERIFY(id != 0);
+    using Registration = Platform::FakeGlobalHotkey::Registration;
+    const Registration expected { modifiers, static_cast<std::uint16_t>(key) };
+    QCOMPARE(fixture.hotkey.registered().size(), std::size_t(1));
+    QVERIFY(fixture.hotkey.registered().at(id) == expected);
+
+    form->show();
+    QVERIFY(form->close());
+    QCOMPARE(fixture.hotkey.unregisterCount(), 1);
+    QVERIFY(fixture.hotkey.registered().empty());
+    QCOMPARE(form->pickerState().HotkeyAtom, 0u);
+}
+
+void StartupTest::refusedHotkeyIsSilent()
+{
+    UiTestFixture fixture;
+    fixture.hotkey.setRefuse(true);
+    auto form = fixture.createForm();
+    QCOMPARE(fixture.hotkey.registerCalls().size(), std::size_t(1));
+    QVERIFY(fixture.hotkey.registered().empty());
+    QVERIFY(form->isSetUp());
+    QVERIFY(fixture.errorBoxes.isEmpty());
 }
 
 CHROMAPICK_UI_TEST_MAIN(StartupTest)

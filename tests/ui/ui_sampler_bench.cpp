@@ -2,8 +2,11 @@
 // figures are what the main window adds to the X round trips (pointer query and one grab).
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
+#include "platform/Clipboard.h"
+#include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
+#include "platform/ShellOpener.h"
 
 #include <QAction>
 #include <QMetaMethod>
@@ -49,13 +52,16 @@ struct Bench {
     QTemporaryDir configDir;
     PreparedScreen screen;
     OfflineProbe probe;
+    Platform::NullGlobalHotkey hotkey;
+    Platform::DesktopShellOpener shell;
+    Platform::QtClipboard clipboard;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
     explicit Bench(const char* zoomItem, int notation)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
-        form = std::make_unique<TFormGetcolor>(screen, probe);
+        form = std::make_unique<TFormGetcolor>(PlatformServices { screen, probe, hotkey, shell, clipboard });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);

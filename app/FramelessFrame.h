@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+
+class CaptionBar;
+
+// The frame of our frameless windows, in place of the system's: a two-pixel border, the caption bar
+// (title, roll-up, minimise and close buttons; dragging it moves the window) and below it the client
+// view, which holds the window's controls. It fills its window and follows the window's size; the
+// window's outer size is fixed and set through the frame. Rolled up, only the caption stays in view.
+class FramelessFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int BorderWidth = 2;
+    // What the frame adds to the client's height: both borders and the caption bar.
+    static constexpr int FrameHeight = 29;
+
+    explicit FramelessFrame(QWidget* window);
+
+    CaptionBar* captionBar() const { return m_captionBar; }
+    // The part of the window below the caption bar and inside the borders.
+    QWidget* clientView() const { return m_clientView; }
+
+    // Fixes the window's outer size and lays the frame out at once, also while the window is hidden.
+    void setOuterSize(QSize size);
+    // Fixes the outer height, keeping the width; ends a roll-up.
+    void setOuterHeight(int height);
+    bool isRolledUp() const { return m_heightBeforeRollUp != 0; }
+
+Q_SIGNALS:
+    // The caption's close button; the window decides what closing means.
+    void closeClicked();
+    // The client view took a new size: the window lays out what follows the visible height.
+    void clientViewResized(QSize size);
+
+public Q_SLOTS:
+    // Rolls the window up to its caption, or back down to the height it had.
+    void toggleRollUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layOut();
+
+    QWidget* m_window;
+    CaptionBar* m_captionBar;
+    QWidget* m_clientView;
+    int m_heightBeforeRollUp = 0; // 0 while not rolled up
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Platform {
+class Clipboard;
+class GlobalHotkey;
+class ProbeLoader;
+class ScreenSampler;
+class ShellOpener;
+} // namespace Platform
+
+// The system services a window uses, chosen once by the program (X11 and Qt) or by a test (fakes). They
+// outlive every window that is given them.
+struct PlatformServices {
+    Platform::ScreenSampler& screen;
+    Platform::ProbeLoader& probeLoader;
+    Platform::GlobalHotkey& hotkey;
+    Platform::ShellOpener& shell;
+    Platform::Clipboard& clipboard;
+};

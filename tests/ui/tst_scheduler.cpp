@@ -1,0 +1,251 @@
+// The sampling scheduler on its own: which ticks sample, when the ticks rest and what wakes them, with a
+// clock that the test ticks by hand.
+#include "capture/SamplingScheduler.h"
+#include "platform/fakes/FakeScreenSampler.h"
+
+#include <QTest>
+
+namespace {
+
+class ManualClock : public TickClock {
+public:
+    void setTickHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+    void start() override
+    {
+        m_active = true;
+        ++m_starts;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+    // One tick, whether or not the clock runs (a queued timer event may still arrive after a stop).
+    void tick()
+    {
+        if (m_handler)
+            m_handler();
+    }
+    int starts() const { return m_starts; }
+
+private:
+    std::function<void()> m_handler;
+    bool m_active = false;
+    int m_starts = 0;
+};
+
+constexpr int IdleTicks = 5;
+constexpr int PollMilliseconds = 10;
+
+} // namespace
+
+class SchedulerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstTickSamplesAndWatchesItsArea();
+    void idleTicksAskTheScreenOnly();
+    void markedSampleIsTakenOnce();
+    void restsAfterIdleTicksAndWakesOnChange();
+    void restingPollFindsUnreportedChange();
+    void neverRestsWhileLiveWithoutChangeEvents();
+    void notLiveTicksDoNothingAndRest();
+    void unreadPointerKeepsWatchedArea();
+    void nothingStartsBeforeStart();
+    void destroyedSchedulerStopsListening();
+
+private:
+    void create(bool reportsChanges);
+    void idle(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            m_clock->tick();
+    }
+
+    Platform::FakeScreenSampler m_screen;
+    ManualClock* m_clock = nullptr;
+    std::unique_ptr<SamplingScheduler> m_scheduler;
+    int m_samples = 0;
+    bool m_live = true;
+    std::optional<QRect> m_nextArea;
+};
+
+void SchedulerTest::init()
+{
+    m_screen.setScreen(QImage(100, 100, QImage::Format_RGB32));
+    m_samples = 0;
+    m_live = true;
+    m_nextArea = QRect(10, 10, 42, 42);
+}
+
+void SchedulerTest::cleanup()
+{
+    m_scheduler.reset();
+    m_screen.setReportsChanges(false);
+}
+
+void SchedulerTest::create(bool reportsChanges)
+{
+    m_screen.setReportsChanges(reportsChanges);
+    auto clock = std::make_unique<ManualClock>();
+    m_clock = clock.get();
+    m_scheduler = std::make_unique<SamplingScheduler>(
+        m_screen, std::move(clock),
+        [this] {
+            ++m_samples;
+            return m_nextArea;
+        },
+        [this] { return m_live; }, SamplingScheduler::Policy { IdleTicks, PollMilliseconds });
+    // Whatever the screen reported before the start is not a change the ticks have to see.
+    m_screen.takeChanges(QRect());
+}
+
+void SchedulerTest::firstTickSamplesAndWatchesItsArea()
+{
+    create(true);
+    m_scheduler->start();
+    QVERIFY(m_clock->isActive());
+    m_clock->tick();
+    QCOMPARE(m_samples, 1);
+    QCOMPARE(m_scheduler->watchedArea(), QRect(10, 10, 42, 42));
+    const int queries = m_screen.takeChangesCount();
+    m_clock->tick();
+    QCOMPARE(m_samples, 1);
+    QCOMPARE(m_screen.takeChangesCount(), queries + 1);
+    QCOMPARE(m_screen.lastWatched(), QRect(10, 10, 42, 42));
+}
+
+void SchedulerTest::idleTicksAskTheScreenOnly()
+{
+    create(false);
+    m_scheduler->start();
+    m_clock->tick();
+    idle(20);
+    QCOMPARE(m_samples, 1);
+    m_screen.setPointer(QPoint(3, 4));
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+}
+
+void SchedulerTest::markedSampleIsTakenOnce()
+{
+    create(true);
+    m_scheduler->start();
+    m_clock->tick();
+    m_scheduler->markSampleDue();
+    const int queries = m_screen.takeChangesCount();
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+    // A due tick does not ask the screen.
+    QCOMPARE(m_screen.takeChangesCount(), queries);
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+}
+
+void SchedulerTest::restsAfterIdleTicksAndWakesOnChange()
+{
+    create(true);
+    m_scheduler->start();
+    m_clock->tick();
+    idle(IdleTicks - 1);
+    QVERIFY(!m_scheduler->isResting());
+    m_clock->tick();
+    QVERIFY(m_scheduler->isResting());
+
+    // The screen's change event starts the clock again; the next tick samples.
+    m_screen.setPointer(QPoint(50, 50));
+    QVERIFY(m_clock->isActive());
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+
+    // The idle count starts afresh after a wake-up, and markSampleDue wakes as well.
+    idle(IdleTicks);
+    QVERIFY(m_scheduler->isResting());
+    m_scheduler->markSampleDue();
+    QVERIFY(!m_scheduler->isResting());
+    m_clock->tick();
+    QCOMPARE(m_samples, 3);
+}
+
+void SchedulerTest::restingPollFindsUnreportedChange()
+{
+    create(true);
+    m_scheduler->start();
+    m_clock->tick();
+    idle(IdleTicks);
+    QVERIFY(m_scheduler->isResting());
+    // A change the screen does not report (the pointer over another client's window).
+    m_screen.setReportsChanges(false);
+    m_screen.setPointer(QPoint(60, 60));
+    QVERIFY(m_scheduler->isResting());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_scheduler->isResting(), 2000);
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+}
+
+void SchedulerTest::neverRestsWhileLiveWithoutChangeEvents()
+{
+    create(false);
+    m_scheduler->start();
+    idle(10 * IdleTicks);
+    QVERIFY(!m_scheduler->isResting());
+    QCOMPARE(m_samples, 1);
+}
+
+void SchedulerTest::notLiveTicksDoNothingAndRest()
+{
+    create(false);
+    m_live = false;
+    m_scheduler->start();
+    const int queries = m_screen.takeChangesCount();
+    idle(IdleTicks);
+    QCOMPARE(m_samples, 0);
+    QCOMPARE(m_screen.takeChangesCount(), queries);
+    QVERIFY(m_scheduler->isResting());
+
+    // The resting poll does not sample for a method that does not sample.
+    m_screen.setPointer(QPoint(5, 5));
+    QTest::qWait(5 * PollMilliseconds);
+    QVERIFY(m_scheduler->isResting());
+
+    // Back to live: whoever changes the method marks a sample due.
+    m_live = true;
+    m_scheduler->markSampleDue();
+    m_clock->tick();
+    QCOMPARE(m_samples, 1);
+}
+
+void SchedulerTest::unreadPointerKeepsWatchedArea()
+{
+    create(true);
+    m_scheduler->start();
+    m_clock->tick();
+    m_nextArea = std::nullopt;
+    m_scheduler->markSampleDue();
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+    QCOMPARE(m_scheduler->watchedArea(), QRect(10, 10, 42, 42));
+}
+
+void SchedulerTest::nothingStartsBeforeStart()
+{
+    create(true);
+    m_scheduler->markSampleDue();
+    m_screen.setPointer(QPoint(1, 1));
+    QVERIFY(!m_clock->isActive());
+    QCOMPARE(m_clock->starts(), 0);
+    QVERIFY(!m_scheduler->isResting());
+}
+
+void SchedulerTest::destroyedSchedulerStopsListening()
+{
+    create(true);
+    m_scheduler->start();
+    m_scheduler.reset();
+    // Would reach the destroyed scheduler if it still listened.
+    m_screen.setPointer(QPoint(7, 7));
+    QCOMPARE(m_samples, 0);
+}
+
+QTEST_GUILESS_MAIN(SchedulerTest)
+#include "tst_scheduler.moc"
