@@ -43,7 +43,6 @@ TFormGetcolor* FormGetcolor = nullptr;
 namespace {
 
 constexpr int StatusBarHeight = 19;
-constexpr int SamplingIntervalMilliseconds = 1;
 
 template <typename T> T* designed(QWidget* client, const QString& name)
 {
@@ -110,8 +109,7 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     dressControls();
 
     m_sampling = new SamplingScheduler(
-        m_state.ScreenDC(),
-        std::make_unique<IntervalTickClock>(this, QStringLiteral("TimeGetcolor"), SamplingIntervalMilliseconds),
+        m_state.ScreenDC(), std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
         [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return m_menu->Mhotkey->isChecked(); }, this);
     Timeads = new QTimer(this);
     Timeads->setObjectName(QStringLiteral("Timeads"));

@@ -70,8 +70,9 @@ void StartupTest::setUpWithoutSettingsFile()
     QVERIFY(!form->isVisible());
 
     auto* sampling = control<QTimer>(form.get(), "TimeGetcolor");
+    // Frame by frame: the first at once, then one a refresh of the screen (60 Hz for the fake).
     QVERIFY(sampling->isActive());
-    QCOMPARE(sampling->interval(), 1);
+    QCOMPARE(sampling->interval(), 0);
     QCOMPARE(sampling->timerType(), Qt::PreciseTimer);
     QVERIFY(!control<QTimer>(form.get(), "Timeads")->isActive());
 
