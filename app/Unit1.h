@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+class LiveLabel;
 class MainMenu;
 class PanelStatusBar;
 class PictureBox;
@@ -87,7 +88,6 @@ private:
     void UnregisterCaptureHotkey();
     // The area read, or nullopt when the pointer could not be read.
     std::optional<QRect> SampleAtCursor(int n);
-    void showCoordinates(const QString& text);
     void DrawMagnifier(const QImage& square, int radius);
     void paintSwatch(int n, QRgb color);
     void applyStaysOnTop(bool onTop);
@@ -101,7 +101,6 @@ private:
     QString m_hotkeyText;
     std::uint32_t m_hotkeyIdsIssued = 0;
     QImage m_magnifiedSquare; // the square the magnifier shows now
-    qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;
     bool m_closeHandled = false;
 
@@ -110,8 +109,8 @@ private:
     PictureBox* Image1 = nullptr;
     ShapeBox* Shape1 = nullptr;
     PictureBox* img_zoom = nullptr;
-    QLabel* lab_xy = nullptr;
-    QLabel* lab_rgb = nullptr;
+    LiveLabel* lab_xy = nullptr;
+    LiveLabel* lab_rgb = nullptr;
     QListWidget* ListBox = nullptr;
     QComboBox* combox_rgb = nullptr;
     QLineEdit* edt_rgb = nullptr;
