@@ -16,7 +16,8 @@
 # Usage: tests/bench/measure-program.sh [BUILD_DIR]
 # BUILD_DIR (default build/bench) is configured here when it has no cache yet, as a Release build with the
 # benchmarks: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON
-# The program's environment passes through, so e.g. QT_XCB_NO_MITSHM=1 measures that variant.
+# The program's environment passes through. COMPARE_ENV="NAME=value ..." measures, in each run and under the
+# same moves, a second instance of the program started with that environment too, for a side-by-side figure.
 # shellcheck disable=SC2046 # "set -- $(...)" splits figures into the positional parameters on purpose
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -109,7 +110,7 @@ stop_client() {
 
 # Each list holds one figure a run; "moving_*" lists hold measure_moving's seven fields a run, one word each.
 map_ms="" rss_kib="" idle_program="" idle_server=""
-moving="" floor="" gpick_moving=""
+moving="" floor="" gpick_moving="" compared_moving=""
 field() {
     echo "$1" | tr ' ' '\n' | grep . | awk -v f="$2" '(NR - 1) % 7 == f - 1' | median
 }
@@ -141,6 +142,18 @@ while [ "$run" -le "$runs" ]; do
 
     moving="$moving $(measure_moving "$program")"
     stop_client "$program" "the program"
+
+    if [ -n "${COMPARE_ENV:-}" ]; then
+        counter="$E2E_TMP/compared-counts.$run"
+        # shellcheck disable=SC2086 # one word per variable
+        e2e_spawn "$E2E_TMP/compared.log" env $COMPARE_ENV CHROMAPICK_SAMPLE_COUNTER="$counter" "$bin_dir/chromapick"
+        compared=$E2E_PID
+        e2e_wait_for 20 xdotool search --onlyvisible --pid "$compared" --name "^$title\$" \
+            || e2e_fail "the program with $COMPARE_ENV did not show: $(cat "$E2E_TMP/compared.log")"
+        sleep 2
+        compared_moving="$compared_moving $(measure_moving "$compared")"
+        stop_client "$compared" "the program with $COMPARE_ENV"
+    fi
 
     counter="$E2E_TMP/none"
     floor="$floor $(measure_moving -)"
@@ -208,6 +221,10 @@ echo "CPU, XTest moves, 10 s:      program $m_program %, X server $m_server %, t
 echo "  at $(field "$moving" 3) moves/s: program CPU per move $(field "$moving" 4) us;" \
     "$(field "$moving" 5) samples/s, $(field "$moving" 6) block reads/s, $(field "$moving" 7) notifications/s"
 echo "  X server alone with the same moves (no client): $(field "$floor" 2) %"
+if [ -n "${COMPARE_ENV:-}" ]; then
+    echo "  with $COMPARE_ENV, same moves: program $(field "$compared_moving" 1) %, X server $(field "$compared_moving" 2) %;" \
+        "program CPU per move $(field "$compared_moving" 4) us, $(field "$compared_moving" 5) samples/s"
+fi
 if [ -n "$gpick" ]; then
     g_program=$(field "$gpick_moving" 1)
     g_server=$(field "$gpick_moving" 2)
