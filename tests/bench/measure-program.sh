@@ -16,8 +16,9 @@
 # Usage: tests/bench/measure-program.sh [BUILD_DIR]
 # BUILD_DIR (default build/bench) is configured here when it has no cache yet, as a Release build with the
 # benchmarks: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON
-# The program's environment passes through. COMPARE_ENV="NAME=value ..." measures, in each run and under the
-# same moves, a second instance of the program started with that environment too, for a side-by-side figure.
+# The program's environment passes through. COMPARE_ENV="NAME=value ..." and/or COMPARE_PROGRAM=path (another
+# build of chromapick, e.g. an older one) measure, in each run and under the same moves, a second program
+# side by side: this one with that environment, or that build.
 # shellcheck disable=SC2046 # "set -- $(...)" splits figures into the positional parameters on purpose
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -110,7 +111,10 @@ stop_client() {
 
 # Each list holds one figure a run; "moving_*" lists hold measure_moving's seven fields a run, one word each.
 map_ms="" rss_kib="" idle_program="" idle_server=""
-moving="" floor="" gpick_moving="" compared_moving=""
+moving="" floor="" gpick_moving="" compared_moving="" compared_idle=""
+compared_program=${COMPARE_PROGRAM:-$bin_dir/chromapick}
+compared_name=""
+[ -n "${COMPARE_PROGRAM:-}${COMPARE_ENV:-}" ] && compared_name="$compared_program ${COMPARE_ENV:-}"
 field() {
     echo "$1" | tr ' ' '\n' | grep . | awk -v f="$2" '(NR - 1) % 7 == f - 1' | median
 }
@@ -143,16 +147,21 @@ while [ "$run" -le "$runs" ]; do
     moving="$moving $(measure_moving "$program")"
     stop_client "$program" "the program"
 
-    if [ -n "${COMPARE_ENV:-}" ]; then
+    if [ -n "$compared_name" ]; then
         counter="$E2E_TMP/compared-counts.$run"
+        rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
         # shellcheck disable=SC2086 # one word per variable
-        e2e_spawn "$E2E_TMP/compared.log" env $COMPARE_ENV CHROMAPICK_SAMPLE_COUNTER="$counter" "$bin_dir/chromapick"
+        e2e_spawn "$E2E_TMP/compared.log" env ${COMPARE_ENV:-} CHROMAPICK_SAMPLE_COUNTER="$counter" "$compared_program"
         compared=$E2E_PID
         e2e_wait_for 20 xdotool search --onlyvisible --pid "$compared" --name "^$title\$" \
-            || e2e_fail "the program with $COMPARE_ENV did not show: $(cat "$E2E_TMP/compared.log")"
+            || e2e_fail "$compared_name did not show: $(cat "$E2E_TMP/compared.log")"
         sleep 2
+        before=$(snapshot "$compared")
+        sleep 10
+        set -- $(cpu_percent "$before" "$(snapshot "$compared")")
+        compared_idle="$compared_idle $1"
         compared_moving="$compared_moving $(measure_moving "$compared")"
-        stop_client "$compared" "the program with $COMPARE_ENV"
+        stop_client "$compared" "$compared_name"
     fi
 
     counter="$E2E_TMP/none"
@@ -221,9 +230,13 @@ echo "CPU, XTest moves, 10 s:      program $m_program %, X server $m_server %, t
 echo "  at $(field "$moving" 3) moves/s: program CPU per move $(field "$moving" 4) us;" \
     "$(field "$moving" 5) samples/s, $(field "$moving" 6) block reads/s, $(field "$moving" 7) notifications/s"
 echo "  X server alone with the same moves (no client): $(field "$floor" 2) %"
-if [ -n "${COMPARE_ENV:-}" ]; then
-    echo "  with $COMPARE_ENV, same moves: program $(field "$compared_moving" 1) %, X server $(field "$compared_moving" 2) %;" \
-        "program CPU per move $(field "$compared_moving" 4) us, $(field "$compared_moving" 5) samples/s"
+if [ -n "$compared_name" ]; then
+    c_sum=$(echo "$(field "$compared_moving" 1) $(field "$compared_moving" 2)" | awk '{ print $1 + $2 }')
+    echo "  compared: $compared_name"
+    echo "    pointer still: program $(echo "$compared_idle" | median) %; same moves: program" \
+        "$(field "$compared_moving" 1) %, X server $(field "$compared_moving" 2) %, together $c_sum %;" \
+        "program CPU per move $(field "$compared_moving" 4) us; $(field "$compared_moving" 5) samples/s," \
+        "$(field "$compared_moving" 6) block reads/s, $(field "$compared_moving" 7) notifications/s"
 fi
 if [ -n "$gpick" ]; then
     g_program=$(field "$gpick_moving" 1)

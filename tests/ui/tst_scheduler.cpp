@@ -70,6 +70,25 @@ private Q_SLOTS:
 
 private:
     void create(bool reportsChanges);
+    // Starts, takes the first sample and idles until the ticks rest.
+    void startAndRest()
+    {
+        create(true);
+        m_scheduler->start();
+        m_clock->tick();
+        idle(IdleTicks);
+        QVERIFY(m_scheduler->isResting());
+    }
+    // Idles until the ticks rest; a change `sinceSample` after the last sample then starts the next frame
+    // when the sample's frame ends.
+    void expectChangeStartsFrameAfter(std::chrono::milliseconds sinceSample)
+    {
+        idle(IdleTicks);
+        QVERIFY(m_scheduler->isResting());
+        m_clock->advance(sinceSample);
+        m_screen.setPointer(m_screen.pointerPosition().value_or(QPoint()) + QPoint(1, 1));
+        QCOMPARE(m_clock->firstDelay(), m_scheduler->framePeriod() - TickClock::Duration(sinceSample));
+    }
     void idle(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
@@ -327,11 +346,7 @@ void SchedulerTest::listensOnlyWhileResting()
 void SchedulerTest::changeAfterRestStartsAFrameAtOnce()
 {
     using namespace std::chrono;
-    create(true);
-    m_scheduler->start();
-    m_clock->tick();
-    idle(IdleTicks);
-    QVERIFY(m_scheduler->isResting());
+    startAndRest();
     m_clock->advance(milliseconds(500));
     m_screen.setPointer(QPoint(5, 5));
     QCOMPARE(m_clock->firstDelay(), TickClock::Duration::zero());
@@ -343,21 +358,13 @@ void SchedulerTest::changeAfterRestStartsAFrameAtOnce()
     QCOMPARE(m_clock->starts(), 2);
     m_clock->tick();
     QCOMPARE(m_samples, 3);
-    idle(IdleTicks);
-    QVERIFY(m_scheduler->isResting());
-    m_clock->advance(milliseconds(6));
-    m_screen.setPointer(QPoint(6, 6));
-    QCOMPARE(m_clock->firstDelay(), m_scheduler->framePeriod() - TickClock::Duration(milliseconds(6)));
+    expectChangeStartsFrameAfter(milliseconds(6));
 }
 
 void SchedulerTest::sampleNowTakesAFreshSampleForTheFrame()
 {
     using namespace std::chrono;
-    create(true);
-    m_scheduler->start();
-    m_clock->tick();
-    idle(IdleTicks);
-    QVERIFY(m_scheduler->isResting());
+    startAndRest();
     m_scheduler->markSampleDue();
     m_clock->advance(milliseconds(100));
     m_scheduler->sampleNow();
@@ -365,11 +372,7 @@ void SchedulerTest::sampleNowTakesAFreshSampleForTheFrame()
     // The due sample was that one.
     m_clock->tick();
     QCOMPARE(m_samples, 2);
-    idle(IdleTicks);
-    QVERIFY(m_scheduler->isResting());
-    m_clock->advance(milliseconds(1));
-    m_screen.setPointer(QPoint(8, 8));
-    QCOMPARE(m_clock->firstDelay(), m_scheduler->framePeriod() - TickClock::Duration(milliseconds(1)));
+    expectChangeStartsFrameAfter(milliseconds(1));
 }
 
 void SchedulerTest::notLiveRestListensWithoutTicking()
