@@ -1,6 +1,7 @@
 #include "app/MainFormLayout.h"
 
 #include "app/Fonts.h"
+#include "app/LiveLabel.h"
 #include "app/PanelStatusBar.h"
 #include "app/PictureBox.h"
 #include "app/ShapeBox.h"
@@ -38,8 +39,8 @@ constexpr Control Table[] = {
     { "img9", K::Swatch, { 70, 89, 20, 20 }, "", Inherited, nullptr },
     { "Shape1", K::Shape, { 108, 22, 127, 127 }, "", Inherited, nullptr },
     { "img_zoom", K::Picture, { 109, 23, 125, 125 }, "", Inherited, nullptr },
-    { "lab_xy", K::Label, { 11, 130, 60, 12 }, "[X,     Y]", Song12, nullptr },
-    { "lab_rgb", K::Label, { 13, 144, 30, 12 }, "R,G,B", Song12, nullptr },
+    { "lab_xy", K::LiveLabel, { 11, 130, 60, 12 }, "[X,     Y]", Song12, nullptr },
+    { "lab_rgb", K::LiveLabel, { 13, 144, 30, 12 }, "R,G,B", Song12, nullptr },
     { "ListBox", K::ListBox, { 240, 22, 129, 129 }, "", Sans12, nullptr },
     { "combox_rgb", K::ComboBox, { 5, 163, 101, 21 }, "", Inherited, nullptr },
     { "edt_rgb", K::Edit, { 109, 165, 125, 19 }, "", Inherited, nullptr },
@@ -80,6 +81,8 @@ QWidget* create(ControlKind kind, const QString& caption, QWidget* parent)
         return new ShapeBox(Qt::black, Qt::white, parent);
     case K::Label:
         return new QLabel(caption, parent);
+    case K::LiveLabel:
+        return new LiveLabel(caption, parent);
     case K::ListBox: {
         auto* list = new QListView(parent);
         list->setFrameShape(QFrame::NoFrame);

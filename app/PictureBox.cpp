@@ -10,7 +10,7 @@ PictureBox::PictureBox(QWidget* parent)
 void PictureBox::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    update();
+    pictureChanged();
 }
 
 QImage& PictureBox::canvas()
@@ -24,6 +24,10 @@ QImage& PictureBox::canvas()
 
 void PictureBox::pictureChanged()
 {
+    // A picture that covers the control hides what lies beneath: Qt need not paint that first.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+        !m_picture.hasAlphaChannel()
+            && QRect(QPoint(0, 0), m_picture.deviceIndependentSize().toSize()).contains(rect()));
     update();
 }
 
@@ -32,6 +36,7 @@ void PictureBox::clear()
     if (m_picture.isNull())
         return;
     m_picture = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ChromapickApplication.h"
 #include "app/Fonts.h"
+#include "app/LiveLabel.h"
 #include "app/MainFormLayout.h"
 #include "app/MainMenu.h"
 #include "app/PanelStatusBar.h"
@@ -60,7 +61,6 @@ TFormGetcolor* FormGetcolor = nullptr;
 namespace {
 
 constexpr int StatusBarHeight = 19;
-constexpr int SamplingIntervalMilliseconds = 1;
 
 template <typename T> T* designed(QWidget* client, const QString& name)
 {
@@ -72,29 +72,6 @@ template <typename T> T* designed(QWidget* client, const QString& name)
 template <typename T> T* designed(QWidget* client, const char* name)
 {
     return designed<T>(client, QString::fromLatin1(name));
-}
-
-// Shows the whole text: the label takes the size its text needs.
-void showWhole(QLabel* label, const QString& text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->resize(label->sizeHint());
-}
-
-// The text with every digit replaced by the font's widest one: at least as wide as any text of its form.
-QString widestDigits(const QString& text, const QFontMetrics& metrics)
-{
-    QChar widest = QLatin1Char('0');
-    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
-        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
-            widest = QChar(digit);
-    QString form = text;
-    for (QChar& c : form)
-        if (c.isDigit())
-            c = widest;
-    return form;
 }
 
 // Shows what a failing step throws in the standard error box; a slot must not let it reach Qt.
@@ -144,8 +121,7 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     setUpCapture();
 
     m_sampling = new SamplingScheduler(
-        m_state.ScreenDC(),
-        std::make_unique<IntervalTickClock>(this, QStringLiteral("TimeGetcolor"), SamplingIntervalMilliseconds),
+        m_state.ScreenDC(), std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
         [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return m_menu->Mhotkey->isChecked(); }, this);
     Timeads = new QTimer(this);
     Timeads->setObjectName(QStringLiteral("Timeads"));
@@ -195,8 +171,8 @@ void TFormGetcolor::bindControls()
             = designed<PictureBox>(m_client, QStringLiteral("img") + QString::number(n));
     Shape1 = designed<ShapeBox>(m_client, "Shape1");
     img_zoom = designed<PictureBox>(m_client, "img_zoom");
-    lab_xy = designed<QLabel>(m_client, "lab_xy");
-    lab_rgb = designed<QLabel>(m_client, "lab_rgb");
+    lab_xy = designed<LiveLabel>(m_client, "lab_xy");
+    lab_rgb = designed<LiveLabel>(m_client, "lab_rgb");
     ListBox = designed<QListView>(m_client, "ListBox");
     combox_rgb = designed<QComboBox>(m_client, "combox_rgb");
     edt_rgb = designed<QLineEdit>(m_client, "edt_rgb");
@@ -225,7 +201,10 @@ void TFormGetcolor::dressControls()
     for (const ExColor::NotationInfo& notation : ExColor::Notations)
         combox_rgb->addItem(UiText::fromUtf8(notation.label));
     combox_rgb->setCurrentIndex(0);
+    // The coordinates grow to the right from their designed width, never shrink below it and keep their
+    // height, so the text stays where it was designed; the width changes only with the text's form.
     lab_xy->setMinimumWidth(lab_xy->width());
+    lab_xy->setGrowth(LiveLabel::Growth::FitWidestDigits);
     StatusBar->addPanel(WebLinks::ProductPanelWidth, UiText::fromUtf8(WebLinks::ProductPanelText()));
     StatusBar->addPanel(
         WebLinks::MailPanelWidth, UiText::fromUtf8(WebLinks::MailPanelText(CHROMAPICK_SUPPORT_ADDRESS)));
@@ -450,31 +429,14 @@ std::optional<QRect> TFormGetcolor::SampleAtCursor(int n)
             = ExColor::ColorToNotation(ExColor::MakeColor(m_state.CurRed, m_state.CurGreen, m_state.CurBlue),
                 static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex()));
         if (text)
-            showWhole(lab_rgb, UiText::fromUtf8(*text));
-        showCoordinates(UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
+            lab_rgb->setText(UiText::fromUtf8(*text));
+        lab_xy->setText(UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
         return area;
     } catch (...) {
         // The sampler never reports: the next tick simply tries again.
         markSampleDue();
         return std::nullopt;
     }
-}
-
-void TFormGetcolor::showCoordinates(const QString& text)
-{
-    if (lab_xy->text() == text)
-        return;
-    lab_xy->setText(text);
-    // The coordinates change on every move and measuring text is dear: measure once for each length of
-    // text, for its widest digits. The label grows to the right from its designed width, never shrinks
-    // below it and keeps its height, so the text stays where it was designed.
-    if (text.size() == m_coordinatesLength)
-        return;
-    m_coordinatesLength = text.size();
-    const QMargins margins = lab_xy->contentsMargins();
-    const int needed = lab_xy->fontMetrics().horizontalAdvance(widestDigits(text, lab_xy->fontMetrics()))
-        + margins.left() + margins.right() + 2 * lab_xy->margin();
-    lab_xy->resize(needed, lab_xy->height());
 }
 
 void TFormGetcolor::DrawMagnifier(const QImage& square, int radius)
@@ -650,7 +612,7 @@ void TFormGetcolor::WMHotkey(std::uint32_t id)
         return;
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
     if (m_menu->Mhotkey->isChecked())
-        SampleAtCursor(m_state.HotkeySwatch);
+        m_sampling->sampleNow();
     InsertCapturedColor(lab_rgb->text(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
     m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);
     markSampleDue();

@@ -23,6 +23,7 @@
 
 class CapturedColorModel;
 class ColorFileDialogs;
+class LiveLabel;
 class MainMenu;
 class MSNVersion;
 class NoticeErrorBox;
@@ -140,7 +141,6 @@ private:
     Chromapick::ColorFormatter notationFormatter() const;
     // The area read, or nullopt when the pointer could not be read.
     std::optional<QRect> SampleAtCursor(int n);
-    void showCoordinates(const QString& text);
     void DrawMagnifier(const QImage& square, int radius);
     void paintSwatch(int n, QRgb color);
     void applyStaysOnTop(bool onTop);
@@ -161,7 +161,6 @@ private:
     std::uint32_t m_hotkeyIdsIssued = 0;
     ShortCut::TShortCut m_hotkeyShortCut = 0;
     QImage m_magnifiedSquare; // the square the magnifier shows now
-    qsizetype m_coordinatesLength = 0; // length of the coordinates text lab_xy was last measured for
     bool m_setUp = false;
     bool m_closeHandled = false;
     QPoint m_storedPosition; // Left and Top as the settings file holds them
@@ -178,8 +177,8 @@ private:
     PictureBox* Image1 = nullptr;
     ShapeBox* Shape1 = nullptr;
     PictureBox* img_zoom = nullptr;
-    QLabel* lab_xy = nullptr;
-    QLabel* lab_rgb = nullptr;
+    LiveLabel* lab_xy = nullptr;
+    LiveLabel* lab_rgb = nullptr;
     QListView* ListBox = nullptr;
     QComboBox* combox_rgb = nullptr;
     QLineEdit* edt_rgb = nullptr;

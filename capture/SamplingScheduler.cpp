@@ -4,43 +4,82 @@
 
 #include <QTimer>
 
-IntervalTickClock::IntervalTickClock(QObject* owner, const QString& name, int intervalMilliseconds)
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Duration = TickClock::Duration;
+
+Duration framePeriodOf(double refreshRate)
+{
+    const double rate = std::isfinite(refreshRate) && refreshRate >= 1 ? refreshRate : 60.0;
+    return Duration(std::llround(1e9 / rate));
+}
+
+} // namespace
+
+FrameTickClock::FrameTickClock(QObject* owner, const QString& name)
     : m_timer(new QTimer(owner))
 {
     m_timer->setObjectName(name);
-    m_timer->setInterval(intervalMilliseconds);
+    m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] {
-        if (m_handler)
-            m_handler();
-    });
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { timeout(); });
 }
 
-IntervalTickClock::~IntervalTickClock()
+FrameTickClock::~FrameTickClock()
 {
     delete m_timer;
 }
 
-void IntervalTickClock::setTickHandler(std::function<void()> handler)
+void FrameTickClock::setTickHandler(std::function<void()> handler)
 {
     m_handler = std::move(handler);
 }
 
-void IntervalTickClock::start()
+void FrameTickClock::start(Duration period, Duration firstDelay)
 {
-    if (m_timer)
-        m_timer->start();
+    m_period = period;
+    armFor(now() + std::max(firstDelay, Duration::zero()));
 }
 
-void IntervalTickClock::stop()
+void FrameTickClock::stop()
 {
     if (m_timer)
         m_timer->stop();
 }
 
-bool IntervalTickClock::isActive() const
+bool FrameTickClock::isActive() const
 {
     return m_timer && m_timer->isActive();
+}
+
+Duration FrameTickClock::now() const
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+void FrameTickClock::armFor(Duration deadline)
+{
+    if (!m_timer)
+        return;
+    m_deadline = deadline;
+    // Whole milliseconds, rounded up: a tick never comes before its deadline.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(deadline - now(), Duration::zero()));
+    m_timer->start(static_cast<int>(wait.count()));
+}
+
+void FrameTickClock::timeout()
+{
+    const Duration current = now();
+    Duration next = m_deadline + m_period;
+    if (next <= current)
+        next = current + m_period;
+    // Armed before the handler runs, so that the handler may stop the clock.
+    armFor(next);
+    if (m_handler)
+        m_handler();
 }
 
 SamplingScheduler::SamplingScheduler(Platform::ScreenSampler& screen, std::unique_ptr<TickClock> clock,
@@ -58,6 +97,7 @@ SamplingScheduler::SamplingScheduler(Platform::ScreenSampler& screen, std::uniqu
     , m_isLive(std::move(isLive))
     , m_policy(policy)
     , m_restingPoll(new QTimer(this))
+    , m_framePeriod(framePeriodOf(60.0))
 {
     m_restingPoll->setInterval(m_policy.restingPollMilliseconds);
     connect(m_restingPoll, &QTimer::timeout, this, &SamplingScheduler::restingPollTimer);
@@ -66,22 +106,31 @@ SamplingScheduler::SamplingScheduler(Platform::ScreenSampler& screen, std::uniqu
 
 SamplingScheduler::~SamplingScheduler()
 {
-    if (m_started)
-        m_screen.setChangeListener({});
+    if (!m_started)
+        return;
+    m_screen.listenForChanges(false);
+    m_screen.setChangeListener({});
 }
 
 void SamplingScheduler::start()
 {
-    markSampleDue();
-    m_clock->start();
+    m_sampleDue = true;
     m_started = true;
-    m_canRest = m_screen.setChangeListener([this] { resume(); });
+    m_canRest = m_screen.setChangeListener([this] { changeHeard(); });
+    startTicks(Duration::zero());
 }
 
 void SamplingScheduler::markSampleDue()
 {
     m_sampleDue = true;
     resume();
+}
+
+void SamplingScheduler::sampleNow()
+{
+    m_sampleDue = false;
+    m_idleTicks = 0;
+    takeSample();
 }
 
 void SamplingScheduler::tick()
@@ -92,6 +141,18 @@ void SamplingScheduler::tick()
     }
     m_idleTicks = 0;
     m_sampleDue = false;
+    takeSample();
+    // The pointer may have gone to a screen with another refresh rate.
+    const Duration period = framePeriodOf(m_screen.refreshRate());
+    if (period != m_framePeriod && m_clock->isActive()) {
+        m_framePeriod = period;
+        m_clock->start(period, period);
+    }
+}
+
+void SamplingScheduler::takeSample()
+{
+    m_lastSampleTime = m_clock->now();
     if (const std::optional<QRect> area = m_sample())
         m_watched = *area;
 }
@@ -101,15 +162,16 @@ bool SamplingScheduler::isResting() const
     return m_started && !m_clock->isActive();
 }
 
-// A 1 ms timer wakes the process a thousand times a second, which costs more than all the sampling
-// itself; so while nothing can change what a tick draws, the ticks rest.
 void SamplingScheduler::restWhenIdle()
 {
     // When not live a tick does nothing, so it may rest even when the screen cannot report changes.
-    if ((!m_canRest && m_isLive()) || ++m_idleTicks < m_policy.idleTicksBeforeRest)
+    const bool live = m_isLive();
+    if ((!m_canRest && live) || ++m_idleTicks < m_policy.idleTicksBeforeRest)
         return;
     m_clock->stop();
-    m_restingPoll->start();
+    if (live)
+        m_restingPoll->start();
+    m_screen.listenForChanges(true);
 }
 
 void SamplingScheduler::resume()
@@ -118,7 +180,28 @@ void SamplingScheduler::resume()
     if (!m_started || m_clock->isActive())
         return;
     m_restingPoll->stop();
-    m_clock->start();
+    m_screen.listenForChanges(false);
+    // A change after a rest starts a frame at once, unless the last sample is less than a frame old.
+    const Duration sinceSample = m_lastSampleTime ? m_clock->now() - *m_lastSampleTime : m_framePeriod;
+    startTicks(m_framePeriod - sinceSample);
+}
+
+void SamplingScheduler::startTicks(Duration firstDelay)
+{
+    m_framePeriod = framePeriodOf(m_screen.refreshRate());
+    m_clock->start(m_framePeriod, std::max(firstDelay, Duration::zero()));
+}
+
+void SamplingScheduler::changeHeard()
+{
+    if (m_isLive()) {
+        resume();
+        return;
+    }
+    // Nothing to show while not live: the change is dropped, and listening goes on so that the screen's
+    // events do not pile up unread.
+    m_screen.takeChanges(m_watched);
+    m_screen.listenForChanges(true);
 }
 
 void SamplingScheduler::restingPollTimer()

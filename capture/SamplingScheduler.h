@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,47 +14,64 @@ namespace Platform {
 class ScreenSampler;
 }
 
-// Where the live sampler's ticks come from: a clock the scheduler starts, stops and asks.
+// Where the live sampler's ticks come from: a clock the scheduler starts, stops and asks the time.
 class TickClock {
 public:
+    using Duration = std::chrono::nanoseconds;
+
     virtual ~TickClock() = default;
     // Called from the event loop on every tick while the clock runs.
     virtual void setTickHandler(std::function<void()> handler) = 0;
-    virtual void start() = 0;
+    // Ticks every `period` from now on, the first time after `firstDelay` (zero: at the next turn of the
+    // event loop).
+    virtual void start(Duration period, Duration firstDelay) = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
+    // A monotonic time.
+    virtual Duration now() const = 0;
 };
 
-// Ticks at a fixed interval from a precise QTimer, placed among the children of `owner` under `name`
-// (so that the window's timer keeps its name) and deleted with the clock.
-class IntervalTickClock : public TickClock {
+// Ticks on a schedule of deadlines one period apart from a precise single-shot QTimer, placed among the
+// children of `owner` under `name` (so that the window's timer keeps its name) and deleted with the clock.
+// The deadlines do not drift with late ticks, and a tick that came too late for its frame is not made up.
+class FrameTickClock : public TickClock {
 public:
-    IntervalTickClock(QObject* owner, const QString& name, int intervalMilliseconds);
-    ~IntervalTickClock() override;
-    IntervalTickClock(const IntervalTickClock&) = delete;
-    IntervalTickClock& operator=(const IntervalTickClock&) = delete;
+    FrameTickClock(QObject* owner, const QString& name);
+    ~FrameTickClock() override;
+    FrameTickClock(const FrameTickClock&) = delete;
+    FrameTickClock& operator=(const FrameTickClock&) = delete;
     void setTickHandler(std::function<void()> handler) override;
-    void start() override;
+    void start(Duration period, Duration firstDelay) override;
     void stop() override;
     bool isActive() const override;
+    Duration now() const override;
 
 private:
+    void timeout();
+    void armFor(Duration deadline);
+
     QPointer<QTimer> m_timer; // null once the owner has deleted it
     std::function<void()> m_handler;
+    Duration m_period {};
+    Duration m_deadline {};
 };
 
-// Decides when a tick of the live sampler samples, and lets the ticks rest while nothing can change what
-// a sample would show. A tick samples when a sample was asked for (markSampleDue) or the screen reports
-// a change of the area read last; otherwise it is idle. While sampling is live, after `idleTicksBeforeRest`
-// idle ticks in a row the clock stops, provided the screen reports its changes; the screen's change events,
-// a slow poll (for what only a query finds: a pointer moved over another client's window) and
-// markSampleDue start it again. While sampling is not live (the drag method) ticks do nothing and rest.
+// Decides when the live sampler samples: at most once per display frame (the refresh rate of the screen
+// under the pointer), and not at all while nothing can change what a sample would show.
+//
+// A tick samples when a sample was asked for (markSampleDue) or the screen reports a change of the area
+// read last; everything that happened since the previous tick is thus coalesced into one sample. The first
+// change after a rest starts a frame at once (when the last sample is a frame old), so nothing is shown
+// later than a frame after it happened. After `idleTicksBeforeRest` idle ticks in a row the clock stops,
+// provided the screen reports its changes, and the screen is asked to listen: its change event, a slow
+// poll (for what only a query finds: a pointer moved over another client's window) and markSampleDue
+// start the ticks again. While sampling is not live (the drag method) ticks do nothing and rest.
 class SamplingScheduler : public QObject {
     Q_OBJECT
 
 public:
     struct Policy {
-        int idleTicksBeforeRest = 50;
+        int idleTicksBeforeRest = 3;
         int restingPollMilliseconds = 50;
     };
     // Takes one sample and gives the screen area it read, or nullopt when it read none (the pointer
@@ -69,11 +87,14 @@ public:
         LiveTest isLive, Policy policy, QObject* parent = nullptr);
     ~SamplingScheduler() override;
 
-    // Starts the clock with a sample due and listens to the screen's change events.
+    // Starts the ticks with a sample due and listens to the screen's change events while they rest.
     void start();
     // Makes the next tick sample even when the screen saw no change: for every change of what a sample
     // shows (swatch number, notation, zoom, capture method, a clear, a failed sample).
     void markSampleDue();
+    // Takes a sample at once, whatever the ticks do: for a capture, which must not take a value up to a
+    // frame old. Counts as the sample of the current frame.
+    void sampleNow();
     // One tick of the clock.
     void tick();
 
@@ -82,10 +103,15 @@ public:
     bool isResting() const;
     // The area the last sample read: what the next idle tick asks the screen about.
     QRect watchedArea() const { return m_watched; }
+    // One frame of the screen under the pointer, as last read from it.
+    TickClock::Duration framePeriod() const { return m_framePeriod; }
 
 private:
+    void takeSample();
     void restWhenIdle();
     void resume();
+    void startTicks(TickClock::Duration firstDelay);
+    void changeHeard();
     void restingPollTimer();
 
     Platform::ScreenSampler& m_screen;
@@ -99,4 +125,6 @@ private:
     bool m_sampleDue = false;
     bool m_canRest = false; // the screen reports its changes
     int m_idleTicks = 0;
+    TickClock::Duration m_framePeriod;
+    std::optional<TickClock::Duration> m_lastSampleTime;
 };

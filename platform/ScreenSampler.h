@@ -50,15 +50,25 @@ public:
     // Implementations without change events always answer true.
     virtual bool takeChanges(const QRect& watched) = 0;
 
-    // Asks to be called back, from the event loop, whenever something arrives that may make the next
-    // takeChanges() (with the area of the last call) answer true; a pointer moved over another client's
-    // window is the exception: only takeChanges() itself finds that out. Returns false when the
-    // implementation cannot tell, and then never calls back: the caller has to keep asking.
+    // Sets who is told, from the event loop, that something arrived that may make the next takeChanges()
+    // (with the area of the last call) answer true, while listening is on (listenForChanges); a pointer
+    // moved over another client's window is the exception: only takeChanges() itself finds that out.
+    // Returns false when the implementation cannot tell, and then never calls back: the caller has to keep
+    // asking.
     virtual bool setChangeListener(std::function<void()> listener)
     {
         (void)listener;
         return false;
     }
+
+    // On: the listener is called once, for the first batch of events that holds a change, and listening
+    // then ends by itself. Off (the default; for as long as the caller asks takeChanges() on its own
+    // ticks): nothing wakes the caller, and what arrives waits for the next takeChanges(). One change is
+    // thus heard once, however many events it raises.
+    virtual void listenForChanges(bool on) { (void)on; }
+
+    // The refresh rate of the screen (monitor) under the pointer, in Hz; 60 when it is not known.
+    virtual double refreshRate() { return 60.0; }
 
     // Size of the virtual screen in device pixels.
     virtual QRect screenGeometry() = 0;

@@ -6,12 +6,16 @@
 #include <QSocketNotifier>
 
 #include <xcb/damage.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <utility>
 
 namespace Platform {
@@ -22,6 +26,17 @@ namespace {
 constexpr int maxDamageRects = 32;
 // The safety poll that catches warps no event reports.
 constexpr qint64 pointerPollMilliseconds = 50;
+// Around the guessed pointer position, wide enough for a pointer moved quickly since it was last seen.
+constexpr int guessMargin = 16;
+// The largest square the live sampler reads (radius 21) with the margin, in 32-bit pixels: the shared
+// segment's size. Larger reads go the plain way.
+constexpr int sharedSide = 2 * 21 + 2 * guessMargin;
+constexpr double unknownRefreshRate = 60.0;
+
+int fromFixed1616(int32_t value)
+{
+    return value >> 16;
+}
 
 const xcb_visualtype_t* visualOf(const xcb_screen_t* screen)
 {
@@ -132,6 +147,8 @@ X11ScreenSampler::X11ScreenSampler(const QByteArray& displayName)
     m_format = pixelFormatOf(m_connection, screen);
     m_decodable = m_format.bitsPerPixel != 0;
     setUpEvents();
+    if (m_decodable)
+        setUpSharedMemory();
     // The pointer poll compares against this first position.
     queryPointer();
 }
@@ -139,6 +156,7 @@ X11ScreenSampler::X11ScreenSampler(const QByteArray& displayName)
 X11ScreenSampler::~X11ScreenSampler()
 {
     m_notifier.reset();
+    stopSharingMemory();
     if (m_connection != nullptr)
         xcb_disconnect(m_connection);
 }
@@ -155,7 +173,21 @@ void X11ScreenSampler::setUpEvents()
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &rootEvents);
     if (QCoreApplication::instance() != nullptr) {
         m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        m_notifier->setEnabled(false);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drainEvents(); });
+    }
+
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
+    if (randr != nullptr && randr->present) {
+        // GetScreenResourcesCurrent needs 1.3.
+        XcbReply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(m_connection, xcb_randr_query_version(m_connection, 1, 3), nullptr));
+        if (version && (version->major_version > 1 || version->minor_version >= 3)) {
+            m_hasRandr = true;
+            m_randrFirstEvent = randr->first_event;
+            xcb_randr_select_input(
+                m_connection, m_root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+        }
     }
 
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(m_connection, &xcb_input_id);
@@ -194,6 +226,45 @@ void X11ScreenSampler::setUpEvents()
     m_changeEvents = true;
 }
 
+void X11ScreenSampler::setUpSharedMemory()
+{
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
+    if (shm == nullptr || !shm->present)
+        return;
+    const std::size_t size = static_cast<std::size_t>(sharedSide) * sharedSide * 4;
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0)
+        return;
+    void* data = shmat(id, nullptr, 0);
+    if (data == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return;
+    }
+    const uint32_t segment = xcb_generate_id(m_connection);
+    // A remote server, or one in another IPC namespace, refuses the attach.
+    const XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, static_cast<uint32_t>(id), 0)));
+    // Marked for removal at once: it goes when both sides have detached, even if we crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        shmdt(data);
+        return;
+    }
+    m_shm = { segment, static_cast<uint8_t*>(data), size };
+}
+
+void X11ScreenSampler::stopSharingMemory()
+{
+    if (m_shm.segment == 0)
+        return;
+    if (isConnected()) {
+        xcb_shm_detach(m_connection, m_shm.segment);
+        xcb_flush(m_connection);
+    }
+    shmdt(m_shm.data);
+    m_shm = SharedSegment();
+}
+
 void X11ScreenSampler::drainEvents()
 {
     if (m_connection == nullptr)
@@ -203,9 +274,19 @@ void X11ScreenSampler::drainEvents()
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if (generic->extension == m_inputOpcode
-                && (generic->event_type == XCB_INPUT_RAW_MOTION || generic->event_type == XCB_INPUT_MOTION))
+            if (generic->extension != m_inputOpcode)
+                continue;
+            if (generic->event_type == XCB_INPUT_RAW_MOTION) {
                 m_pointerMoved = true;
+            } else if (generic->event_type == XCB_INPUT_MOTION) {
+                m_pointerMoved = true;
+                // The newest position: where the next block read should look.
+                const auto* motion = reinterpret_cast<const xcb_input_motion_event_t*>(event);
+                // An event raised before the server answered our last pointer query is older than that answer.
+                const bool newerThanQuery = static_cast<int32_t>(motion->full_sequence - m_pointerQuerySequence) >= 0;
+                if (motion->root == m_root && newerThanQuery)
+                    m_lastPointer = QPoint(fromFixed1616(motion->root_x), fromFixed1616(motion->root_y));
+            }
         } else if (m_changeEvents && type == m_damageFirstEvent + XCB_DAMAGE_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
             m_damaged += QRect(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
@@ -217,14 +298,28 @@ void X11ScreenSampler::drainEvents()
                 m_rootWidth = configure->width;
                 m_rootHeight = configure->height;
                 m_changedOtherwise = true;
+                m_crtcsStale = true;
             }
+        } else if (m_hasRandr
+            && (type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY
+                || type == m_randrFirstEvent + XCB_RANDR_NOTIFY)) {
+            m_crtcsStale = true;
         }
     }
-    if (m_listener && (m_changedOtherwise || m_pointerMoved || m_damaged.intersects(m_watched)))
+    if (m_listening && m_listener && hasPendingChange()) {
+        // Once per batch, and once until the caller listens again: it now asks takeChanges() itself.
+        listenForChanges(false);
+        m_counter.add(SampleCounter::Count::Wakeups);
         m_listener();
+    }
     // A broken connection stays readable for ever; stop listening to it.
     if (m_notifier && xcb_connection_has_error(m_connection))
         m_notifier->setEnabled(false);
+}
+
+bool X11ScreenSampler::hasPendingChange() const
+{
+    return m_changedOtherwise || m_pointerMoved || m_damaged.intersects(m_watched);
 }
 
 std::optional<QPoint> X11ScreenSampler::queryPointer()
@@ -236,6 +331,7 @@ std::optional<QPoint> X11ScreenSampler::queryPointer()
 
 std::optional<QPoint> X11ScreenSampler::takePointerReply(uint32_t sequence)
 {
+    m_pointerQuerySequence = sequence;
     XcbReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(m_connection, xcb_query_pointer_cookie_t { sequence }, nullptr));
     m_sincePointerRead.start();
@@ -254,30 +350,45 @@ std::optional<QPoint> X11ScreenSampler::pointerPosition()
 
 uint32_t X11ScreenSampler::requestImage(const QRect& inside)
 {
-    return xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
-        static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()), static_cast<uint16_t>(inside.height()),
-        ~0u)
-        .sequence;
+    m_counter.add(SampleCounter::Count::BlockReads);
+    const auto x = static_cast<int16_t>(inside.x());
+    const auto y = static_cast<int16_t>(inside.y());
+    const auto width = static_cast<uint16_t>(inside.width());
+    const auto height = static_cast<uint16_t>(inside.height());
+    m_lastReadShared = m_shm.segment != 0 && m_format.bitsPerPixel == 32
+        && static_cast<std::size_t>(inside.width()) * inside.height() * 4 <= m_shm.size;
+    if (m_lastReadShared)
+        return xcb_shm_get_image(
+            m_connection, m_root, x, y, width, height, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm.segment, 0)
+            .sequence;
+    return xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, x, y, width, height, ~0u).sequence;
 }
 
 bool X11ScreenSampler::takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image)
 {
-    xcb_generic_error_t* rawError = nullptr;
-    XcbReply<xcb_get_image_reply_t> reply(
-        xcb_get_image_reply(m_connection, xcb_get_image_cookie_t { sequence }, &rawError));
-    const XcbReply<xcb_generic_error_t> error(rawError);
-    if (!reply)
-        return false;
-
     const int pad = m_format.scanlinePad;
     const int stride = (fetched.width() * m_format.bitsPerPixel + pad - 1) / pad * pad / 8;
-    const int length = xcb_get_image_data_length(reply.get());
-    if (length < stride * fetched.height())
-        return false;
+    const uint8_t* pixels = nullptr;
+    XcbReply<xcb_get_image_reply_t> plainReply;
+    xcb_generic_error_t* rawError = nullptr;
+    if (m_lastReadShared) {
+        XcbReply<xcb_shm_get_image_reply_t> reply(
+            xcb_shm_get_image_reply(m_connection, xcb_shm_get_image_cookie_t { sequence }, &rawError));
+        const XcbReply<xcb_generic_error_t> error(rawError);
+        if (!reply || reply->size < static_cast<uint32_t>(stride * fetched.height()))
+            return false;
+        pixels = m_shm.data;
+    } else {
+        plainReply.reset(xcb_get_image_reply(m_connection, xcb_get_image_cookie_t { sequence }, &rawError));
+        const XcbReply<xcb_generic_error_t> error(rawError);
+        if (!plainReply || xcb_get_image_data_length(plainReply.get()) < stride * fetched.height())
+            return false;
+        pixels = xcb_get_image_data(plainReply.get());
+    }
     // Only the wanted part is decoded; every supported pixel size is a whole number of bytes.
     const QRect wanted = area & fetched;
-    const uint8_t* data = xcb_get_image_data(reply.get()) + (wanted.y() - fetched.y()) * stride
-        + (wanted.x() - fetched.x()) * (m_format.bitsPerPixel / 8);
+    const uint8_t* data
+        = pixels + (wanted.y() - fetched.y()) * stride + (wanted.x() - fetched.x()) * (m_format.bitsPerPixel / 8);
     decode(m_format, data, stride, wanted.size(), image, wanted.topLeft() - area.topLeft());
     return true;
 }
@@ -301,13 +412,15 @@ QImage X11ScreenSampler::grab(const QRect& area)
 
 ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
 {
+    m_counter.add(SampleCounter::Count::Samples);
+    // The motion that came since the last look tells where the pointer is now.
+    drainEvents();
     if (!isConnected() || !m_decodable || !m_lastPointer)
         return ScreenSampler::sampleAtPointer(radius);
 
-    // Wide enough for a pointer moved quickly between two ticks a millisecond apart.
-    constexpr int margin = 16;
     const QRect screen(0, 0, m_rootWidth, m_rootHeight);
-    const QRect guess = SampleArea(*m_lastPointer, radius).adjusted(-margin, -margin, margin, margin);
+    const QRect guess
+        = SampleArea(*m_lastPointer, radius).adjusted(-guessMargin, -guessMargin, guessMargin, guessMargin);
     const QRect fetched = guess & screen;
     const uint32_t pointerSequence = xcb_query_pointer(m_connection, m_root).sequence;
     const uint32_t imageSequence = fetched.isEmpty() ? 0 : requestImage(fetched);
@@ -355,6 +468,81 @@ bool X11ScreenSampler::setChangeListener(std::function<void()> listener)
 {
     m_listener = std::move(listener);
     return m_changeEvents && isConnected();
+}
+
+void X11ScreenSampler::listenForChanges(bool on)
+{
+    m_listening = on && m_changeEvents && isConnected();
+    if (m_notifier)
+        m_notifier->setEnabled(m_listening);
+    if (!m_listening || !m_listener)
+        return;
+    // What came since the caller last asked would not wake the notifier again once xcb has read it.
+    QMetaObject::invokeMethod(
+        m_notifier.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
+}
+
+std::optional<double> X11ScreenSampler::modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags)
+{
+    double lines = vTotal;
+    if ((flags & XCB_RANDR_MODE_FLAG_DOUBLE_SCAN) != 0)
+        lines *= 2;
+    if ((flags & XCB_RANDR_MODE_FLAG_INTERLACE) != 0)
+        lines /= 2;
+    if (dotClock == 0 || hTotal <= 0 || lines <= 0)
+        return std::nullopt;
+    const double rate = dotClock / (hTotal * lines);
+    if (rate < 1 || rate > 1000)
+        return std::nullopt;
+    return rate;
+}
+
+void X11ScreenSampler::loadCrtcs()
+{
+    m_crtcsStale = false;
+    m_crtcs.clear();
+    if (!m_hasRandr || !isConnected())
+        return;
+    XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
+        m_connection, xcb_randr_get_screen_resources_current(m_connection, m_root), nullptr));
+    if (!resources)
+        return;
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
+    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+    const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
+    const int modeCount = xcb_randr_get_screen_resources_current_modes_length(resources.get());
+    std::vector<xcb_randr_get_crtc_info_cookie_t> cookies;
+    for (int index = 0; index < crtcCount; ++index)
+        cookies.push_back(xcb_randr_get_crtc_info(m_connection, crtcs[index], resources->config_timestamp));
+    for (const xcb_randr_get_crtc_info_cookie_t cookie : cookies) {
+        XcbReply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(m_connection, cookie, nullptr));
+        if (!info || info->mode == XCB_NONE || info->width == 0 || info->height == 0)
+            continue;
+        Crtc crtc { QRect(info->x, info->y, info->width, info->height), std::nullopt };
+        for (int index = 0; index < modeCount; ++index) {
+            const xcb_randr_mode_info_t& mode = modes[index];
+            if (mode.id == info->mode)
+                crtc.refreshRate = modeRefreshRate(mode.dot_clock, mode.htotal, mode.vtotal, mode.mode_flags);
+        }
+        m_crtcs.push_back(crtc);
+    }
+}
+
+double X11ScreenSampler::refreshRate()
+{
+    // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
+    if (m_crtcsStale)
+        loadCrtcs();
+    if (m_crtcs.empty())
+        return unknownRefreshRate;
+    const Crtc* shown = &m_crtcs.front();
+    for (const Crtc& crtc : m_crtcs) {
+        if (m_lastPointer && crtc.area.contains(*m_lastPointer)) {
+            shown = &crtc;
+            break;
+        }
+    }
+    return shown->refreshRate.value_or(unknownRefreshRate);
 }
 
 QRect X11ScreenSampler::screenGeometry()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QRegion>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -16,15 +20,19 @@ namespace Platform {
 
 // The screen of an X11 display, read through a connection of its own (xcb), separate from Qt's.
 //
-// A connection of our own keeps the sampler's events (XInput 2 motion, DAMAGE) and its blocking replies
-// out of Qt's event stream: nothing else sees or filters them, and the sampler works the same under any
-// Qt platform plugin. A QSocketNotifier on the connection drains events whenever they arrive, so they
-// never pile up while nobody asks; takeChanges() drains the rest without a round trip.
+// A connection of our own keeps the sampler's events (XInput 2 motion, DAMAGE, RandR) and its blocking
+// replies out of Qt's event stream: nothing else sees or filters them, and the sampler works the same under
+// any Qt platform plugin. The connection is watched (a QSocketNotifier) only while the caller listens for
+// changes, that is while its ticks rest; while they are due, events wait in the socket and takeChanges()
+// reads them all at once, so a burst of motion and of damage (our own repaint's included) wakes nobody.
 //
 // Change detection: XInput 2 raw motion on the root reports every device move, XInput 2 motion on the root
-// reports warps over the bare root, and a pointer query at most every 50 ms (only when nothing else
-// changed) catches warps over other clients' windows. DAMAGE on the root reports drawing in any window, in
-// root coordinates. Without XInput 2 or DAMAGE, takeChanges() always answers true.
+// reports warps over the bare root (with the position), and a pointer query at most every 50 ms (only when
+// nothing else changed) catches warps over other clients' windows. DAMAGE on the root reports drawing in
+// any window, in root coordinates. Without XInput 2 or DAMAGE, takeChanges() always answers true.
+//
+// Block reads go through MIT-SHM when the server shares memory with us (a local server), into a segment
+// the size of the largest square the live sampler reads, and as plain GetImage replies otherwise.
 class X11ScreenSampler : public ScreenSampler {
 public:
     // `displayName` empty: the display named by $DISPLAY.
@@ -42,12 +50,25 @@ public:
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
     // One round trip in the usual case: the pointer query and a read of a square a little larger than
-    // needed around where the pointer was last seen go out together; only a pointer that moved further
-    // than the margin costs a second read.
+    // needed around where the pointer was last seen (the newest motion event's position, where one came)
+    // go out together; only a pointer that moved further than the margin costs a second read.
     PointerSample sampleAtPointer(int radius) override;
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
+    void listenForChanges(bool on) override;
+    // From RandR: the mode of the CRTC that shows the pointer (or the first one), re-read after RandR
+    // reports a change.
+    double refreshRate() override;
     QRect screenGeometry() override;
+
+    // True when block reads go through shared memory.
+    bool usesSharedMemory() const { return m_shm.segment != 0; }
+    // Reads blocks as plain GetImage replies from now on, even where shared memory would work.
+    void stopSharingMemory();
+
+    // The refresh rate, in Hz, of a mode with these timings and RandR mode flags; nullopt when they give
+    // none (a zero clock or total, as virtual servers report) or an implausible one.
+    static std::optional<double> modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags);
 
     // How the server lays out one pixel of the root window in a ZPixmap image.
     struct PixelFormat {
@@ -60,10 +81,24 @@ public:
     };
 
 private:
+    struct Crtc {
+        QRect area;
+        std::optional<double> refreshRate;
+    };
+    struct SharedSegment {
+        uint32_t segment = 0; // the server's name for it; 0 without shared memory
+        uint8_t* data = nullptr;
+        std::size_t size = 0;
+    };
+
     void setUpEvents();
+    void setUpSharedMemory();
     void drainEvents();
+    bool hasPendingChange() const;
+    void loadCrtcs();
     std::optional<QPoint> queryPointer();
     std::optional<QPoint> takePointerReply(uint32_t sequence);
+    // Sends the read of `inside` (through shared memory when it fits the segment); takeImageReply decodes it.
     uint32_t requestImage(const QRect& inside);
     // The pixels of `area` from the reply to requestImage(fetched); false when the reply is missing or short.
     bool takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image);
@@ -78,8 +113,15 @@ private:
     bool m_changeEvents = false;
     uint8_t m_inputOpcode = 0;
     uint8_t m_damageFirstEvent = 0;
+    uint8_t m_randrFirstEvent = 0;
+    bool m_hasRandr = false;
     uint32_t m_damage = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_listening = false;
+    SharedSegment m_shm;
+    bool m_lastReadShared = false; // how the request of the pending block read went out
+    std::vector<Crtc> m_crtcs;
+    bool m_crtcsStale = true;
 
     // What happened since the last takeChanges(); the first call always answers true.
     bool m_changedOtherwise = true;
@@ -87,8 +129,11 @@ private:
     QRegion m_damaged;
     QRect m_watched; // the area of the last takeChanges()
     std::function<void()> m_listener;
+    // Where the pointer was last seen: by a query or by the newest motion event that carries a position.
     std::optional<QPoint> m_lastPointer;
+    uint32_t m_pointerQuerySequence = 0; // of the query that answered last
     QElapsedTimer m_sincePointerRead;
+    SampleCounter m_counter;
 };
 
 } // namespace Platform

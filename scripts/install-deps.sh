@@ -1,15 +1,19 @@
 #!/bin/sh
-# Installs the Debian/Ubuntu packages that a build needs: "run" for the program, "test" for every test too.
+# Installs the Debian/Ubuntu packages that a build needs: "run" for the program, "test" for every test too,
+# "bench" for the tests and tests/bench/measure-program.sh (gpick to compare with, perf to profile).
 set -eu
 purpose=${1:-run}
 
 packages="build-essential cmake ninja-build pkg-config git qt6-base-dev libxcb1-dev libxcb-keysyms1-dev
-libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev x11proto-dev
+libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev x11proto-dev
 qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils librsvg2-bin qt6-translations-l10n"
-if [ "$purpose" = test ]; then
+if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
 time jwm libsm-dev libice-dev perl desktop-file-utils appstream"
+fi
+if [ "$purpose" = bench ]; then
+    packages="$packages gpick linux-perf"
 fi
 
 missing=""

@@ -73,11 +73,20 @@ bool FakeScreenSampler::setChangeListener(std::function<void()> listener)
     return m_reportsChanges;
 }
 
+void FakeScreenSampler::listenForChanges(bool on)
+{
+    m_listening = on;
+    if (on && m_changed)
+        changed();
+}
+
 void FakeScreenSampler::changed()
 {
     m_changed = true;
-    if (m_reportsChanges && m_listener)
-        m_listener();
+    if (!m_reportsChanges || !m_listener || !m_listening)
+        return;
+    m_listening = false;
+    m_listener();
 }
 
 QRect FakeScreenSampler::screenGeometry()

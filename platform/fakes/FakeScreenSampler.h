@@ -19,9 +19,11 @@ public:
     // false: grab() fails with a null image.
     void setReadable(bool readable);
 
-    // true: setChangeListener() accepts a listener and every change above calls it, as a sampler with
-    // change events does. Off by default: the caller then has to keep asking takeChanges().
+    // true: setChangeListener() accepts a listener, and the first change above while the caller listens
+    // calls it (once, as a sampler with change events does). Off by default: the caller then has to keep
+    // asking takeChanges().
     void setReportsChanges(bool reports) { m_reportsChanges = reports; }
+    void setRefreshRate(double hertz) { m_refreshRate = hertz; }
 
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
@@ -29,13 +31,25 @@ public:
     // first call).
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
+    // A change already waiting when listening starts is told at once.
+    void listenForChanges(bool on) override;
+    double refreshRate() override { return m_refreshRate; }
     QRect screenGeometry() override;
+
+    bool isListening() const { return m_listening; }
+    // Samples taken through sampleAtPointer().
+    int sampleCount() const { return m_sampleCount; }
 
     int grabCount() const { return m_grabCount; }
     int pointerQueryCount() const { return m_pointerQueryCount; }
     int takeChangesCount() const { return m_takeChangesCount; }
     // `watched` of the last takeChanges() call.
     QRect lastWatched() const { return m_lastWatched; }
+    PointerSample sampleAtPointer(int radius) override
+    {
+        ++m_sampleCount;
+        return ScreenSampler::sampleAtPointer(radius);
+    }
 
 private:
     void changed();
@@ -49,6 +63,9 @@ private:
     int m_takeChangesCount = 0;
     QRect m_lastWatched;
     bool m_reportsChanges = false;
+    bool m_listening = false;
+    double m_refreshRate = 60.0;
+    int m_sampleCount = 0;
     std::function<void()> m_listener;
 };
 

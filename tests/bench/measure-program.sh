@@ -1,9 +1,14 @@
 #!/bin/sh
 # Figures of the running program on a private Xvfb (1920 x 1080 x 24, -noreset), medians of RUNS runs
-# (default 5), each on a fresh server and an empty configuration:
+# (default 3), each on a fresh server and an empty configuration:
 #   - exec to a viewable main window, and resident memory (VmRSS) 5 s after exec;
 #   - CPU of the program and of the X server over 10 s with the pointer still, then over 10 s with the
-#     pointer warped 200 times a second over the bare root (xdotool's own CPU is not counted);
+#     pointer moved 200 times a second by XTest motion over the bare root (as a real mouse moves it: raw,
+#     XInput 2 and core motion; a warp raises less), with moves, samples, block reads and change
+#     notifications a second (counted by the program itself through CHROMAPICK_SAMPLE_COUNTER) and the
+#     program's CPU per move; the mover's own CPU is not counted;
+#   - in the same run and with the same moves, the X server alone (no client: the floor) and gpick's live
+#     picker (`gpick --pick`) when gpick is installed (scripts/install-deps.sh bench), and the ratio;
 #   - CPU time of one due tick through the main window with the X11 sampler (program_tick_bench), and what
 #     it is made of: the window's own work on prepared pixels (ui_sampler_bench) and the client side of its
 #     two X11 reads, the pointer query and the 42 x 42 block (x11_sampler_bench).
@@ -11,11 +16,14 @@
 # Usage: tests/bench/measure-program.sh [BUILD_DIR]
 # BUILD_DIR (default build/bench) is configured here when it has no cache yet, as a Release build with the
 # benchmarks: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON
+# The program's environment passes through. COMPARE_ENV="NAME=value ..." and/or COMPARE_PROGRAM=path (another
+# build of chromapick, e.g. an older one) measure, in each run and under the same moves, a second program
+# side by side: this one with that environment, or that build.
 # shellcheck disable=SC2046 # "set -- $(...)" splits figures into the positional parameters on purpose
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-$source_dir/build/bench}
-runs=${RUNS:-5}
+runs=${RUNS:-3}
 # shellcheck source-path=SCRIPTDIR/../e2e
 . "$source_dir/tests/e2e/xvfb-lib.sh"
 
@@ -24,14 +32,18 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 fi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")
 [ "$build_type" = Release ] || echo "warning: $build_dir is a '$build_type' build, not Release" >&2
-cmake --build "$build_dir" --target chromapick Linkprobe program_tick_bench ui_sampler_bench x11_sampler_bench >/dev/null
+cmake --build "$build_dir" --target chromapick Linkprobe program_tick_bench ui_sampler_bench x11_sampler_bench \
+    xtest_mover >/dev/null
 bin_dir="$build_dir/bin"
 
 e2e_setup
-e2e_need Xvfb xdotool xsetroot awk
+e2e_need Xvfb xdotool xsetroot awk od
 title="Chromapick1.4.6.133"
 clock_ticks=$(getconf CLK_TCK)
+move_rate=200
 moves=2200 # 11 s at 200 a second: covers the 10 s window after half a second of warm-up
+gpick=""
+command -v gpick >/dev/null 2>&1 && gpick=gpick
 
 now() {
     date +%s.%N
@@ -46,13 +58,37 @@ cpu_percent() {
     echo "$1 $2" | awk -v hz="$clock_ticks" '{ t = $4 - $1; printf "%.2f %.2f\n", 100 * ($5 - $2) / hz / t, 100 * ($6 - $3) / hz / t }'
 }
 
+# "time program-ticks server-ticks"; a program of "-" (none) counts 0.
 snapshot() {
-    echo "$(now) $(e2e_cpu_ticks "$1") $(e2e_cpu_ticks "$XVFB_PID")"
+    program_ticks=0
+    [ "$1" = - ] || program_ticks=$(e2e_cpu_ticks "$1")
+    echo "$(now) $program_ticks $(e2e_cpu_ticks "$XVFB_PID")"
 }
 
-# One xdotool process warping the pointer `moves` times, one pixel at a time over the bare root, 5 ms apart.
-pointer_path() {
-    awk -v n="$moves" 'BEGIN { for (i = 0; i < n; i++) printf "mousemove %d %d sleep 0.005 ", 1000 + i % 700, 700 + (i / 700) % 200 }'
+# The program's counts (samples, block reads, notifications), or zeros without the file.
+counts() {
+    if [ -s "$counter" ]; then od -An -tu8 -w24 "$counter" | awk '{ print $1, $2, $3 }'; else echo 0 0 0; fi
+}
+
+# Moves the pointer by XTest for 11 s and measures 10 s of it; prints "program% server% moves/s us/move
+# samples/s reads/s notifications/s" for process $1 ("-": none).
+measure_moving() {
+    e2e_spawn "$E2E_TMP/mover.log" "$bin_dir/xtest_mover" "$move_rate" "$moves"
+    mover=$E2E_PID
+    sleep 0.5
+    before=$(snapshot "$1")
+    counts_before=$(counts)
+    sleep 10
+    after=$(snapshot "$1")
+    counts_after=$(counts)
+    e2e_wait_exit "$mover" 30 || e2e_fail "xtest_mover did not finish its moves"
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "xtest_mover failed: $(cat "$E2E_TMP/mover.log")"
+    rate=$(awk '/^moves/ { printf "%.1f", $2 / $4 }' "$E2E_TMP/mover.log")
+    set -- $(cpu_percent "$before" "$after")
+    echo "$1 $2 $rate $before $after $counts_before $counts_after" | awk -v hz="$clock_ticks" '{
+        t = $7 - $4
+        printf "%s %s %s %.1f %.1f %.1f %.1f\n", $1, $2, $3, 1e6 * ($8 - $5) / hz / ($3 * t),
+            ($13 - $10) / t, ($14 - $11) / t, ($15 - $12) / t }'
 }
 
 printf '#define checker_width 2\n#define checker_height 2\nstatic unsigned char checker_bits[] = {\n   0x01, 0x02};\n' \
@@ -68,15 +104,29 @@ stop_xvfb() {
     XVFB_PID=""
 }
 
-map_ms="" rss_kib="" idle_program="" idle_server="" moving_program="" moving_server="" move_rate="" per_move_us=""
+stop_client() {
+    kill "$1"
+    e2e_wait_exit "$1" 10 || e2e_fail "$2 did not end on SIGTERM"
+}
+
+# Each list holds one figure a run; "moving_*" lists hold measure_moving's seven fields a run, one word each.
+map_ms="" rss_kib="" idle_program="" idle_server=""
+moving="" floor="" gpick_moving="" compared_moving="" compared_idle=""
+compared_program=${COMPARE_PROGRAM:-$bin_dir/chromapick}
+compared_name=""
+[ -n "${COMPARE_PROGRAM:-}${COMPARE_ENV:-}" ] && compared_name="$compared_program ${COMPARE_ENV:-}"
+field() {
+    echo "$1" | tr ' ' '\n' | grep . | awk -v f="$2" '(NR - 1) % 7 == f - 1' | median
+}
 run=1
 while [ "$run" -le "$runs" ]; do
     start_server
     rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
-    xdotool mousemove 1500 800
+    xdotool mousemove 1000 700
+    counter="$E2E_TMP/counts.$run"
 
     started=$(now)
-    e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
+    e2e_spawn "$E2E_TMP/program.log" env CHROMAPICK_SAMPLE_COUNTER="$counter" "$bin_dir/chromapick"
     program=$E2E_PID
     # Polls without pausing: each look costs a process start, a few milliseconds at most.
     until xdotool search --onlyvisible --pid "$program" --name "^$title\$" >/dev/null 2>&1; do
@@ -94,26 +144,39 @@ while [ "$run" -le "$runs" ]; do
     idle_program="$idle_program $1"
     idle_server="$idle_server $2"
 
-    # shellcheck disable=SC2046 # one word per xdotool argument
-    e2e_spawn "$E2E_TMP/xdotool.log" xdotool $(pointer_path)
-    mover=$E2E_PID
-    moving_since=$(now)
-    sleep 0.5
-    before=$(snapshot "$program")
-    sleep 10
-    after=$(snapshot "$program")
-    set -- $(cpu_percent "$before" "$after")
-    moving_program="$moving_program $1"
-    moving_server="$moving_server $2"
-    e2e_wait_exit "$mover" 30 || e2e_fail "xdotool did not finish its moves"
-    rate=$(echo "$moving_since $(now)" | awk -v n="$moves" '{ printf "%.0f", n / ($2 - $1) }')
-    move_rate="$move_rate $rate"
-    # Program CPU per pointer move: the whole program's work for one move (tick, painting, events).
-    per_move_us="$per_move_us $(echo "$before $after" | awk -v hz="$clock_ticks" -v r="$rate" \
-        '{ printf "%.1f", 1e6 * ($5 - $2) / hz / (r * ($4 - $1)) }')"
+    moving="$moving $(measure_moving "$program")"
+    stop_client "$program" "the program"
 
-    kill "$program"
-    e2e_wait_exit "$program" 10 || e2e_fail "the program did not end on SIGTERM"
+    if [ -n "$compared_name" ]; then
+        counter="$E2E_TMP/compared-counts.$run"
+        rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
+        # shellcheck disable=SC2086 # one word per variable
+        e2e_spawn "$E2E_TMP/compared.log" env ${COMPARE_ENV:-} CHROMAPICK_SAMPLE_COUNTER="$counter" "$compared_program"
+        compared=$E2E_PID
+        e2e_wait_for 20 xdotool search --onlyvisible --pid "$compared" --name "^$title\$" \
+            || e2e_fail "$compared_name did not show: $(cat "$E2E_TMP/compared.log")"
+        sleep 2
+        before=$(snapshot "$compared")
+        sleep 10
+        set -- $(cpu_percent "$before" "$(snapshot "$compared")")
+        compared_idle="$compared_idle $1"
+        compared_moving="$compared_moving $(measure_moving "$compared")"
+        stop_client "$compared" "$compared_name"
+    fi
+
+    counter="$E2E_TMP/none"
+    floor="$floor $(measure_moving -)"
+
+    if [ -n "$gpick" ]; then
+        xdotool mousemove 1000 700
+        e2e_spawn "$E2E_TMP/gpick.log" env HOME="$E2E_TMP/gpick-home" gpick --pick
+        picker=$E2E_PID
+        e2e_wait_for 20 xdotool search --onlyvisible --pid "$picker" --name '^Gpick$' \
+            || e2e_fail "gpick's picker did not show: $(cat "$E2E_TMP/gpick.log")"
+        sleep 2
+        gpick_moving="$gpick_moving $(measure_moving "$picker")"
+        stop_client "$picker" "gpick"
+    fi
     stop_xvfb
     run=$((run + 1))
 done
@@ -159,9 +222,32 @@ echo "exec to viewable window:     $m_map ms (target <= 200 ms: $(verdict "$m_ma
 echo "VmRSS 5 s after exec:        $m_rss MiB (target <= 50 MiB: $(verdict "$m_rss" 50))"
 echo "CPU, pointer still, 10 s:    program $m_idle_program %, X server $m_idle_server %," \
     "together $idle_sum % of one core (target <= 0.5 %: $(verdict "$idle_sum" 0.5))"
-echo "CPU, pointer moving, 10 s:   program $(echo "$moving_program" | median) %," \
-    "X server $(echo "$moving_server" | median) % at $(echo "$move_rate" | median) moves/s;" \
-    "program CPU per move $(echo "$per_move_us" | median) us"
+m_program=$(field "$moving" 1)
+m_server=$(field "$moving" 2)
+moving_sum=$(echo "$m_program $m_server" | awk '{ print $1 + $2 }')
+echo "CPU, XTest moves, 10 s:      program $m_program %, X server $m_server %, together $moving_sum % of one core" \
+    "(target <= 5 %: $(verdict "$moving_sum" 5))"
+echo "  at $(field "$moving" 3) moves/s: program CPU per move $(field "$moving" 4) us;" \
+    "$(field "$moving" 5) samples/s, $(field "$moving" 6) block reads/s, $(field "$moving" 7) notifications/s"
+echo "  X server alone with the same moves (no client): $(field "$floor" 2) %"
+if [ -n "$compared_name" ]; then
+    c_sum=$(echo "$(field "$compared_moving" 1) $(field "$compared_moving" 2)" | awk '{ print $1 + $2 }')
+    echo "  compared: $compared_name"
+    echo "    pointer still: program $(echo "$compared_idle" | median) %; same moves: program" \
+        "$(field "$compared_moving" 1) %, X server $(field "$compared_moving" 2) %, together $c_sum %;" \
+        "program CPU per move $(field "$compared_moving" 4) us; $(field "$compared_moving" 5) samples/s," \
+        "$(field "$compared_moving" 6) block reads/s, $(field "$compared_moving" 7) notifications/s"
+fi
+if [ -n "$gpick" ]; then
+    g_program=$(field "$gpick_moving" 1)
+    g_server=$(field "$gpick_moving" 2)
+    gpick_sum=$(echo "$g_program $g_server" | awk '{ print $1 + $2 }')
+    ratio=$(echo "$moving_sum $gpick_sum" | awk '{ printf "%.2f", $1 / $2 }')
+    echo "  gpick --pick, same moves:  gpick $g_program %, X server $g_server %, together $gpick_sum %;" \
+        "ours / gpick's = $ratio (target <= 0.5: $(verdict "$ratio" 0.5))"
+else
+    echo "  gpick is not installed (scripts/install-deps.sh bench installs it): no comparison"
+fi
 echo "one due tick, CPU:           $tick us with x3 and RGB, $tick_hsv us with HSV (target <= 60 us: $(verdict "$tick" 60))"
 echo "  of which: the window's own work $tick_window us (prepared pixels), and the client side of" \
     "the pointer query $pointer_query us and of the 42x42 block read $grab_block us"

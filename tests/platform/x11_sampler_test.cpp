@@ -3,6 +3,15 @@
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,6 +49,7 @@ protected:
     XvfbServer m_server { screenSize, 24 };
     TestDisplayClient m_painter { m_server.displayName() };
     X11ScreenSampler m_sampler { m_server.displayName() };
+    QTemporaryDir m_countsDir;
 };
 
 struct DecodeCase {
@@ -261,22 +271,164 @@ TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
     }
 }
 
-// The listener lets a caller stop asking while nothing happens: it hears of what takeChanges would report.
-TEST_F(X11SamplerChangesTest, ListenerHearsOfMovesAndOfDrawingInTheWatchedArea)
+// The listener lets a caller stop asking while nothing happens: it hears of what takeChanges would report,
+// once for each time the caller listens, and nothing while the caller does not listen.
+TEST_F(X11SamplerChangesTest, ListenerHearsOnceOfMovesAndOfDrawingInTheWatchedArea)
 {
     int calls = 0;
     ASSERT_TRUE(m_sampler.setChangeListener([&] { ++calls; }));
+    m_sampler.listenForChanges(true);
     m_painter.fill(QRect(250, 200, 20, 20), QColor(1, 2, 3));
     EXPECT_TRUE(holdsFor([&] { return calls == 0; }, quietMilliseconds)) << "drawing far away woke the caller";
 
+    // Several changes, one call: listening ends with it.
     m_painter.fill(QRect(50, 50, 5, 5), QColor(4, 5, 6));
-    EXPECT_TRUE(waitFor([&] { return calls > 0; }, 2000));
-    EXPECT_TRUE(changeReportedWithin(2000));
-
-    calls = 0;
+    m_painter.fill(QRect(60, 60, 5, 5), QColor(7, 8, 9));
     moveWithXdotool(m_server.displayName(), QPoint(200, 150));
     EXPECT_TRUE(waitFor([&] { return calls > 0; }, 2000));
+    EXPECT_TRUE(holdsFor([&] { return calls == 1; }, quietMilliseconds));
+    EXPECT_TRUE(changeReportedWithin(2000));
+
+    // Not listening: the changes wait for takeChanges.
+    moveWithXdotool(m_server.displayName(), QPoint(210, 150));
+    m_painter.fill(QRect(50, 50, 5, 5), QColor(10, 11, 12));
+    EXPECT_TRUE(holdsFor([&] { return calls == 1; }, quietMilliseconds));
+    EXPECT_TRUE(m_sampler.takeChanges(watched));
+
+    // A change that came while not listening is told as soon as listening starts.
+    moveWithXdotool(m_server.displayName(), QPoint(220, 150));
+    m_painter.sync();
+    m_sampler.pointerPosition(); // reads the motion event into xcb's queue, where no notifier sees it
+    m_sampler.listenForChanges(true);
+    EXPECT_TRUE(waitFor([&] { return calls == 2; }, 2000));
     m_sampler.setChangeListener({});
+}
+
+// The block is read around where the newest motion event says the pointer went, so a pointer moved far since
+// the last sample still costs one read.
+TEST_F(X11SamplerChangesTest, SampleReadsAroundTheNewestMotionOnce)
+{
+    const QString counts = QDir(m_countsDir.path()).filePath(QStringLiteral("counts"));
+    qputenv("CHROMAPICK_SAMPLE_COUNTER", QFile::encodeName(counts));
+    X11ScreenSampler counted(m_server.displayName());
+    qunsetenv("CHROMAPICK_SAMPLE_COUNTER");
+    const auto blockReads = [&] {
+        QFile file(counts);
+        uint64_t values[3] = {};
+        if (file.open(QIODevice::ReadOnly))
+            file.read(reinterpret_cast<char*>(values), sizeof values);
+        return values[1];
+    };
+    for (int i = 0; i < 8; ++i)
+        m_painter.fill(QRect(i * 40, 0, 40, screenSize.height()), QColor(30 * i, 255 - 30 * i, 7 * i));
+    moveWithXdotool(m_server.displayName(), QPoint(60, 60));
+    ASSERT_EQ(counted.sampleAtPointer(21).pointer, std::optional<QPoint>(QPoint(60, 60)));
+    for (const QPoint to : { QPoint(250, 200), QPoint(20, 210), QPoint(300, 20) }) {
+        SCOPED_TRACE(std::to_string(to.x()) + "," + std::to_string(to.y()));
+        moveWithXdotool(m_server.displayName(), to);
+        ASSERT_TRUE(waitFor([&] { return counted.takeChanges(watched); }, 2000));
+        const uint64_t before = blockReads();
+        const Platform::ScreenSampler::PointerSample sample = counted.sampleAtPointer(21);
+        ASSERT_EQ(sample.pointer, std::optional<QPoint>(to));
+        EXPECT_EQ(sample.square, counted.grab(Platform::ScreenSampler::SampleArea(to, 21)));
+        EXPECT_EQ(blockReads(), before + 2) << "one read for the sample, one for the grab that checks it";
+    }
+}
+
+TEST(X11SamplerRefreshRate, ModeTimingsGiveTheRate)
+{
+    struct Case {
+        const char* name;
+        uint32_t dotClock;
+        int hTotal;
+        int vTotal;
+        uint32_t flags;
+        std::optional<double> rate;
+    };
+    constexpr uint32_t interlace = 1u << 4;
+    constexpr uint32_t doubleScan = 1u << 5;
+    const Case cases[] = {
+        { "1080p60", 148500000, 2200, 1125, 0, 60.0 },
+        { "1080p144", 325080000, 2080, 1085, 0, 144.0434 },
+        { "interlaced: two fields a frame", 74250000, 2200, 1125, interlace, 60.0 },
+        { "double scan: each line twice", 25175000, 800, 525, doubleScan, 29.97 },
+        { "no clock (a virtual server's mode)", 0, 1920, 1080, 0, std::nullopt },
+        { "no totals", 148500000, 0, 0, 0, std::nullopt },
+        { "implausibly fast", 148500000, 10, 10, 0, std::nullopt },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::optional<double> rate
+            = X11ScreenSampler::modeRefreshRate(test.dotClock, test.hTotal, test.vTotal, test.flags);
+        ASSERT_EQ(rate.has_value(), test.rate.has_value());
+        if (rate) {
+            EXPECT_NEAR(*rate, *test.rate, 0.01);
+        }
+    }
+}
+
+// Xvfb's own mode has no timings; a mode with timings set through RandR gives its rate, once the sampler
+// has read RandR's change event.
+TEST_F(X11SamplerTest, RefreshRateFollowsTheModeOfThePointersScreen)
+{
+    EXPECT_EQ(m_sampler.refreshRate(), 60.0);
+    const auto xrandr = [&](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_server.displayName()));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xrandr"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    // 100 MHz over 2000 x 1111: 45.0 Hz.
+    ASSERT_TRUE(xrandr({ QStringLiteral("--newmode"), QStringLiteral("test45"), QStringLiteral("100"),
+        QStringLiteral("320"), QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("2000"),
+        QStringLiteral("240"), QStringLiteral("500"), QStringLiteral("800"), QStringLiteral("1111") }))
+        << "xrandr (x11-xserver-utils) is needed";
+    ASSERT_TRUE(xrandr({ QStringLiteral("--addmode"), QStringLiteral("screen"), QStringLiteral("test45") }));
+    ASSERT_TRUE(xrandr(
+        { QStringLiteral("--output"), QStringLiteral("screen"), QStringLiteral("--mode"), QStringLiteral("test45") }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            m_sampler.takeChanges(QRect());
+            return std::abs(m_sampler.refreshRate() - 45.0) < 0.01;
+        },
+        2000))
+        << m_sampler.refreshRate();
+}
+
+// Shared memory where the server offers it; the reads give the same pixels either way.
+TEST_F(X11SamplerTest, SharedMemoryAndPlainReadsAgree)
+{
+    EXPECT_TRUE(m_sampler.usesSharedMemory());
+    for (int i = 0; i < 8; ++i)
+        m_painter.fill(QRect(i * 40, 0, 40, screenSize.height()), QColor(30 * i, 255 - 30 * i, 7 * i));
+    const QRect areas[] = { QRect(100, 100, 42, 42), QRect(-10, 220, 42, 42), QRect(0, 0, 320, 240) };
+    QImage shared[3];
+    for (int index = 0; index < 3; ++index)
+        shared[index] = m_sampler.grab(areas[index]);
+    m_sampler.stopSharingMemory();
+    EXPECT_FALSE(m_sampler.usesSharedMemory());
+    for (int index = 0; index < 3; ++index) {
+        ASSERT_FALSE(shared[index].isNull());
+        EXPECT_EQ(shared[index], m_sampler.grab(areas[index])) << index;
+    }
+}
+
+TEST(X11SamplerWithoutSharedMemory, ReadsThePlainWay)
+{
+    XvfbServer server(QSize(64, 64), 24, { "-extension", "MIT-SHM" });
+    ASSERT_TRUE(server.isRunning());
+    TestDisplayClient painter(server.displayName());
+    painter.fill(QRect(0, 0, 64, 64), QColor(255, 128, 0));
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    EXPECT_FALSE(sampler.usesSharedMemory());
+    const Platform::ScreenSampler::PointerSample sample = sampler.sampleAtPointer(21);
+    ASSERT_TRUE(sample.pointer.has_value());
+    ASSERT_FALSE(sample.square.isNull());
+    EXPECT_EQ(sample.square.pixel(21, 21), qRgb(255, 128, 0));
 }
 
 // Xvfb can switch DAMAGE off (XInput cannot be); without it no drawing would ever be reported.

@@ -1,6 +1,7 @@
 // Capturing colours: the hotkey press, the captured list and its rows, the notation change, the mixer, the
 // copy, the swatch drag, the random swatches and the colour files.
 #include "UiTestSupport.h"
+#include "app/LiveLabel.h"
 #include "app/PictureBox.h"
 #include "app/ShapeBox.h"
 #include "history/ColorFileDialogs.h"
@@ -460,7 +461,7 @@ void CaptureTest::leftDragCapturesUnderReleasePoint()
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QCOMPARE(uniformColour(swatch(4)->picture()), Blue);
     QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->hasPicture());
-    QCOMPARE(control<QLabel>(m_form.get(), "lab_xy")->text(), QStringLiteral("[405, 305]"));
+    QCOMPARE(control<LiveLabel>(m_form.get(), "lab_xy")->text(), QStringLiteral("[405, 305]"));
     mouse(QEvent::MouseButtonRelease, 4, Qt::LeftButton, Qt::NoButton);
 
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -544,7 +545,7 @@ void CaptureTest::dragMovementsCoalesce()
     }
     QCOMPARE(screen().grabCount() - grabs, 1);
     QTRY_COMPARE(screen().grabCount() - grabs, 2);
-    QCOMPARE(control<QLabel>(m_form.get(), "lab_xy")->text(), QStringLiteral("[499, 305]"));
+    QCOMPARE(control<LiveLabel>(m_form.get(), "lab_xy")->text(), QStringLiteral("[499, 305]"));
     QTest::qWait(100);
     QCOMPARE(screen().grabCount() - grabs, 2);
 

@@ -1,10 +1,10 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
+#include "app/LiveLabel.h"
 #include "app/PictureBox.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -58,7 +58,7 @@ private:
     Reads reads();
     // The area the last sample read: the next tick hands it to takeChanges.
     QRect sampledArea();
-    QLabel* label(const char* name) { return control<QLabel>(m_form.get(), name); }
+    LiveLabel* label(const char* name) { return control<LiveLabel>(m_form.get(), name); }
     QImage zoomPicture() { return control<PictureBox>(m_form.get(), "img_zoom")->picture(); }
     QImage swatch(const char* name) { return control<PictureBox>(m_form.get(), name)->picture(); }
     void createForm(const QStringList& settings = {});

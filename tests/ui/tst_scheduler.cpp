@@ -10,13 +10,16 @@ namespace {
 class ManualClock : public TickClock {
 public:
     void setTickHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
-    void start() override
+    void start(Duration period, Duration firstDelay) override
     {
         m_active = true;
+        m_period = period;
+        m_firstDelay = firstDelay;
         ++m_starts;
     }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
+    Duration now() const override { return m_now; }
 
     // One tick, whether or not the clock runs (a queued timer event may still arrive after a stop).
     void tick()
@@ -24,12 +27,18 @@ public:
         if (m_handler)
             m_handler();
     }
+    void advance(std::chrono::milliseconds time) { m_now += time; }
     int starts() const { return m_starts; }
+    Duration period() const { return m_period; }
+    Duration firstDelay() const { return m_firstDelay; }
 
 private:
     std::function<void()> m_handler;
     bool m_active = false;
     int m_starts = 0;
+    Duration m_now { std::chrono::hours(1) };
+    Duration m_period {};
+    Duration m_firstDelay {};
 };
 
 constexpr int IdleTicks = 5;
@@ -53,9 +62,33 @@ private Q_SLOTS:
     void unreadPointerKeepsWatchedArea();
     void nothingStartsBeforeStart();
     void destroyedSchedulerStopsListening();
+    void ticksOncePerFrameOfTheScreen();
+    void listensOnlyWhileResting();
+    void changeAfterRestStartsAFrameAtOnce();
+    void sampleNowTakesAFreshSampleForTheFrame();
+    void notLiveRestListensWithoutTicking();
 
 private:
     void create(bool reportsChanges);
+    // Starts, takes the first sample and idles until the ticks rest.
+    void startAndRest()
+    {
+        create(true);
+        m_scheduler->start();
+        m_clock->tick();
+        idle(IdleTicks);
+        QVERIFY(m_scheduler->isResting());
+    }
+    // Idles until the ticks rest; a change `sinceSample` after the last sample then starts the next frame
+    // when the sample's frame ends.
+    void expectChangeStartsFrameAfter(std::chrono::milliseconds sinceSample)
+    {
+        idle(IdleTicks);
+        QVERIFY(m_scheduler->isResting());
+        m_clock->advance(sinceSample);
+        m_screen.setPointer(m_screen.pointerPosition().value_or(QPoint()) + QPoint(1, 1));
+        QCOMPARE(m_clock->firstDelay(), m_scheduler->framePeriod() - TickClock::Duration(sinceSample));
+    }
     void idle(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
@@ -244,6 +277,117 @@ void SchedulerTest::destroyedSchedulerStopsListening()
     m_scheduler.reset();
     // Would reach the destroyed scheduler if it still listened.
     m_screen.setPointer(QPoint(7, 7));
+    QCOMPARE(m_samples, 0);
+}
+
+void SchedulerTest::ticksOncePerFrameOfTheScreen()
+{
+    using namespace std::chrono;
+    struct Case {
+        const char* name;
+        double hertz;
+        nanoseconds period;
+    };
+    const Case cases[] = {
+        { "60 Hz", 60.0, nanoseconds(16666667) },
+        { "144 Hz", 144.0, nanoseconds(6944444) },
+        { "unknown (0) counts as 60 Hz", 0.0, nanoseconds(16666667) },
+    };
+    for (const Case& test : cases) {
+        m_screen.setRefreshRate(test.hertz);
+        create(true);
+        m_scheduler->start();
+        QVERIFY2(m_clock->isActive(), test.name);
+        QCOMPARE(m_clock->period(), TickClock::Duration(test.period));
+        // The first frame starts at once.
+        QCOMPARE(m_clock->firstDelay(), TickClock::Duration::zero());
+        QCOMPARE(m_scheduler->framePeriod(), TickClock::Duration(test.period));
+    }
+
+    // A sample on a screen with another rate moves the frames to it.
+    m_screen.setRefreshRate(75.0);
+    m_clock->tick();
+    QCOMPARE(m_clock->period(), TickClock::Duration(nanoseconds(13333333)));
+    m_screen.setRefreshRate(60.0);
+}
+
+// While ticks are due they ask the screen themselves; listening then would only wake the process for
+// what the next tick reads anyway.
+void SchedulerTest::listensOnlyWhileResting()
+{
+    create(true);
+    m_scheduler->start();
+    QVERIFY(!m_screen.isListening());
+    m_clock->tick();
+    idle(IdleTicks - 1);
+    QVERIFY(!m_screen.isListening());
+    m_clock->tick();
+    QVERIFY(m_scheduler->isResting());
+    QVERIFY(m_screen.isListening());
+
+    // Many changes while resting start the ticks once; listening has ended with the first.
+    m_screen.setPointer(QPoint(1, 2));
+    m_screen.setPointer(QPoint(3, 4));
+    m_screen.fill(QRect(0, 0, 5, 5), qRgb(1, 2, 3));
+    QCOMPARE(m_clock->starts(), 2);
+    QVERIFY(!m_screen.isListening());
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+
+    // Nor does markSampleDue leave the screen listening.
+    idle(IdleTicks);
+    QVERIFY(m_screen.isListening());
+    m_scheduler->markSampleDue();
+    QVERIFY(!m_screen.isListening());
+}
+
+// Nothing is shown later than a frame after it happened: a change long after the last sample is sampled
+// at once, one soon after it when that sample's frame ends.
+void SchedulerTest::changeAfterRestStartsAFrameAtOnce()
+{
+    using namespace std::chrono;
+    startAndRest();
+    m_clock->advance(milliseconds(500));
+    m_screen.setPointer(QPoint(5, 5));
+    QCOMPARE(m_clock->firstDelay(), TickClock::Duration::zero());
+
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+    m_clock->advance(milliseconds(4));
+    m_scheduler->markSampleDue(); // the clock still runs: nothing to start
+    QCOMPARE(m_clock->starts(), 2);
+    m_clock->tick();
+    QCOMPARE(m_samples, 3);
+    expectChangeStartsFrameAfter(milliseconds(6));
+}
+
+void SchedulerTest::sampleNowTakesAFreshSampleForTheFrame()
+{
+    using namespace std::chrono;
+    startAndRest();
+    m_scheduler->markSampleDue();
+    m_clock->advance(milliseconds(100));
+    m_scheduler->sampleNow();
+    QCOMPARE(m_samples, 2);
+    // The due sample was that one.
+    m_clock->tick();
+    QCOMPARE(m_samples, 2);
+    expectChangeStartsFrameAfter(milliseconds(1));
+}
+
+void SchedulerTest::notLiveRestListensWithoutTicking()
+{
+    create(true);
+    m_live = false;
+    m_scheduler->start();
+    idle(IdleTicks);
+    QVERIFY(m_scheduler->isResting());
+    QVERIFY(m_screen.isListening());
+    // The screen's events are read and dropped: no tick starts for a method that does not sample.
+    m_screen.setPointer(QPoint(9, 9));
+    QVERIFY(m_scheduler->isResting());
+    QVERIFY(m_screen.isListening());
+    QCOMPARE(m_clock->starts(), 1);
     QCOMPARE(m_samples, 0);
 }
 

@@ -2,6 +2,7 @@
 // close, and the two ends of a failed probe binding.
 #include "UiTestSupport.h"
 #include "app/CaptionBar.h"
+#include "app/LiveLabel.h"
 #include "app/PanelStatusBar.h"
 #include "app/PictureBox.h"
 
@@ -70,14 +71,15 @@ void StartupTest::setUpWithoutSettingsFile()
     QVERIFY(!form->isVisible());
 
     auto* sampling = control<QTimer>(form.get(), "TimeGetcolor");
+    // Frame by frame: the first at once, then one a refresh of the screen (60 Hz for the fake).
     QVERIFY(sampling->isActive());
-    QCOMPARE(sampling->interval(), 1);
+    QCOMPARE(sampling->interval(), 0);
     QCOMPARE(sampling->timerType(), Qt::PreciseTimer);
     QVERIFY(!control<QTimer>(form.get(), "Timeads")->isActive());
 
     QCOMPARE(control<QComboBox>(form.get(), "combox_rgb")->currentIndex(), 0);
-    QCOMPARE(control<QLabel>(form.get(), "lab_rgb")->text(), QStringLiteral("R,G,B"));
-    QCOMPARE(control<QLabel>(form.get(), "lab_xy")->text(), QStringLiteral("[X,     Y]"));
+    QCOMPARE(control<LiveLabel>(form.get(), "lab_rgb")->text(), QStringLiteral("R,G,B"));
+    QCOMPARE(control<LiveLabel>(form.get(), "lab_xy")->text(), QStringLiteral("[X,     Y]"));
     // Reading creates no file.
     QVERIFY(!QFile::exists(fixture.settingsPath()));
 }

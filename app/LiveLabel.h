@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+// A one-line label for texts that change many times a second (the live colour value, the pointer's
+// coordinates). It looks as a plain transparent QLabel in the same font looks, but draws each character
+// from a cache of its rendered glyph and, for a new text, repaints only the characters that changed: no
+// text layout or shaping once the characters have been seen.
+class LiveLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Growth {
+        FitText, // the label takes the size of its text (as QLabel's sizeHint)
+        // the label is at least as wide as any text of the same form, with each digit replaced by the widest
+        // one, and never narrower than its minimum width; its height stays
+        FitWidestDigits,
+    };
+
+    explicit LiveLabel(const QString& text, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    void setGrowth(Growth growth) { m_growth = growth; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Glyph {
+        QImage image; // the character drawn as the label draws it, full height, a little wider than its advance
+        int advance = 0;
+        int height = 0; // of the label it was drawn for
+    };
+    const Glyph& glyph(QChar character) const;
+    // The left edge of each character of `text`, and its right end last.
+    std::vector<int> positions(const QString& text) const;
+    int widestDigitsWidth(const QString& text) const;
+    void grow();
+
+    QString m_text;
+    Growth m_growth = Growth::FitText;
+    mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
+};

@@ -1,0 +1,173 @@
+// The live label against a plain QLabel in the same font: the same pixels for every text, a new text
+// repaints only what changed, and what it repaints completes the picture.
+#include "app/Fonts.h"
+#include "app/LiveLabel.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+// Keeps the region of every paint event the label gets.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool recording = true; // off while the test renders the label itself
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (recording && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// The label drawn over white, as the window's client area shows it.
+QImage picture(QWidget* label, const QRegion& region = QRegion())
+{
+    QImage image(label->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label->render(&image, QPoint(), region, QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+class LiveLabelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void looksAsAPlainLabel_data();
+    void looksAsAPlainLabel();
+    void newTextRepaintsOnlyWhatChanged_data();
+    void newTextRepaintsOnlyWhatChanged();
+    void growsWithItsText();
+};
+
+void LiveLabelTest::looksAsAPlainLabel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("design text") << QStringLiteral("[X,     Y]") << 12;
+    QTest::newRow("coordinates") << QStringLiteral("[1919, 1079]") << 12;
+    QTest::newRow("RGB") << QStringLiteral("255,128,0") << 12;
+    QTest::newRow("Delphi") << QStringLiteral("$000080FF") << 12;
+    QTest::newRow("HSV/HSB") << QStringLiteral("360,100%100%") << 12;
+    QTest::newRow("mixer size") << QStringLiteral("R: 255") << 13;
+}
+
+void LiveLabelTest::looksAsAPlainLabel()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QLabel plain(text);
+    LiveLabel live(text);
+    for (QWidget* label : { static_cast<QWidget*>(&plain), static_cast<QWidget*>(&live) }) {
+        label->setFont(Fonts::songTi(pixelSize));
+        label->resize(120, pixelSize);
+    }
+    QCOMPARE(picture(&live), picture(&plain));
+    QCOMPARE(live.sizeHint(), plain.sizeHint());
+}
+
+void LiveLabelTest::newTextRepaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("firstChanged"); // index of the first character that differs
+    for (const QChar digit : QStringLiteral("0124568"))
+        QTest::addRow("one digit, 3 to %c", digit.toLatin1())
+            << QStringLiteral("[1023, 700]") << QStringLiteral("[102%1, 700]").arg(digit) << 4;
+    QTest::newRow("one digit fewer") << QStringLiteral("[1000, 700]") << QStringLiteral("[999, 700]") << 1;
+    QTest::newRow("longer") << QStringLiteral("0,0,0") << QStringLiteral("0,0,255") << 4;
+    QTest::newRow("shorter") << QStringLiteral("255,255,255") << QStringLiteral("255,0,0") << 4;
+    QTest::newRow("wholly new") << QStringLiteral("#FF8000") << QStringLiteral("360,100%100%") << 0;
+}
+
+void LiveLabelTest::newTextRepaintsOnlyWhatChanged()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, firstChanged);
+
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.resize(200, 40);
+    auto* live = new LiveLabel(before, &window);
+    live->setFont(Fonts::songTi(12));
+    live->setGeometry(10, 10, 150, 12);
+    // Wide enough for every text here: no resize, whose repaint would hide what a new text repaints.
+    live->setMinimumWidth(150);
+    live->setGrowth(LiveLabel::Growth::FitWidestDigits);
+    PaintRecorder recorder;
+    live->installEventFilter(&recorder);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window's first paint, then nothing.
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QTest::qWait(20);
+    recorder.recording = false;
+    const QImage old = picture(live);
+    recorder.painted = QRegion();
+    recorder.recording = true;
+
+    live->setText(after);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCoreApplication::processEvents();
+    recorder.recording = false;
+    const QRect painted = recorder.painted.boundingRect();
+    const int unchangedWidth = QFontMetrics(live->font()).horizontalAdvance(after.left(firstChanged));
+    QVERIFY2(painted.left() >= unchangedWidth,
+        qPrintable(QStringLiteral("repainted from %1, the first %2 px are unchanged")
+                       .arg(painted.left())
+                       .arg(unchangedWidth)));
+    // Where the changed character is as wide as the old one, the rest stays where it was: only the one is
+    // repainted (with the room for ink beside it).
+    const QFontMetrics metrics(live->font());
+    if (before.size() == after.size() && before.mid(firstChanged + 1) == after.mid(firstChanged + 1)
+        && metrics.horizontalAdvance(before[firstChanged]) == metrics.horizontalAdvance(after[firstChanged]))
+        QVERIFY2(painted.right() < metrics.horizontalAdvance(after.left(firstChanged + 1)) + 2,
+            qPrintable(QStringLiteral("repainted up to %1").arg(painted.right())));
+
+    // The old picture with only the repainted part drawn anew is the new picture.
+    QImage patched = old;
+    QPainter painter(&patched);
+    painter.setClipRegion(recorder.painted);
+    painter.drawImage(0, 0, picture(live));
+    painter.end();
+    QCOMPARE(patched, picture(live));
+}
+
+void LiveLabelTest::growsWithItsText()
+{
+    LiveLabel rgb(QStringLiteral("R,G,B"));
+    rgb.setFont(Fonts::songTi(12));
+    rgb.resize(30, 12);
+    rgb.setText(QStringLiteral("360,100%100%"));
+    QCOMPARE(rgb.size(), rgb.sizeHint());
+    QCOMPARE(rgb.width(), QFontMetrics(rgb.font()).horizontalAdvance(rgb.text()));
+
+    LiveLabel coordinates(QStringLiteral("[X,     Y]"));
+    coordinates.setFont(Fonts::songTi(12));
+    coordinates.resize(60, 12);
+    coordinates.setMinimumWidth(60);
+    coordinates.setGrowth(LiveLabel::Growth::FitWidestDigits);
+    coordinates.setText(QStringLiteral("[1111, 1111]"));
+    const int fourDigits = coordinates.width();
+    QVERIFY(fourDigits >= QFontMetrics(coordinates.font()).horizontalAdvance(QStringLiteral("[8888, 8888]")));
+    // Another text of the same form keeps the width; a short one goes back to the minimum, never below.
+    coordinates.setText(QStringLiteral("[1919, 1079]"));
+    QCOMPARE(coordinates.width(), fourDigits);
+    QCOMPARE(coordinates.height(), 12);
+    coordinates.setText(QStringLiteral("[5, 7]"));
+    QCOMPARE(coordinates.width(), 60);
+}
+
+QTEST_MAIN(LiveLabelTest)
+#include "tst_livelabel.moc"
