@@ -89,10 +89,7 @@ orange=255,128,0
 blue=0,0,255
 
 # --- Another client, a blue window, holds the keyboard focus; the root is orange.
-xsetroot -solid '#FF8000'
-e2e_spawn "$E2E_TMP/display.log" display -geometry +1200+100 -size 300x300 'xc:#0000FF'
-viewer=$E2E_PID
-viewer_window=$(e2e_find_window "$viewer" ".*" 20) || e2e_fail "the blue window does not show"
+e2e_orange_root_and_blue_window
 xdotool mousemove 1600 900
 start_program
 xdotool windowfocus --sync "$viewer_window"

@@ -144,6 +144,16 @@ e2e_start_program() {
     export program main_window win_x win_y # read by the scripts
 }
 
+# Paints the root orange and shows another client's blue 300 x 300 window at (1200, 100), for the tests in
+# which some other program holds the keyboard focus; sets viewer (its PID) and viewer_window.
+e2e_orange_root_and_blue_window() {
+    xsetroot -solid '#FF8000'
+    e2e_spawn "$E2E_TMP/display.log" display -geometry +1200+100 -size 300x300 'xc:#0000FF'
+    viewer=$E2E_PID
+    viewer_window=$(e2e_find_window "$viewer" ".*" 20) || e2e_fail "the blue window does not show"
+    export viewer viewer_window # read by the scripts
+}
+
 # Prints "left top width height" of a window in root coordinates.
 e2e_window_geometry() {
     xwininfo -id "$1" | awk '
