@@ -9,6 +9,7 @@
 #include "app/PictureBox.h"
 #include "app/Pictures.h"
 #include "app/ShapeBox.h"
+#include "app/UiColor.h"
 #include "app/UiText.h"
 #include "app/Version.h"
 #include "capture/Hotkey.h"
@@ -87,11 +88,6 @@ template <typename Step> void reportErrors(Step step)
 int buildNumber()
 {
     return Version::GetBuildNumber(Version::BuildVersionText());
-}
-
-QRgb toQRgb(ExColor::TColor color)
-{
-    return qRgb(ExColor::RedOf(color), ExColor::GreenOf(color), ExColor::BlueOf(color));
 }
 
 } // namespace
@@ -421,13 +417,12 @@ std::optional<QRect> TFormGetcolor::SampleAtCursor(int n)
 
         if (m_state.ZoomEnabled)
             DrawMagnifier(square, radius);
-        paintSwatch(n, toQRgb(color));
+        paintSwatch(n, UiColor::toQRgb(color));
         m_state.CurRed = ExColor::RedOf(color);
         m_state.CurGreen = ExColor::GreenOf(color);
         m_state.CurBlue = ExColor::BlueOf(color);
         const std::optional<std::string> text
-            = ExColor::ColorToNotation(ExColor::MakeColor(m_state.CurRed, m_state.CurGreen, m_state.CurBlue),
-                static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex()));
+            = ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex()));
         if (text)
             lab_rgb->setText(UiText::fromUtf8(*text));
         lab_xy->setText(UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliStreams.h"
+#include "cli/NotationTarget.h"
 #include "cli/PickCommand.h"
 #include "color/ColorText.h"
 #include "color/ExColor.h"
@@ -59,21 +60,6 @@ constexpr std::string_view ReadHelp
 // A line longer than this cannot be a colour; it is reported without being kept in memory.
 constexpr std::size_t MaxLineLength = 4096;
 
-struct Target {
-    bool all = false;
-    ExColor::ColorNotation notation = ExColor::NotationRGB;
-};
-
-std::optional<Target> parseTarget(std::string_view name)
-{
-    if (Chromapick::EqualsIgnoringAsciiCase(name, "all"))
-        return Target { true, ExColor::NotationRGB };
-    for (const ExColor::NotationInfo& info : ExColor::Notations)
-        if (Chromapick::EqualsIgnoringAsciiCase(name, info.cliName))
-            return Target { false, info.notation };
-    return std::nullopt;
-}
-
 using CliStreams::Diagnostics;
 using CliStreams::Output;
 
@@ -97,7 +83,7 @@ bool isHelp(std::string_view word)
 
 // Words of one command after option parsing.
 struct CommandLine {
-    std::optional<Target> target;
+    std::optional<NotationTarget> target;
     std::vector<std::string_view> operands;
     bool help = false;
 };
@@ -130,7 +116,7 @@ std::optional<CommandLine> parseCommandLine(
             } else {
                 value = word.substr(5);
             }
-            line.target = parseTarget(value);
+            line.target = ParseNotationTarget(value);
             if (!line.target) {
                 status = usageError(err, "unknown notation '" + std::string(value) + "'", command);
                 return std::nullopt;
@@ -143,24 +129,10 @@ std::optional<CommandLine> parseCommandLine(
     return line;
 }
 
-// Appends the colour in the target notation, or in all six separated by tabs.
-void appendColor(ExColor::TColor color, const Target& target, std::string& out)
-{
-    if (!target.all) {
-        out += ExColor::FindNotation(target.notation)->fromColor(color);
-        return;
-    }
-    for (const ExColor::NotationInfo& info : ExColor::Notations) {
-        if (info.notation != ExColor::NotationRGB)
-            out += '\t';
-        out += info.fromColor(color);
-    }
-}
-
 // Converts one text into `out` with its line break; the empty text gives an empty line. A text that is
 // no colour is reported instead. Returns success.
 bool convertText(
-    std::string_view text, const Target& target, std::string& out, Diagnostics& err, std::string_view where)
+    std::string_view text, const NotationTarget& target, std::string& out, Diagnostics& err, std::string_view where)
 {
     if (!text.empty()) {
         const ColorText::ReadResult read = ColorText::ReadColor(text);
@@ -170,13 +142,13 @@ bool convertText(
             err.reportInputError(message);
             return false;
         }
-        appendColor(*read.color, target, out);
+        AppendInTarget(*read.color, target, out);
     }
     out += '\n';
     return true;
 }
 
-int convertStream(const Target& target, std::FILE* in, Output& out, Diagnostics& err)
+int convertStream(const NotationTarget& target, std::FILE* in, Output& out, Diagnostics& err)
 {
     std::array<char, 1 << 16> chunk;
     std::string line;
@@ -249,7 +221,7 @@ int convertCommand(std::span<const std::string_view> words, std::FILE* in, Outpu
         out.write(ConvertHelp);
         return ExitOk;
     }
-    const Target target = line->target.value_or(Target { true, ExColor::NotationRGB });
+    const NotationTarget target = line->target.value_or(NotationTarget { true, ExColor::NotationRGB });
     if (line->operands.empty())
         return convertStream(target, in, out, err);
 
@@ -303,12 +275,12 @@ int readCommand(std::span<const std::string_view> words, Output& out, Diagnostic
     }
     if (line->operands.size() != 1)
         return usageError(err, "read needs one FILE", "read");
-    const Target target = line->target.value_or(Target { false, ExColor::NotationRGB });
+    const NotationTarget target = line->target.value_or(NotationTarget { false, ExColor::NotationRGB });
 
     const auto contents = ColorFile::Read(std::string(line->operands[0]));
     std::string output;
     for (const ExColor::TColor color : contents.colors) {
-        appendColor(color, target, output);
+        AppendInTarget(color, target, output);
         output += '\n';
     }
     out.write(output);

@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliStreams.h"
+#include "cli/NotationTarget.h"
 #include "cli/X11ClipboardOwner.h"
 #include "cli/X11PointerPick.h"
 #include "color/ExColor.h"
@@ -42,8 +43,7 @@ constexpr std::string_view PickHelp
 constexpr int LargestAverage = 255;
 
 struct PickOptions {
-    bool all = false;
-    ExColor::ColorNotation notation = ExColor::NotationRGB;
+    NotationTarget target;
     int average = 1;
     bool copy = false;
     bool foreground = false;
@@ -55,17 +55,6 @@ int usageError(CliStreams::Diagnostics& err, std::string_view text)
     err.report(text);
     err.writeRaw("Run 'chromapick-cli pick --help' for usage.\n");
     return ExitUsage;
-}
-
-bool setNotation(std::string_view name, PickOptions& options)
-{
-    options.all = Chromapick::EqualsIgnoringAsciiCase(name, "all");
-    for (const ExColor::NotationInfo& info : ExColor::Notations)
-        if (!options.all && Chromapick::EqualsIgnoringAsciiCase(name, info.cliName)) {
-            options.notation = info.notation;
-            return true;
-        }
-    return options.all;
 }
 
 // Plain decimal digits only: no sign, blank or base prefix.
@@ -114,10 +103,12 @@ std::optional<PickOptions> parseOptions(
                 status = usageError(err, "option '--to' needs a notation");
                 return std::nullopt;
             }
-            if (!setNotation(*notation, options)) {
+            const std::optional<NotationTarget> target = ParseNotationTarget(*notation);
+            if (!target) {
                 status = usageError(err, "unknown notation '" + std::string(*notation) + "'");
                 return std::nullopt;
             }
+            options.target = *target;
         } else if (const auto side = optionValue(words, i, "--average", missing)) {
             const auto parsed = missing ? std::nullopt : parseSide(*side);
             if (!parsed) {
@@ -162,19 +153,6 @@ std::optional<ExColor::TColor> averageAround(int x, int y, int side)
     const long count = static_cast<long>(square.width()) * square.height();
     auto mean = [count](long sum) { return static_cast<int>((sum + count / 2) / count); };
     return ExColor::MakeColor(mean(sums[0]), mean(sums[1]), mean(sums[2]));
-}
-
-std::string colorText(ExColor::TColor color, const PickOptions& options)
-{
-    if (!options.all)
-        return *ExColor::ColorToNotation(color, options.notation);
-    std::string text;
-    for (const ExColor::NotationInfo& info : ExColor::Notations) {
-        if (!text.empty())
-            text += '\t';
-        text += info.fromColor(color);
-    }
-    return text;
 }
 
 int copyAndStay(const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
@@ -287,7 +265,8 @@ int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out
         return ExitUnavailable;
     }
 
-    const std::string text = colorText(*color, *options);
+    std::string text;
+    AppendInTarget(*color, options->target, text);
     // A text that cannot be written must not be left on the clipboard as if it had been.
     if (!out.write(text + "\n") || !out.flush())
         return ExitFailure;

@@ -1,17 +1,9 @@
 #include "history/CapturedColorModel.h"
 
+#include "app/UiColor.h"
 #include "app/UiText.h"
 
 #include <QColor>
-
-namespace {
-
-QColor toQColor(ExColor::TColor color)
-{
-    return QColor(ExColor::RedOf(color), ExColor::GreenOf(color), ExColor::BlueOf(color));
-}
-
-} // namespace
 
 CapturedColorModel::CapturedColorModel(Chromapick::ColorHistory& history, QObject* parent)
     : QAbstractListModel(parent)
@@ -32,9 +24,9 @@ QVariant CapturedColorModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return UiText::fromUtf8(m_history.rowText(index.row()));
     case Qt::BackgroundRole:
-        return toQColor(m_history.colorOfRow(index.row()));
+        return UiColor::toQColor(m_history.colorOfRow(index.row()));
     case Qt::ForegroundRole:
-        return toQColor(m_history.textColorOfRow(index.row()));
+        return UiColor::toQColor(m_history.textColorOfRow(index.row()));
     default:
         return QVariant();
     }

@@ -1,6 +1,7 @@
 #include "online/MSNVersion.h"
 
 #include "app/Fonts.h"
+#include "app/UiColor.h"
 #include "color/ExColor.h"
 
 #include <QGuiApplication>
@@ -143,8 +144,7 @@ void MSNVersion::paintEvent(QPaintEvent*)
     painter.translate(contentOffset());
     const QRect whole(QPoint(0, 0), PopupSize);
     QLinearGradient gradient(0, 0, 0, PopupSize.height());
-    gradient.setColorAt(
-        0, QColor(ExColor::RedOf(GradientTop), ExColor::GreenOf(GradientTop), ExColor::BlueOf(GradientTop)));
+    gradient.setColorAt(0, UiColor::toQColor(GradientTop));
     gradient.setColorAt(1, Qt::white);
     painter.fillRect(whole, gradient);
     painter.setPen(QColor(120, 150, 190));

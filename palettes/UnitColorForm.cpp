@@ -3,6 +3,7 @@
 #include "app/Fonts.h"
 #include "app/FramelessFrame.h"
 #include "app/ShapeBox.h"
+#include "app/UiColor.h"
 #include "app/UiText.h"
 #include "color/ExColor.h"
 #include "palettes/PaletteGeometry.h"
@@ -23,11 +24,6 @@ constexpr QRect LabelGeometry { 10, 6, 96, 15 };
 constexpr QRect SelectorGeometry { 118, 3, 120, 20 };
 constexpr QRect PanelGeometry { 0, 25, TFormColor::ClientWidth, 370 };
 
-QColor toQColor(ExColor::TColor color)
-{
-    return QColor(ExColor::RedOf(color), ExColor::GreenOf(color), ExColor::BlueOf(color));
-}
-
 PaletteGeometry::Rect toRect(const QRect& rect)
 {
     return { rect.x(), rect.y(), rect.width(), rect.height() };
@@ -47,7 +43,7 @@ TFormColor::TFormColor(QWidget* owner)
     QWidget* client = m_frame->clientView();
     client->setFont(Fonts::sansSerif(11));
     QPalette clientColors = client->palette();
-    clientColors.setColor(QPalette::Window, toQColor(BackgroundColor));
+    clientColors.setColor(QPalette::Window, UiColor::toQColor(BackgroundColor));
     client->setPalette(clientColors);
     client->setAutoFillBackground(true);
 
@@ -104,7 +100,7 @@ void TFormColor::FormCreate()
         const std::vector<PaletteTables::PaletteCell> cells = PaletteTables::PaletteCells(palette);
         for (std::size_t index = 0; index < cells.size(); ++index) {
             const PaletteGeometry::Rect at = *PaletteGeometry::PaletteCellRect(palette, static_cast<int>(index));
-            auto* cell = new ShapeBox(Qt::black, toQColor(cells[index].Color), panel);
+            auto* cell = new ShapeBox(Qt::black, UiColor::toQColor(cells[index].Color), panel);
             cell->setGeometry(at.left, at.top, at.width, at.height);
             cell->setToolTip(UiText::fromUtf8(cells[index].Hint));
         }

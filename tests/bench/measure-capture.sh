@@ -12,9 +12,7 @@ count=${COUNT:-100}
 # shellcheck source-path=SCRIPTDIR/../e2e
 . "$source_dir/tests/e2e/xvfb-lib.sh"
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON >/dev/null
-fi
+e2e_configure_bench_build "$source_dir" "$build_dir"
 cmake --build "$build_dir" --target chromapick Linkprobe capture_latency >/dev/null
 bin_dir="$build_dir/bin"
 

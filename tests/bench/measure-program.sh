@@ -27,9 +27,7 @@ runs=${RUNS:-3}
 # shellcheck source-path=SCRIPTDIR/../e2e
 . "$source_dir/tests/e2e/xvfb-lib.sh"
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON >/dev/null
-fi
+e2e_configure_bench_build "$source_dir" "$build_dir"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")
 [ "$build_type" = Release ] || echo "warning: $build_dir is a '$build_type' build, not Release" >&2
 cmake --build "$build_dir" --target chromapick Linkprobe program_tick_bench ui_sampler_bench x11_sampler_bench \

@@ -133,13 +133,8 @@ e2e_wait_for 10 watcher_heard_more_than 0 || e2e_fail "the root window watcher d
 e2e_spawn "$E2E_TMP/without-probe.log" env XDG_CONFIG_HOME="$E2E_TMP/without-probe-config" \
     LD_LIBRARY_PATH="$bin_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$E2E_TMP/without-probe/chromapick"
 lonely=$E2E_PID
-e2e_wait_exit "$lonely" "$start_seconds" || e2e_fail "without the probe library the program did not end by itself"
-[ "$E2E_STATUS" -eq 0 ] || {
-    show_log "$E2E_TMP/without-probe.log"
-    e2e_fail "without the probe library the program exited with status $E2E_STATUS"
-}
-[ -z "$(ls -A "$E2E_TMP/without-probe-config")" ] \
-    || e2e_fail "without the probe library the program wrote $(ls -A "$E2E_TMP/without-probe-config")"
+e2e_expect_quiet_end "$lonely" "$start_seconds" "$E2E_TMP/without-probe-config" "without the probe library" \
+    "$E2E_TMP/without-probe.log"
 e2e_wait_for 10 watcher_heard_more_than "$(grep -c PropertyNotify "$watch_log")" \
     || e2e_fail "the root window watcher stopped reporting"
 if grep -q MapNotify "$watch_log"; then

@@ -53,12 +53,7 @@ cp "$bin_dir/chromapick" "$E2E_TMP/fifo-probe/"
 mkfifo "$E2E_TMP/fifo-probe/libLinkprobe.so"
 e2e_spawn "$E2E_TMP/fifo-probe.log" env XDG_CONFIG_HOME="$E2E_TMP/fifo-probe-config" "$E2E_TMP/fifo-probe/chromapick"
 program=$E2E_PID
-e2e_wait_exit "$program" "$start_seconds" || e2e_fail "with a FIFO as the probe library the program hangs"
-[ "$E2E_STATUS" -eq 0 ] || {
-    show_log "$E2E_TMP/fifo-probe.log"
-    e2e_fail "with a FIFO as the probe library the program exited with status $E2E_STATUS"
-}
-[ -z "$(ls -A "$E2E_TMP/fifo-probe-config")" ] \
-    || e2e_fail "with a FIFO as the probe library the program wrote $(ls -A "$E2E_TMP/fifo-probe-config")"
+e2e_expect_quiet_end "$program" "$start_seconds" "$E2E_TMP/fifo-probe-config" "with a FIFO as the probe library" \
+    "$E2E_TMP/fifo-probe.log"
 
 echo "PASS: start in odd surroundings"

@@ -154,6 +154,25 @@ e2e_orange_root_and_blue_window() {
     export viewer viewer_window # read by the scripts
 }
 
+# Configures build folder $2 of source folder $1 as a Release build with the benchmarks when it has no
+# cache yet (the measurement scripts' default folder).
+e2e_configure_bench_build() {
+    [ -f "$2/CMakeCache.txt" ] && return 0
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMAPICK_BUILD_BENCHMARKS=ON >/dev/null
+}
+
+# Fails unless the program of PID $1 ends by itself within $2 seconds with status 0 and leaves its
+# configuration folder $3 empty; $4 says in which case ("without the probe library"), $5 is its log.
+e2e_expect_quiet_end() {
+    e2e_wait_exit "$1" "$2" || e2e_fail "$4 the program did not end by itself"
+    [ "$E2E_STATUS" -eq 0 ] || {
+        echo "--- program output:" >&2
+        cat "$5" >&2 || true
+        e2e_fail "$4 the program exited with status $E2E_STATUS"
+    }
+    [ -z "$(ls -A "$3")" ] || e2e_fail "$4 the program wrote $(ls -A "$3")"
+}
+
 # Prints "left top width height" of a window in root coordinates.
 e2e_window_geometry() {
     xwininfo -id "$1" | awk '
