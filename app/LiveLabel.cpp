@@ -1,5 +1,8 @@
 #include "app/LiveLabel.h"
 
+#include "app/DirectPainting.h"
+#include "platform/WindowPainter.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,7 +48,45 @@ void LiveLabel::setText(const QString& text)
         + Overhang;
     m_text = text;
     grow();
-    update(QRect(left, 0, right - left, height()));
+    if (!drawDirectly())
+        update(QRect(left, 0, right - left, height()));
+}
+
+void LiveLabel::paintDirectly(Platform::WindowPainter& painter)
+{
+    m_painter = &painter;
+    DirectPainting::makeNative(*this, painter);
+}
+
+std::optional<QColor> LiveLabel::plainBackground() const
+{
+    for (const QWidget* beneath = parentWidget(); beneath != nullptr; beneath = beneath->parentWidget()) {
+        if (beneath->autoFillBackground()) {
+            const QBrush& brush = beneath->palette().brush(beneath->backgroundRole());
+            if (brush.style() != Qt::SolidPattern || !brush.isOpaque())
+                return std::nullopt;
+            return brush.color();
+        }
+        if (beneath->isWindow())
+            break;
+    }
+    return std::nullopt;
+}
+
+bool LiveLabel::drawDirectly()
+{
+    if (m_painter == nullptr || size().isEmpty())
+        return false;
+    const std::optional<QColor> background = plainBackground();
+    if (!background)
+        return false;
+    if (m_frame.size() != size())
+        m_frame = QImage(size(), QImage::Format_RGB32);
+    m_frame.fill(*background);
+    QPainter painter(&m_frame);
+    drawGlyphs(painter, m_frame.rect());
+    painter.end();
+    return DirectPainting::draw(*this, m_painter, m_frame);
 }
 
 QSize LiveLabel::sizeHint() const
@@ -55,8 +96,12 @@ QSize LiveLabel::sizeHint() const
 
 void LiveLabel::paintEvent(QPaintEvent* event)
 {
-    const QRect dirty = event->rect();
     QPainter painter(this);
+    drawGlyphs(painter, event->rect());
+}
+
+void LiveLabel::drawGlyphs(QPainter& painter, const QRect& dirty) const
+{
     const std::vector<int> x = positions(m_text);
     for (qsizetype index = 0; index < m_text.size(); ++index) {
         const Glyph& drawn = glyph(m_text[index]);
@@ -116,8 +161,12 @@ int LiveLabel::widestDigitsWidth(const QString& text) const
 
 void LiveLabel::grow()
 {
-    if (m_growth == Growth::FitText)
-        resize(sizeHint());
-    else
-        resize(std::max(minimumWidth(), widestDigitsWidth(m_text)), height());
+    QSize wanted = m_growth == Growth::FitText ? sizeHint()
+                                               : QSize(std::max(minimumWidth(), widestDigitsWidth(m_text)), height());
+    // A label drawn into a window of its own paints all of it, background included, so it keeps the widest
+    // size it has had: resizing a native window on every new text costs more than drawing it.
+    if (m_painter != nullptr)
+        wanted.setWidth(std::max(wanted.width(), width()));
+    if (wanted != size())
+        resize(wanted);
 }

@@ -5,7 +5,14 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
+#include <optional>
 #include <vector>
+
+namespace Platform {
+class WindowPainter;
+}
 
 // A one-line label for texts that change many times a second (the live colour value, the pointer's
 // coordinates). It looks as a plain transparent QLabel in the same font looks, but draws each character
@@ -29,6 +36,10 @@ public:
     void setGrowth(Growth growth) { m_growth = growth; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // From now on a new text is drawn straight into a native window of the label's own through `painter`
+    // (which outlives the label) instead of by a repaint, over the plain colour that its nearest ancestor
+    // filling its background shows; call before the label is shown.
+    void paintDirectly(Platform::WindowPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,8 +56,14 @@ private:
     std::vector<int> positions(const QString& text) const;
     int widestDigitsWidth(const QString& text) const;
     void grow();
+    void drawGlyphs(QPainter& painter, const QRect& dirty) const;
+    // The colour the label shows through; nullopt when what lies beneath is not one plain colour.
+    std::optional<QColor> plainBackground() const;
+    bool drawDirectly();
 
     QString m_text;
     Growth m_growth = Growth::FitText;
     mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
+    Platform::WindowPainter* m_painter = nullptr;
+    QImage m_frame; // the whole label as drawn straight into its window
 };

@@ -1,5 +1,8 @@
 #include "app/PictureBox.h"
 
+#include "app/DirectPainting.h"
+#include "platform/WindowPainter.h"
+
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent)
@@ -22,13 +25,27 @@ QImage& PictureBox::canvas()
     return m_picture;
 }
 
+bool PictureBox::coversControl() const
+{
+    return !m_picture.hasAlphaChannel()
+        && QRect(QPoint(0, 0), m_picture.deviceIndependentSize().toSize()).contains(rect());
+}
+
 void PictureBox::pictureChanged()
 {
-    // A picture that covers the control hides what lies beneath: Qt need not paint that first.
-    setAttribute(Qt::WA_OpaquePaintEvent,
-        !m_picture.hasAlphaChannel()
-            && QRect(QPoint(0, 0), m_picture.deviceIndependentSize().toSize()).contains(rect()));
+    // A picture that covers the control hides what lies beneath: Qt need not paint that first, and it can
+    // be drawn on its own, straight into the control's window.
+    const bool covers = coversControl();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    if (covers && DirectPainting::draw(*this, m_painter, m_picture))
+        return;
     update();
+}
+
+void PictureBox::paintDirectly(Platform::WindowPainter& painter)
+{
+    m_painter = &painter;
+    DirectPainting::makeNative(*this, painter);
 }
 
 void PictureBox::clear()

@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
+namespace Platform {
+class WindowPainter;
+}
+
 // A picture control: shows its picture at the top-left corner, or nothing (the controls beneath
 // show through) while it has none.
 class PictureBox : public QWidget {
@@ -21,10 +25,16 @@ public:
     void pictureChanged();
     // Takes the picture away.
     void clear();
+    // From now on a picture that covers the control is drawn straight into a native window of its own
+    // through `painter` (which outlives the control) instead of by a repaint; call before it is shown.
+    void paintDirectly(Platform::WindowPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool coversControl() const;
+
     QImage m_picture;
+    Platform::WindowPainter* m_painter = nullptr;
 };

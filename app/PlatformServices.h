@@ -6,6 +6,7 @@ class GlobalHotkey;
 class ProbeLoader;
 class ScreenSampler;
 class ShellOpener;
+class WindowPainter;
 } // namespace Platform
 
 // The system services a window uses, chosen once by the program (X11 and Qt) or by a test (fakes). They
@@ -16,4 +17,5 @@ struct PlatformServices {
     Platform::GlobalHotkey& hotkey;
     Platform::ShellOpener& shell;
     Platform::Clipboard& clipboard;
+    Platform::WindowPainter& painter;
 };

@@ -33,6 +33,7 @@
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
+#include "platform/WindowPainter.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -201,6 +202,12 @@ void TFormGetcolor::dressControls()
     // height, so the text stays where it was designed; the width changes only with the text's form.
     lab_xy->setMinimumWidth(lab_xy->width());
     lab_xy->setGrowth(LiveLabel::Growth::FitWidestDigits);
+    // What changes on every frame of the live view is drawn past Qt's repaint.
+    img_zoom->paintDirectly(m_services.painter);
+    for (PictureBox* swatch : m_swatches)
+        swatch->paintDirectly(m_services.painter);
+    lab_xy->paintDirectly(m_services.painter);
+    lab_rgb->paintDirectly(m_services.painter);
     StatusBar->addPanel(WebLinks::ProductPanelWidth, UiText::fromUtf8(WebLinks::ProductPanelText()));
     StatusBar->addPanel(
         WebLinks::MailPanelWidth, UiText::fromUtf8(WebLinks::MailPanelText(CHROMAPICK_SUPPORT_ADDRESS)));
@@ -401,6 +408,8 @@ void TFormGetcolor::markSampleDue()
 
 std::optional<QRect> TFormGetcolor::SampleAtCursor(int n)
 {
+    // The magnifier, the swatch and the labels of one sample go to the screen together.
+    const Platform::WindowPaintBatch frame(m_services.painter);
     try {
         // One read covers the magnifier's square, the pointer's pixel at its centre.
         const int radius = SamplerRules::SampleRadius(m_state.zoom());

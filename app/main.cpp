@@ -8,6 +8,7 @@
 #include "platform/X11GlobalHotkey.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
+#include "platform/X11WindowPainter.h"
 
 #include <QIcon>
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     Platform::LibraryProbeLoader probeLoader;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
-    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard });
+    Platform::X11WindowPainter painter;
+    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter });
     FormGetcolor = &mainForm;
     TFormHotkey hotkeyDialog(mainForm);
     FormHotkey = &hotkeyDialog;

@@ -5,6 +5,7 @@
 #include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "platform/X11ScreenSampler.h"
+#include "platform/X11WindowPainter.h"
 #include "platform/fakes/FakeClipboard.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
@@ -62,7 +63,8 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
     Platform::FakeGlobalHotkey hotkey;
     Platform::FakeShellOpener shell;
     Platform::FakeClipboard clipboard;
-    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard });
+    Platform::X11WindowPainter painter;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));

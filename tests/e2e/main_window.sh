@@ -88,6 +88,31 @@ e2e_wait_for 10 e2e_pixels_are "$main_window" 0,0,0 $corner_x $corner_y \
 e2e_pixels_are "$main_window" 51,102,153 $centre_x $centre_y $img1_x $img1_y \
     || e2e_fail "with the pointer at (0, 0) the swatch or the magnifier's centre lost the root colour"
 
+# --- Another window laid over the live view and taken away again leaves it as it was, with the pointer
+# still: what was drawn straight into the magnifier, the swatch and the labels comes back.
+# shellcheck disable=SC2086 # left top width height
+live_view_sum() {
+    echo "$(e2e_window_area_sum "$main_window" $zoom_x $zoom_y 125 125)" \
+        "$(e2e_window_area_sum "$main_window" $((client_x + 20)) $((client_y + 39)) 20 20)" \
+        "$(e2e_window_area_sum "$main_window" $lab_rgb_area)" \
+        "$(e2e_window_area_sum "$main_window" $((client_x + 11)) $((client_y + 130)) 60 12)"
+}
+uncovered=$(live_view_sum)
+e2e_spawn "$E2E_TMP/cover.log" display -geometry +200+250 -size 500x400 'xc:#00FF00'
+cover=$E2E_PID
+e2e_find_window "$cover" ".*" 20 >/dev/null || e2e_fail "the covering window does not show"
+# Read on the root: a read of the covered window itself may raise it or answer from elsewhere.
+e2e_wait_for 10 e2e_pixels_are root 0,255,0 $((255 + centre_x)) $((280 + centre_y)) \
+    || e2e_fail "the covering window does not cover"
+kill "$cover"
+e2e_wait_exit "$cover" 10 || e2e_fail "the covering window did not close"
+tries=50
+until [ "$(live_view_sum)" = "$uncovered" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || e2e_fail "the live view did not come back whole after being covered"
+    sleep 0.1
+done
+
 # --- The caption bar's close button (the rightmost, 19 x 19, 3 pixels from the right) closes the program.
 # shellcheck disable=SC2086 # left top width height
 set -- $geometry

@@ -39,7 +39,8 @@ QString UiTestFixture::readSettings() const
 
 std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
 {
-    return std::make_unique<TFormGetcolor>(PlatformServices { sampler, probeLoader, hotkey, shell, clipboard });
+    return std::make_unique<TFormGetcolor>(
+        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter });
 }
 
 void invokeSlot(QObject* object, const char* slot)

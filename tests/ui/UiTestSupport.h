@@ -7,6 +7,7 @@
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeScreenSampler.h"
 #include "platform/fakes/FakeShellOpener.h"
+#include "platform/fakes/FakeWindowPainter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ public:
     Platform::FakeGlobalHotkey hotkey;
     Platform::FakeShellOpener shell;
     Platform::FakeClipboard clipboard;
+    Platform::FakeWindowPainter painter;
     QStringList errorBoxes;
 
 private:

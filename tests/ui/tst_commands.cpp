@@ -257,7 +257,12 @@ void CommandsTest::swatchHintsShowWhileInactive()
 
     for (const int n : { 5, 9 }) {
         const QByteArray name = "img" + QByteArray::number(n);
-        QTest::mouseMove(control<QWidget>(form.get(), name.constData()), QPoint(10, 10));
+        // The pointer comes to the swatch as the X server tells it: through the swatch's own window.
+        auto* swatch = control<QWidget>(form.get(), name.constData());
+        if (QWindow* own = swatch->windowHandle())
+            QTest::mouseMove(own, QPoint(10, 10));
+        else
+            QTest::mouseMove(swatch, QPoint(10, 10));
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("调色盘") + QString::number(n));
         QToolTip::hideText();

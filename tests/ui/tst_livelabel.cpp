@@ -2,6 +2,7 @@
 // repaints only what changed, and what it repaints completes the picture.
 #include "app/Fonts.h"
 #include "app/LiveLabel.h"
+#include "platform/fakes/FakeWindowPainter.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -34,6 +35,31 @@ QImage picture(QWidget* label, const QRegion& region = QRegion())
     return image;
 }
 
+// A shown window of one colour (or `brush`) holding a live label drawn through `painter`.
+struct LabelWindow {
+    QWidget window;
+    LiveLabel* label;
+    PaintRecorder recorder;
+
+    LabelWindow(Platform::WindowPainter& painter, const QBrush& brush)
+        : label(new LiveLabel(QStringLiteral("R,G,B"), &window))
+    {
+        window.setAutoFillBackground(true);
+        QPalette colours = window.palette();
+        colours.setBrush(QPalette::Window, brush);
+        window.setPalette(colours);
+        window.resize(200, 40);
+        label->setFont(Fonts::songTi(12));
+        label->setGeometry(10, 10, 30, 12);
+        label->paintDirectly(painter);
+        window.show();
+        label->installEventFilter(&recorder);
+    }
+
+    // What Qt paints where the label lies.
+    QImage renderedByQt() { return window.grab(label->geometry()).toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
 } // namespace
 
 class LiveLabelTest : public QObject {
@@ -45,6 +71,8 @@ private Q_SLOTS:
     void newTextRepaintsOnlyWhatChanged_data();
     void newTextRepaintsOnlyWhatChanged();
     void growsWithItsText();
+    void drawnStraightIntoItsWindowOverAPlainBackground();
+    void repaintedOverAPatternedBackground();
 };
 
 void LiveLabelTest::looksAsAPlainLabel_data()
@@ -167,6 +195,41 @@ void LiveLabelTest::growsWithItsText()
     QCOMPARE(coordinates.height(), 12);
     coordinates.setText(QStringLiteral("[5, 7]"));
     QCOMPARE(coordinates.width(), 60);
+}
+
+// Drawn into its own window, a new text shows as Qt would paint the label there, a shorter text leaves
+// nothing of the longer one, and the label is not repainted for it.
+void LiveLabelTest::drawnStraightIntoItsWindowOverAPlainBackground()
+{
+    Platform::FakeWindowPainter painter;
+    LabelWindow shown(painter, QColor(0xd4, 0xd0, 0xc8));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    int widest = 0;
+    for (const QString& text : { QStringLiteral("255,128,0"), QStringLiteral("360,100%100%"), QStringLiteral("#FF8000"),
+             QStringLiteral("0,0,0"), QStringLiteral("$000080FF") }) {
+        shown.recorder.painted = QRegion();
+        shown.label->setText(text);
+        widest = std::max(widest, QFontMetrics(shown.label->font()).horizontalAdvance(text));
+        QVERIFY2(shown.recorder.painted.isEmpty(), qPrintable(text));
+        QVERIFY2(shown.label->width() >= widest, qPrintable(text));
+        const QImage drawn = painter.shown(shown.label->internalWinId());
+        QVERIFY2(drawn.size() == shown.label->size(), qPrintable(text));
+        QVERIFY2(drawn == shown.renderedByQt(), qPrintable(text));
+    }
+}
+
+// Over anything but one plain colour the label cannot draw its own background: it is repainted instead.
+void LiveLabelTest::repaintedOverAPatternedBackground()
+{
+    Platform::FakeWindowPainter painter;
+    LabelWindow shown(painter, QBrush(Qt::darkGray, Qt::Dense4Pattern));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    shown.recorder.painted = QRegion();
+    shown.label->setText(QStringLiteral("255,128,0"));
+    QTRY_VERIFY(!shown.recorder.painted.isEmpty());
+    QCOMPARE(painter.draws(), 0);
 }
 
 QTEST_MAIN(LiveLabelTest)

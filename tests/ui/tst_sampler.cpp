@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QTimer>
 
 namespace {
@@ -22,6 +23,29 @@ struct Reads {
     int grabs;
     int changeQueries;
 };
+
+// Counts the paint events of the controls it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// What Qt's own painting shows of a control: the control rendered over what lies beneath it.
+QImage renderedByQt(QWidget* control)
+{
+    QWidget* window = control->window();
+    return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -47,6 +71,7 @@ private Q_SLOTS:
     void idleTicksRestUntilAChange();
     void handlersMarkNextTickDue_data();
     void handlersMarkNextTickDue();
+    void shownWindowDrawsTheLiveViewStraightIntoItsControls();
 
 private:
     Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
@@ -427,6 +452,38 @@ void SamplerTest::handlersMarkNextTickDue()
         QCOMPARE(label("lab_rgb")->text(), QStringLiteral("#FF8000"));
     tick();
     QCOMPARE(readsSince(start).grabs, 1);
+}
+
+// While the window is shown, each tick's magnifier, swatch and labels are drawn into the controls' own
+// windows in one batch, showing what Qt would paint there, and no control is repainted for it.
+void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
+{
+    createForm();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const char* const live[] = { "img_zoom", "img1", "lab_xy", "lab_rgb" };
+    PaintCounter counter;
+    for (const char* name : live)
+        control<QWidget>(m_form.get(), name)->installEventFilter(&counter);
+    Platform::FakeWindowPainter& painter = m_fixture->painter;
+
+    for (const QPoint pointer : { QPoint(300, 200), QPoint(1, 2), QPoint(639, 479), QPoint(100, 100) }) {
+        QCoreApplication::processEvents();
+        const int sendsBefore = painter.sends();
+        counter.paints = 0;
+        screen().setPointer(pointer);
+        tick();
+        QCOMPARE(painter.sends(), sendsBefore + 1);
+        QCOMPARE(counter.paints, 0);
+        for (const char* name : live) {
+            QWidget* drawn = control<QWidget>(m_form.get(), name);
+            QVERIFY2(drawn->internalWinId() != 0, name);
+            const QImage shown = painter.shown(drawn->internalWinId());
+            QVERIFY2(shown.size() == drawn->size(), name);
+            QVERIFY2(shown == renderedByQt(drawn), name);
+        }
+        QCOMPARE(label("lab_xy")->text(), QStringLiteral("[%1, %2]").arg(pointer.x()).arg(pointer.y()));
+    }
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

@@ -7,6 +7,7 @@
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
+#include "platform/X11WindowPainter.h"
 
 #include <QAction>
 #include <QMetaMethod>
@@ -55,13 +56,14 @@ struct Bench {
     Platform::NullGlobalHotkey hotkey;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
+    Platform::X11WindowPainter painter;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
     explicit Bench(const char* zoomItem, int notation)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
-        form = std::make_unique<TFormGetcolor>(PlatformServices { screen, probe, hotkey, shell, clipboard });
+        form = std::make_unique<TFormGetcolor>(PlatformServices { screen, probe, hotkey, shell, clipboard, painter });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+class QWidget;
+
+namespace Platform {
+class WindowPainter;
+}
+
+// Pictures drawn straight into a control's own native window, for controls that change on every display
+// frame (the magnifier, the swatch that follows the pointer, the live labels).
+namespace DirectPainting {
+
+// Gives `widget` a native window of its own, leaving its ancestors and siblings as they are; call before
+// the widget is shown. Nothing changes when `painter` is not available.
+void makeNative(QWidget& widget, const Platform::WindowPainter& painter);
+
+// Draws `image` at `at` in the widget's native window when it is shown there at one device pixel per
+// pixel; false when it cannot, and then the widget has to be repainted the usual way.
+bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at = QPoint());
+
+} // namespace DirectPainting

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QtGui/qwindowdefs.h>
+
+namespace Platform {
+
+// Draws pictures straight into native windows, past the toolkit's repaint and backing store: for the live
+// view, which changes on every display frame, where a repaint and the flush of the backing store would cost
+// more than taking the sample itself.
+class WindowPainter {
+public:
+    virtual ~WindowPainter() = default;
+
+    // Whether pictures can be drawn this way at all; when not, draw() always answers false.
+    virtual bool isAvailable() const = 0;
+
+    // Draws `image` (QImage::Format_RGB32) with its top-left corner at `at` in the native window `window`.
+    // False when it cannot be drawn there (no such window yet, a pixel layout other than 32-bit RGB);
+    // then nothing was drawn and the caller paints the usual way.
+    virtual bool draw(WId window, const QImage& image, QPoint at) = 0;
+
+    // Draws go to the screen at once, except between beginBatch() and the matching endBatch(), which sends
+    // them together: the pictures of one frame in one write. Batches may nest.
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+};
+
+// Holds the draws of a scope in one batch.
+class WindowPaintBatch {
+public:
+    explicit WindowPaintBatch(WindowPainter& painter)
+        : m_painter(painter)
+    {
+        m_painter.beginBatch();
+    }
+    ~WindowPaintBatch() { m_painter.endBatch(); }
+    WindowPaintBatch(const WindowPaintBatch&) = delete;
+    WindowPaintBatch& operator=(const WindowPaintBatch&) = delete;
+
+private:
+    WindowPainter& m_painter;
+};
+
+// For platforms without native windows to draw into.
+class NullWindowPainter : public WindowPainter {
+public:
+    bool isAvailable() const override { return false; }
+    bool draw(WId, const QImage&, QPoint) override { return false; }
+    void beginBatch() override { }
+    void endBatch() override { }
+};
+
+} // namespace Platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/WindowPainter.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace Platform {
+
+// Keeps what was drawn into each native window as one picture per window, as a screen would show it;
+// drawn pictures reach it only when their batch has ended.
+class FakeWindowPainter : public WindowPainter {
+public:
+    explicit FakeWindowPainter(bool available = true)
+        : m_available(available)
+    {
+    }
+
+    bool isAvailable() const override { return m_available; }
+    bool draw(WId window, const QImage& image, QPoint at) override
+    {
+        if (!m_available || window == 0 || image.format() != QImage::Format_RGB32)
+            return false;
+        m_pending.push_back({ window, image.copy(), at });
+        if (m_batchDepth == 0)
+            send();
+        return true;
+    }
+    void beginBatch() override { ++m_batchDepth; }
+    void endBatch() override
+    {
+        if (--m_batchDepth == 0)
+            send();
+    }
+
+    // What the window shows of the pictures drawn into it (null before any), at their size and places.
+    QImage shown(WId window) const
+    {
+        const auto found = m_shown.find(window);
+        return found == m_shown.end() ? QImage() : found->second;
+    }
+    int sends() const { return m_sends; }
+    int draws() const { return m_draws; }
+
+private:
+    struct Draw {
+        WId window;
+        QImage image;
+        QPoint at;
+    };
+    void send()
+    {
+        if (m_pending.empty())
+            return;
+        ++m_sends;
+        for (const Draw& drawn : m_pending) {
+            ++m_draws;
+            QImage& screen = m_shown[drawn.window];
+            const QRect needed = QRect(QPoint(0, 0), screen.size()) | QRect(drawn.at, drawn.image.size());
+            if (screen.size() != needed.size()) {
+                QImage larger(needed.size(), QImage::Format_RGB32);
+                larger.fill(Qt::black);
+                for (int row = 0; row < screen.height(); ++row)
+                    std::copy_n(screen.constScanLine(row), screen.bytesPerLine(), larger.scanLine(row));
+                screen = larger;
+            }
+            for (int row = 0; row < drawn.image.height(); ++row)
+                std::copy_n(drawn.image.constScanLine(row), drawn.image.bytesPerLine(),
+                    screen.scanLine(drawn.at.y() + row) + drawn.at.x() * 4);
+        }
+        m_pending.clear();
+    }
+
+    bool m_available;
+    int m_batchDepth = 0;
+    int m_sends = 0;
+    int m_draws = 0;
+    std::vector<Draw> m_pending;
+    std::map<WId, QImage> m_shown;
+};
+
+} // namespace Platform

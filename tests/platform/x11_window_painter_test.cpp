@@ -1,0 +1,165 @@
+// Pictures drawn straight into native windows on Qt's own connection to a private Xvfb, read back from the
+// server by a connection of the test's own.
+#include "XvfbServer.h"
+#include "platform/X11WindowPainter.h"
+#include "platform/XcbSupport.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using Platform::X11WindowPainter;
+using Platform::XcbReply;
+
+namespace {
+
+XvfbServer* testServer = nullptr;
+
+// A window that Qt paints all white.
+class WhiteWindow : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::white); }
+};
+
+// Every pixel differs from its neighbours, so a picture drawn in the wrong place or order shows.
+QImage pattern(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5 + seed) % 256, (x + y + seed) % 256));
+    return image;
+}
+
+class X11WindowPainterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_reader = xcb_connect(testServer->displayName().constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(m_reader), 0);
+        ASSERT_TRUE(m_painter.isAvailable());
+        m_window.resize(160, 120);
+        m_window.show();
+        ASSERT_TRUE(waitFor([&] { return m_window.isExposed(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 160, 120)).pixel(80, 60) == qRgb(255, 255, 255); }, 5000));
+    }
+    void TearDown() override { xcb_disconnect(m_reader); }
+
+    // The window's pixels as the server holds them now.
+    QImage pixels(const QRect& area)
+    {
+        const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_reader,
+            xcb_get_image(m_reader, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(m_window.winId()),
+                static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                static_cast<uint16_t>(area.height()), ~0u),
+            nullptr));
+        if (!reply || xcb_get_image_data_length(reply.get()) < area.width() * area.height() * 4)
+            return QImage();
+        QImage image(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(image.scanLine(y), xcb_get_image_data(reply.get()) + y * area.width() * 4,
+                static_cast<std::size_t>(area.width()) * 4);
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < area.width(); ++x)
+                row[x] |= 0xff000000u;
+        }
+        return image;
+    }
+
+    xcb_connection_t* m_reader = nullptr;
+    X11WindowPainter m_painter;
+    WhiteWindow m_window;
+};
+
+TEST_F(X11WindowPainterTest, DrawsThePictureAtItsPlace)
+{
+    const QImage picture = pattern(QSize(40, 30), 1);
+    ASSERT_TRUE(m_painter.draw(m_window.winId(), picture, QPoint(13, 17)));
+    EXPECT_TRUE(waitFor([&] { return pixels(QRect(13, 17, 40, 30)) == picture; }, 2000));
+    // Nothing around it changed.
+    EXPECT_EQ(pixels(QRect(12, 17, 1, 30)).pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(pixels(QRect(53, 47, 1, 1)).pixel(0, 0), qRgb(255, 255, 255));
+}
+
+// A batch goes to the server when it ends, in the order of its draws.
+TEST_F(X11WindowPainterTest, BatchSendsItsDrawsTogetherWhenItEnds)
+{
+    const QImage first = pattern(QSize(30, 20), 2);
+    const QImage second = pattern(QSize(10, 10), 3);
+    {
+        const Platform::WindowPaintBatch batch(m_painter);
+        ASSERT_TRUE(m_painter.draw(m_window.winId(), first, QPoint(0, 0)));
+        ASSERT_TRUE(m_painter.draw(m_window.winId(), second, QPoint(5, 5)));
+        // The reader's round trip passes the painter's unsent requests by: they are still in the client.
+        EXPECT_EQ(pixels(QRect(0, 0, 1, 1)).pixel(0, 0), qRgb(255, 255, 255));
+    }
+    QImage expected = first;
+    QPainter(&expected).drawImage(5, 5, second);
+    EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 30, 20)) == expected; }, 2000));
+}
+
+// A picture larger than one request may be is sent in bands: every row arrives.
+TEST_F(X11WindowPainterTest, PictureLargerThanARequestArrivesWhole)
+{
+    auto* qtConnection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto limit = static_cast<std::size_t>(xcb_get_maximum_request_length(qtConnection)) * 4;
+    const int width = 160;
+    const int height = static_cast<int>(limit / (width * 4)) + 50;
+    const QImage picture = pattern(QSize(width, height), 4);
+    ASSERT_TRUE(m_painter.draw(m_window.winId(), picture, QPoint(0, 120 - height)));
+    EXPECT_TRUE(
+        waitFor([&] { return pixels(QRect(0, 0, width, 120)) == picture.copy(0, height - 120, width, 120); }, 5000));
+}
+
+TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
+{
+    EXPECT_FALSE(
+        m_painter.draw(m_window.winId(), pattern(QSize(4, 4), 5).convertToFormat(QImage::Format_ARGB32), QPoint(0, 0)));
+    EXPECT_FALSE(m_painter.draw(m_window.winId(), QImage(), QPoint(0, 0)));
+    EXPECT_FALSE(m_painter.draw(0, pattern(QSize(4, 4), 5), QPoint(0, 0)));
+
+    // An input-only window has no pixels; a destroyed one is not there at all.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_reader)).data;
+    const uint32_t inputOnly = xcb_generate_id(m_reader);
+    xcb_create_window(m_reader, 0, inputOnly, screen->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, 0, nullptr);
+    const uint32_t destroyed = xcb_generate_id(m_reader);
+    xcb_create_window(m_reader, XCB_COPY_FROM_PARENT, destroyed, screen->root, 0, 0, 50, 50, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_destroy_window(m_reader, destroyed);
+    std::free(xcb_get_input_focus_reply(m_reader, xcb_get_input_focus(m_reader), nullptr));
+    EXPECT_FALSE(m_painter.draw(inputOnly, pattern(QSize(4, 4), 5), QPoint(0, 0)));
+    EXPECT_FALSE(m_painter.draw(destroyed, pattern(QSize(4, 4), 5), QPoint(0, 0)));
+    xcb_destroy_window(m_reader, inputOnly);
+
+    // Still drawing where it can.
+    const QImage picture = pattern(QSize(8, 8), 6);
+    ASSERT_TRUE(m_painter.draw(m_window.winId(), picture, QPoint(0, 0)));
+    EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 8, 8)) == picture; }, 2000));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    // The application has to talk to the test's own display, so the server comes first.
+    XvfbServer server(QSize(320, 240), 24);
+    if (!server.isRunning()) {
+        std::fputs("x11_window_painter_test: Xvfb did not start\n", stderr);
+        return 1;
+    }
+    qputenv("DISPLAY", server.displayName());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    testServer = &server;
+    return RUN_ALL_TESTS();
+}
