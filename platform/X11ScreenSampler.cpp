@@ -38,6 +38,44 @@ int fromFixed1616(int32_t value)
     return value >> 16;
 }
 
+// True when an event with this sequence number was raised before the server handled our request `request`
+// (events carry the number of the last request of ours the server had handled then).
+bool isOlderThan(uint32_t eventSequence, uint32_t request)
+{
+    return static_cast<int32_t>(eventSequence - request) < 0;
+}
+
+struct MotionMask {
+    xcb_input_event_mask_t head;
+    uint32_t bits;
+};
+
+// Motion on the root, with raw motion (every device move, wherever the pointer is) when `raw`.
+MotionMask motionMask(bool raw)
+{
+    return { { XCB_INPUT_DEVICE_ALL_MASTER, 1 },
+        static_cast<uint32_t>(XCB_INPUT_XI_EVENT_MASK_MOTION)
+            | (raw ? static_cast<uint32_t>(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u) };
+}
+
+// True when both images hold `area` (in the coordinates of their areas) and its pixels are the same.
+bool samePixels(
+    const QImage& first, const QRect& firstArea, const QImage& second, const QRect& secondArea, const QRect& area)
+{
+    if (first.isNull() || second.isNull() || !firstArea.contains(area) || !secondArea.contains(area))
+        return false;
+    const QPoint inFirst = area.topLeft() - firstArea.topLeft();
+    const QPoint inSecond = area.topLeft() - secondArea.topLeft();
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        const auto* a = reinterpret_cast<const QRgb*>(first.constScanLine(inFirst.y() + row)) + inFirst.x();
+        const auto* b = reinterpret_cast<const QRgb*>(second.constScanLine(inSecond.y() + row)) + inSecond.x();
+        if (std::memcmp(a, b, rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 const xcb_visualtype_t* visualOf(const xcb_screen_t* screen)
 {
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
@@ -203,23 +241,21 @@ void X11ScreenSampler::setUpEvents()
     if (!inputVersion || inputVersion->major_version < 2 || !damageVersion)
         return;
 
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t bits;
-    } motionMask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 },
-        XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION };
-    const xcb_void_cookie_t selected = xcb_input_xi_select_events_checked(m_connection, m_root, 1, &motionMask.head);
+    // Motion on the root stays selected in both modes: it tells where the next block read should look.
+    MotionMask motion = motionMask(false);
+    const xcb_void_cookie_t selected = xcb_input_xi_select_events_checked(m_connection, m_root, 1, &motion.head);
     const XcbReply<xcb_generic_error_t> selectError(xcb_request_check(m_connection, selected));
     if (selectError)
         return;
 
     m_damage = xcb_generate_id(m_connection);
-    // Raw rectangles need no DamageSubtract: every drawing is reported, in the root's coordinates.
     const xcb_void_cookie_t created
         = xcb_damage_create_checked(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     const XcbReply<xcb_generic_error_t> createError(xcb_request_check(m_connection, created));
     if (createError)
         return;
+    // The caller's ticks are due at first: DAMAGE is set up again when it listens.
+    xcb_damage_destroy(m_connection, m_damage);
 
     m_inputOpcode = input->major_opcode;
     m_damageFirstEvent = damage->first_event;
@@ -276,18 +312,23 @@ void X11ScreenSampler::drainEvents()
             const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
             if (generic->extension != m_inputOpcode)
                 continue;
+            // A move made before the pointer query of our last look is in what that look saw.
+            const bool newerThanLook = !isOlderThan(generic->full_sequence, m_lookPointerSequence);
             if (generic->event_type == XCB_INPUT_RAW_MOTION) {
-                m_pointerMoved = true;
+                m_pointerMoved = m_pointerMoved || newerThanLook;
             } else if (generic->event_type == XCB_INPUT_MOTION) {
-                m_pointerMoved = true;
-                // The newest position: where the next block read should look.
+                m_pointerMoved = m_pointerMoved || newerThanLook;
+                // The newest position: where the next block read should look. An event raised before the
+                // server answered our last pointer query is older than that answer.
                 const auto* motion = reinterpret_cast<const xcb_input_motion_event_t*>(event);
-                // An event raised before the server answered our last pointer query is older than that answer.
-                const bool newerThanQuery = static_cast<int32_t>(motion->full_sequence - m_pointerQuerySequence) >= 0;
-                if (motion->root == m_root && newerThanQuery)
+                if (motion->root == m_root && !isOlderThan(motion->full_sequence, m_pointerQuerySequence))
                     m_lastPointer = QPoint(fromFixed1616(motion->root_x), fromFixed1616(motion->root_y));
             }
         } else if (m_changeEvents && type == m_damageFirstEvent + XCB_DAMAGE_NOTIFY) {
+            // Drawing done before our last look is in what it read (this includes the whole root that a new
+            // DAMAGE object reports at once).
+            if (isOlderThan(event->full_sequence, m_lookSequence))
+                continue;
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
             m_damaged += QRect(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
             if (m_damaged.rectCount() > maxDamageRects)
@@ -307,8 +348,11 @@ void X11ScreenSampler::drainEvents()
         }
     }
     if (m_listening && m_listener && hasPendingChange()) {
-        // Once per batch, and once until the caller listens again: it now asks takeChanges() itself.
-        listenForChanges(false);
+        // Once per batch, and once until the caller listens again: it now asks takeChanges() itself. The events
+        // stay selected until the caller says it stops listening.
+        m_listening = false;
+        if (m_notifier)
+            m_notifier->setEnabled(false);
         m_counter.add(SampleCounter::Count::Wakeups);
         m_listener();
     }
@@ -346,6 +390,12 @@ std::optional<QPoint> X11ScreenSampler::takePointerReply(uint32_t sequence)
 std::optional<QPoint> X11ScreenSampler::pointerPosition()
 {
     return queryPointer();
+}
+
+std::optional<QPoint> X11ScreenSampler::lastSeenPointer()
+{
+    drainEvents();
+    return m_lastPointer;
 }
 
 uint32_t X11ScreenSampler::requestImage(const QRect& inside)
@@ -410,39 +460,75 @@ QImage X11ScreenSampler::grab(const QRect& area)
     return image;
 }
 
+QRect X11ScreenSampler::withGuessMargin(const QRect& area)
+{
+    return area.adjusted(-guessMargin, -guessMargin, guessMargin, guessMargin);
+}
+
+X11ScreenSampler::Look X11ScreenSampler::lookAt(const QRect& area)
+{
+    const QRect inside = area & QRect(0, 0, m_rootWidth, m_rootHeight);
+    const uint32_t pointerSequence = xcb_query_pointer(m_connection, m_root).sequence;
+    const uint32_t imageSequence = m_decodable && !inside.isEmpty() ? requestImage(inside) : 0;
+    m_lookPointerSequence = pointerSequence;
+    m_lookSequence = imageSequence != 0 ? imageSequence : pointerSequence;
+    Look look { takePointerReply(pointerSequence), area, QImage() };
+    if (!m_decodable || area.isEmpty())
+        return look;
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (imageSequence != 0)
+            xcb_discard_reply(m_connection, imageSequence);
+        return look;
+    }
+    if (inside != area)
+        image.fill(Qt::black);
+    if (imageSequence == 0 || takeImageReply(imageSequence, inside, area, image))
+        look.pixels = std::move(image);
+    return look;
+}
+
 ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
 {
     m_counter.add(SampleCounter::Count::Samples);
+    std::optional<Look> ahead = std::exchange(m_lookAhead, std::nullopt);
     // The motion that came since the last look tells where the pointer is now.
     drainEvents();
-    if (!isConnected() || !m_decodable || !m_lastPointer)
-        return ScreenSampler::sampleAtPointer(radius);
-
-    const QRect screen(0, 0, m_rootWidth, m_rootHeight);
-    const QRect guess
-        = SampleArea(*m_lastPointer, radius).adjusted(-guessMargin, -guessMargin, guessMargin, guessMargin);
-    const QRect fetched = guess & screen;
-    const uint32_t pointerSequence = xcb_query_pointer(m_connection, m_root).sequence;
-    const uint32_t imageSequence = fetched.isEmpty() ? 0 : requestImage(fetched);
-
-    PointerSample sample { takePointerReply(pointerSequence), QImage() };
-    const QRect area = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
-    if (imageSequence == 0 || !sample.pointer || !guess.contains(area)) {
-        if (imageSequence != 0)
-            xcb_discard_reply(m_connection, imageSequence);
-        if (sample.pointer)
-            sample.square = grab(area);
+    PointerSample sample;
+    if (!isConnected() || !m_decodable || !m_lastPointer) {
+        sample = ScreenSampler::sampleAtPointer(radius);
+    } else {
+        // One round trip: the pointer query and a read of a square a little larger than needed around where
+        // the pointer was last seen go out together; a look that found a change just now serves as well.
+        const Look look = ahead ? std::move(*ahead) : lookAt(withGuessMargin(SampleArea(*m_lastPointer, radius)));
+        sample.pointer = look.pointer;
+        if (sample.pointer) {
+            const QRect area = SampleArea(*sample.pointer, radius);
+            sample.square = !look.pixels.isNull() && look.area.contains(area)
+                ? look.pixels.copy(area.translated(-look.area.topLeft()))
+                : grab(area);
+        }
+        // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
         drainEvents();
-        return sample;
     }
-    QImage image(area.size(), QImage::Format_RGB32);
-    if (!fetched.contains(area))
-        image.fill(Qt::black);
-    if (takeImageReply(imageSequence, fetched, area, image))
-        sample.square = std::move(image);
+    const QRect area = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
+    m_lastLook = { sample.pointer, area, sample.square };
+    return sample;
+}
+
+bool X11ScreenSampler::lookForChanges(const QRect& watched)
+{
+    const std::optional<QPoint> before = m_lastLook.pointer;
+    QRect around = watched;
+    if (m_lastPointer && before)
+        around.translate(*m_lastPointer - *before);
+    Look look = lookAt(withGuessMargin(around));
     // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
     drainEvents();
-    return sample;
+    const bool changed = look.pointer != before
+        || (!watched.isEmpty() && !samePixels(look.pixels, look.area, m_lastLook.pixels, m_lastLook.area, watched));
+    m_lastLook = std::move(look);
+    return changed;
 }
 
 bool X11ScreenSampler::takeChanges(const QRect& watched)
@@ -450,7 +536,17 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
     if (!m_changeEvents || !isConnected())
         return true;
     m_watched = watched;
+    m_lookAhead.reset();
     drainEvents();
+    if (!m_restingEvents) {
+        m_pointerMoved = false;
+        m_damaged = QRegion();
+        const bool looked = lookForChanges(watched);
+        const bool changed = std::exchange(m_changedOtherwise, false) || looked;
+        if (changed)
+            m_lookAhead = m_lastLook;
+        return changed;
+    }
     bool changed = m_changedOtherwise || m_pointerMoved || m_damaged.intersects(watched);
     m_changedOtherwise = false;
     m_pointerMoved = false;
@@ -470,8 +566,39 @@ bool X11ScreenSampler::setChangeListener(std::function<void()> listener)
     return m_changeEvents && isConnected();
 }
 
+void X11ScreenSampler::selectRestingEvents(bool on)
+{
+    if (on == m_restingEvents)
+        return;
+    m_restingEvents = on;
+    const MotionMask motion = motionMask(on);
+    xcb_input_xi_select_events(m_connection, m_root, 1, &motion.head);
+    // Raw rectangles need no DamageSubtract: every drawing is reported, in the root's coordinates.
+    if (on)
+        xcb_damage_create(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    else
+        xcb_damage_destroy(m_connection, m_damage);
+    xcb_flush(m_connection);
+    m_pointerMoved = false;
+    m_damaged = QRegion();
+}
+
 void X11ScreenSampler::listenForChanges(bool on)
 {
+    // Not listening during the look, so that the caller is not called back from inside this call.
+    m_listening = false;
+    m_lookAhead.reset();
+    if (m_changeEvents && isConnected()) {
+        if (on && !m_restingEvents) {
+            selectRestingEvents(true);
+            // The server handles the look after the selection: what changed before it shows in the look,
+            // anything later raises an event.
+            if (lookForChanges(m_watched))
+                m_changedOtherwise = true;
+        } else if (!on) {
+            selectRestingEvents(false);
+        }
+    }
     m_listening = on && m_changeEvents && isConnected();
     if (m_notifier)
         m_notifier->setEnabled(m_listening);

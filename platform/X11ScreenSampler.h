@@ -22,14 +22,19 @@ namespace Platform {
 //
 // A connection of our own keeps the sampler's events (XInput 2 motion, DAMAGE, RandR) and its blocking
 // replies out of Qt's event stream: nothing else sees or filters them, and the sampler works the same under
-// any Qt platform plugin. The connection is watched (a QSocketNotifier) only while the caller listens for
-// changes, that is while its ticks rest; while they are due, events wait in the socket and takeChanges()
-// reads them all at once, so a burst of motion and of damage (our own repaint's included) wakes nobody.
+// any Qt platform plugin.
 //
-// Change detection: XInput 2 raw motion on the root reports every device move, XInput 2 motion on the root
-// reports warps over the bare root (with the position), and a pointer query at most every 50 ms (only when
-// nothing else changed) catches warps over other clients' windows. DAMAGE on the root reports drawing in
-// any window, in root coordinates. Without XInput 2 or DAMAGE, takeChanges() always answers true.
+// Change detection has two modes. While the caller listens for changes (its ticks rest), XInput 2 raw motion
+// on the root reports every device move, XInput 2 motion on the root reports warps over the bare root, a
+// pointer query at most every 50 ms (only when nothing else changed) catches warps over other clients'
+// windows, and DAMAGE on the root reports drawing in any window; the connection is watched by a
+// QSocketNotifier. While the caller's ticks are due (after listenForChanges(false), and from the start),
+// raw motion and DAMAGE are not selected, so that a moving pointer, the cursor it drags across the screen and
+// our own repaint raise no events the server has to send and we have to read; takeChanges() instead looks:
+// one round trip that reads the pointer and the block around where it is going and compares them with the
+// last look. A change found that way is usually sampled next, so that look is kept for the sample, which
+// then costs no second round trip. Listening again selects the events and looks once more, so nothing that
+// happened in between is missed. Without XInput 2 or DAMAGE, takeChanges() always answers true.
 //
 // Block reads go through MIT-SHM when the server shares memory with us (a local server), into a segment
 // the size of the largest square the live sampler reads, and as plain GetImage replies otherwise.
@@ -46,13 +51,18 @@ public:
     bool isConnected() const;
     // True when the server has XInput 2 and DAMAGE, so takeChanges() reports real changes.
     bool hasChangeEvents() const { return m_changeEvents; }
+    // Where the pointer was last seen, by a query or by the newest motion event that has arrived: where the
+    // next block read looks.
+    std::optional<QPoint> lastSeenPointer();
 
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
     // One round trip in the usual case: the pointer query and a read of a square a little larger than
     // needed around where the pointer was last seen (the newest motion event's position, where one came)
     // go out together; only a pointer that moved further than the margin costs a second read.
+    // The look of a takeChanges() that answered true serves as the next sample when it covers it.
     PointerSample sampleAtPointer(int radius) override;
+    // `watched` is the area of the last sample, around the pointer as it was then.
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
     void listenForChanges(bool on) override;
@@ -85,6 +95,12 @@ private:
         QRect area;
         std::optional<double> refreshRate;
     };
+    // The pointer and the pixels of `area` (black off the screen), read in one round trip.
+    struct Look {
+        std::optional<QPoint> pointer;
+        QRect area;
+        QImage pixels; // null when the block could not be read
+    };
     struct SharedSegment {
         uint32_t segment = 0; // the server's name for it; 0 without shared memory
         uint8_t* data = nullptr;
@@ -92,6 +108,13 @@ private:
     };
 
     void setUpEvents();
+    // The events that report changes while the caller listens: on when it starts, off when it stops.
+    void selectRestingEvents(bool on);
+    Look lookAt(const QRect& area);
+    // Looks around where the pointer is going and tells whether it or the pixels of `watched` changed
+    // since the last look or sample.
+    bool lookForChanges(const QRect& watched);
+    static QRect withGuessMargin(const QRect& area);
     void setUpSharedMemory();
     void drainEvents();
     bool hasPendingChange() const;
@@ -116,6 +139,7 @@ private:
     uint8_t m_randrFirstEvent = 0;
     bool m_hasRandr = false;
     uint32_t m_damage = 0;
+    bool m_restingEvents = false; // raw motion and the DAMAGE object are set up
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_listening = false;
     SharedSegment m_shm;
@@ -131,7 +155,13 @@ private:
     std::function<void()> m_listener;
     // Where the pointer was last seen: by a query or by the newest motion event that carries a position.
     std::optional<QPoint> m_lastPointer;
+    // What the last look or sample saw, which the next look compares with.
+    Look m_lastLook;
+    // The look of a takeChanges() that found a change, for the sample that follows it.
+    std::optional<Look> m_lookAhead;
     uint32_t m_pointerQuerySequence = 0; // of the query that answered last
+    uint32_t m_lookPointerSequence = 0; // of the pointer query of the last look
+    uint32_t m_lookSequence = 0; // of the block read of the last look
     QElapsedTimer m_sincePointerRead;
     SampleCounter m_counter;
 };

@@ -193,28 +193,40 @@ TEST_F(X11SamplerTest, ScreenGeometryIsTheRootSize)
 
 class X11SamplerChangesTest : public X11SamplerTest {
 protected:
-    const QRect watched { 40, 40, 42, 42 };
+    // The pointer sits at the centre of the watched square, as the live sampler's radius-21 square does.
+    static constexpr int radius = 21;
+    const QPoint startPointer { 61, 61 };
+    QRect m_watched { 40, 40, 42, 42 };
 
     void SetUp() override
     {
         X11SamplerTest::SetUp();
         ASSERT_TRUE(m_sampler.hasChangeEvents()) << "the test server lacks XInput 2 or DAMAGE";
+        moveWithXdotool(m_server.displayName(), startPointer);
         // The first call knows of nothing before it and answers true; the painting in SetUp settles too.
-        EXPECT_TRUE(m_sampler.takeChanges(watched));
-        ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(watched); }, 2000));
+        EXPECT_TRUE(m_sampler.takeChanges(m_watched));
+        resample();
+        ASSERT_EQ(m_watched, QRect(40, 40, 42, 42));
+        ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(m_watched); }, 2000));
     }
 
-    // Like the live sampler, reads the pointer and the area again after each change it is told of.
+    // Like the live sampler: samples the square around the pointer, which the next question is about.
+    void resample()
+    {
+        const Platform::ScreenSampler::PointerSample sample = m_sampler.sampleAtPointer(radius);
+        ASSERT_TRUE(sample.pointer.has_value());
+        m_watched = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
+    }
+    // Like the live sampler, samples again after each change it is told of.
     bool changeReportedWithin(int milliseconds)
     {
-        const bool reported = waitFor([&] { return m_sampler.takeChanges(watched); }, milliseconds);
-        m_sampler.pointerPosition();
-        m_sampler.grab(watched);
+        const bool reported = waitFor([&] { return m_sampler.takeChanges(m_watched); }, milliseconds);
+        resample();
         return reported;
     }
     bool quietFor(int milliseconds)
     {
-        return holdsFor([&] { return !m_sampler.takeChanges(watched); }, milliseconds);
+        return holdsFor([&] { return !m_sampler.takeChanges(m_watched); }, milliseconds);
     }
 };
 
@@ -224,6 +236,8 @@ constexpr int quietMilliseconds = 150;
 TEST_F(X11SamplerChangesTest, NothingHappeningReportsNothing)
 {
     EXPECT_TRUE(quietFor(quietMilliseconds));
+    m_sampler.listenForChanges(true);
+    EXPECT_TRUE(quietFor(quietMilliseconds)) << "while listening";
 }
 
 TEST_F(X11SamplerChangesTest, WarpOverTheRootIsReported)
@@ -233,15 +247,22 @@ TEST_F(X11SamplerChangesTest, WarpOverTheRootIsReported)
     EXPECT_TRUE(quietFor(quietMilliseconds));
 }
 
-// The window takes the motion itself, so no event reaches the root: only the pointer poll sees the warp.
+// The window takes the motion itself, so no event reaches the root: asking looks at the pointer, and while
+// listening only the pointer poll sees the warp.
 TEST_F(X11SamplerChangesTest, WarpOverAnotherClientsWindowIsReported)
 {
     m_painter.openWindow(QRect(150, 100, 100, 100));
-    moveWithXdotool(m_server.displayName(), QPoint(160, 110));
-    ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(watched); }, 2000));
-    moveWithXdotool(m_server.displayName(), QPoint(230, 180));
-    EXPECT_TRUE(changeReportedWithin(2000));
-    EXPECT_EQ(m_sampler.pointerPosition(), std::optional<QPoint>(QPoint(230, 180)));
+    for (const bool listening : { false, true }) {
+        SCOPED_TRACE(listening ? "listening" : "asking");
+        m_sampler.listenForChanges(listening);
+        moveWithXdotool(m_server.displayName(), QPoint(160, 110));
+        ASSERT_TRUE(changeReportedWithin(2000));
+        ASSERT_TRUE(quietFor(quietMilliseconds));
+        moveWithXdotool(m_server.displayName(), QPoint(230, 180));
+        EXPECT_TRUE(changeReportedWithin(2000));
+        EXPECT_EQ(m_sampler.pointerPosition(), std::optional<QPoint>(QPoint(230, 180)));
+        EXPECT_TRUE(quietFor(quietMilliseconds));
+    }
 }
 
 TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
@@ -249,24 +270,34 @@ TEST_F(X11SamplerChangesTest, DrawingCountsOnlyWhereItMeetsTheWatchedArea)
     struct Case {
         const char* name;
         QRect drawn;
+        bool newColour;
         bool reported;
     };
     const Case cases[] = {
-        { "inside", QRect(50, 50, 5, 5), true },
-        { "overlapping the right edge", QRect(81, 60, 10, 3), true },
-        { "just right of it", QRect(82, 60, 10, 3), false },
-        { "far away", QRect(250, 200, 20, 20), false },
+        { "inside", QRect(50, 50, 5, 5), true, true },
+        { "inside, the same colour again", QRect(50, 50, 5, 5), false, false },
+        { "overlapping the right edge", QRect(81, 60, 10, 3), true, true },
+        { "just right of it", QRect(82, 60, 10, 3), true, false },
+        { "far away", QRect(250, 200, 20, 20), true, false },
     };
-    QColor colour(10, 20, 30);
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        colour = colour.lighter(120);
-        m_painter.fill(test.drawn, colour);
-        if (test.reported) {
-            EXPECT_TRUE(changeReportedWithin(2000));
-            EXPECT_TRUE(quietFor(20));
-        } else {
-            EXPECT_TRUE(quietFor(quietMilliseconds));
+    // Asking looks at the pixels themselves; while listening, DAMAGE tells of any drawing that meets the area.
+    for (const bool listening : { false, true }) {
+        QColor colour(10, 20, listening ? 90 : 30);
+        m_sampler.listenForChanges(listening);
+        ASSERT_TRUE(quietFor(quietMilliseconds));
+        for (const Case& test : cases) {
+            if (listening && !test.newColour)
+                continue;
+            SCOPED_TRACE(std::string(listening ? "listening, " : "asking, ") + test.name);
+            if (test.newColour)
+                colour = colour.lighter(120);
+            m_painter.fill(test.drawn, colour);
+            if (test.reported) {
+                EXPECT_TRUE(changeReportedWithin(2000));
+                EXPECT_TRUE(quietFor(20));
+            } else {
+                EXPECT_TRUE(quietFor(quietMilliseconds));
+            }
         }
     }
 }
@@ -291,9 +322,9 @@ TEST_F(X11SamplerChangesTest, ListenerHearsOnceOfMovesAndOfDrawingInTheWatchedAr
 
     // Not listening: the changes wait for takeChanges.
     moveWithXdotool(m_server.displayName(), QPoint(210, 150));
-    m_painter.fill(QRect(50, 50, 5, 5), QColor(10, 11, 12));
+    m_painter.fill(QRect(190, 140, 5, 5), QColor(10, 11, 12));
     EXPECT_TRUE(holdsFor([&] { return calls == 1; }, quietMilliseconds));
-    EXPECT_TRUE(m_sampler.takeChanges(watched));
+    EXPECT_TRUE(changeReportedWithin(2000));
 
     // A change that came while not listening is told as soon as listening starts.
     moveWithXdotool(m_server.displayName(), QPoint(220, 150));
@@ -301,11 +332,20 @@ TEST_F(X11SamplerChangesTest, ListenerHearsOnceOfMovesAndOfDrawingInTheWatchedAr
     m_sampler.pointerPosition(); // reads the motion event into xcb's queue, where no notifier sees it
     m_sampler.listenForChanges(true);
     EXPECT_TRUE(waitFor([&] { return calls == 2; }, 2000));
+    EXPECT_TRUE(changeReportedWithin(2000));
+
+    // So is drawing that came while the caller was asking, when no drawing events are selected.
+    m_sampler.listenForChanges(false);
+    EXPECT_TRUE(quietFor(20));
+    m_painter.fill(m_watched.adjusted(10, 10, -10, -10), QColor(13, 14, 15));
+    m_painter.sync();
+    m_sampler.listenForChanges(true);
+    EXPECT_TRUE(waitFor([&] { return calls == 3; }, 2000));
     m_sampler.setChangeListener({});
 }
 
 // The block is read around where the newest motion event says the pointer went, so a pointer moved far since
-// the last sample still costs one read.
+// the last sample still costs one read; the look that found the move serves as the sample.
 TEST_F(X11SamplerChangesTest, SampleReadsAroundTheNewestMotionOnce)
 {
     const QString counts = QDir(m_countsDir.path()).filePath(QStringLiteral("counts"));
@@ -322,16 +362,19 @@ TEST_F(X11SamplerChangesTest, SampleReadsAroundTheNewestMotionOnce)
     for (int i = 0; i < 8; ++i)
         m_painter.fill(QRect(i * 40, 0, 40, screenSize.height()), QColor(30 * i, 255 - 30 * i, 7 * i));
     moveWithXdotool(m_server.displayName(), QPoint(60, 60));
-    ASSERT_EQ(counted.sampleAtPointer(21).pointer, std::optional<QPoint>(QPoint(60, 60)));
+    ASSERT_EQ(counted.sampleAtPointer(radius).pointer, std::optional<QPoint>(QPoint(60, 60)));
+    QRect watched = Platform::ScreenSampler::SampleArea(QPoint(60, 60), radius);
     for (const QPoint to : { QPoint(250, 200), QPoint(20, 210), QPoint(300, 20) }) {
         SCOPED_TRACE(std::to_string(to.x()) + "," + std::to_string(to.y()));
         moveWithXdotool(m_server.displayName(), to);
-        ASSERT_TRUE(waitFor([&] { return counted.takeChanges(watched); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return counted.lastSeenPointer() == to; }, 2000)) << "no motion event came";
         const uint64_t before = blockReads();
-        const Platform::ScreenSampler::PointerSample sample = counted.sampleAtPointer(21);
+        ASSERT_TRUE(counted.takeChanges(watched));
+        const Platform::ScreenSampler::PointerSample sample = counted.sampleAtPointer(radius);
         ASSERT_EQ(sample.pointer, std::optional<QPoint>(to));
-        EXPECT_EQ(sample.square, counted.grab(Platform::ScreenSampler::SampleArea(to, 21)));
-        EXPECT_EQ(blockReads(), before + 2) << "one read for the sample, one for the grab that checks it";
+        watched = Platform::ScreenSampler::SampleArea(to, radius);
+        EXPECT_EQ(sample.square, counted.grab(watched));
+        EXPECT_EQ(blockReads(), before + 2) << "one read for the look and the sample, one for the grab that checks it";
     }
 }
 
