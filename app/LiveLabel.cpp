@@ -48,8 +48,9 @@ void LiveLabel::setText(const QString& text)
         + Overhang;
     m_text = text;
     grow();
-    if (!drawDirectly())
-        update(QRect(left, 0, right - left, height()));
+    const QRect changed(left, 0, right - left, height());
+    if (!drawDirectly(changed))
+        update(changed);
 }
 
 void LiveLabel::paintDirectly(Platform::WindowPainter& painter)
@@ -73,20 +74,32 @@ std::optional<QColor> LiveLabel::plainBackground() const
     return std::nullopt;
 }
 
-bool LiveLabel::drawDirectly()
+bool LiveLabel::drawDirectly(const QRect& changed)
 {
     if (m_painter == nullptr || size().isEmpty())
         return false;
-    const std::optional<QColor> background = plainBackground();
-    if (!background)
+    if (!m_background)
+        m_background = plainBackground();
+    if (!*m_background)
         return false;
-    if (m_frame.size() != size())
+    // The frame holds the label as last drawn; only the changed characters are drawn again and sent,
+    // unless the frame is new.
+    QRect redrawn = changed & rect();
+    if (m_frame.size() != size()) {
         m_frame = QImage(size(), QImage::Format_RGB32);
-    m_frame.fill(*background);
+        m_frameDrawn = false;
+    }
+    if (!m_frameDrawn)
+        redrawn = m_frame.rect();
+    if (redrawn.isEmpty())
+        return true;
     QPainter painter(&m_frame);
-    drawGlyphs(painter, m_frame.rect());
+    painter.setClipRect(redrawn);
+    painter.fillRect(redrawn, **m_background);
+    drawGlyphs(painter, redrawn);
     painter.end();
-    return DirectPainting::draw(*this, m_painter, m_frame);
+    m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.copy(redrawn), redrawn.topLeft());
+    return m_frameDrawn;
 }
 
 QSize LiveLabel::sizeHint() const
@@ -116,6 +129,11 @@ void LiveLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
         || event->type() == QEvent::EnabledChange)
         m_glyphs.clear();
+    // What lies beneath may now be another colour.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        m_background.reset();
+        m_frameDrawn = false;
+    }
     QWidget::changeEvent(event);
 }
 

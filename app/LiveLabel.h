@@ -59,11 +59,15 @@ private:
     void drawGlyphs(QPainter& painter, const QRect& dirty) const;
     // The colour the label shows through; nullopt when what lies beneath is not one plain colour.
     std::optional<QColor> plainBackground() const;
-    bool drawDirectly();
+    // Draws the `changed` part of the label (all of it when the window may show something else) straight
+    // into its window; false when it cannot.
+    bool drawDirectly(const QRect& changed);
 
     QString m_text;
     Growth m_growth = Growth::FitText;
     mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
     Platform::WindowPainter* m_painter = nullptr;
     QImage m_frame; // the whole label as drawn straight into its window
+    bool m_frameDrawn = false; // the window shows all of m_frame
+    std::optional<std::optional<QColor>> m_background; // plainBackground(), once asked
 };

@@ -301,11 +301,15 @@ void X11ScreenSampler::stopSharingMemory()
     m_shm = SharedSegment();
 }
 
-void X11ScreenSampler::drainEvents()
+void X11ScreenSampler::drainEvents(EventSource source)
 {
     if (m_connection == nullptr)
         return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+    const auto next = [&] {
+        return source == EventSource::Socket ? xcb_poll_for_event(m_connection)
+                                             : xcb_poll_for_queued_event(m_connection);
+    };
+    while (xcb_generic_event_t* event = next()) {
         const XcbReply<xcb_generic_event_t> owned(event);
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_GE_GENERIC) {
@@ -492,8 +496,9 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
 {
     m_counter.add(SampleCounter::Count::Samples);
     std::optional<Look> ahead = std::exchange(m_lookAhead, std::nullopt);
-    // The motion that came since the last look tells where the pointer is now.
-    drainEvents();
+    // The motion that came since the last look tells where the pointer is now; a look just taken has read
+    // what there was.
+    drainEvents(ahead ? EventSource::Queued : EventSource::Socket);
     PointerSample sample;
     if (!isConnected() || !m_decodable || !m_lastPointer) {
         sample = ScreenSampler::sampleAtPointer(radius);
@@ -509,7 +514,7 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
                 : grab(area);
         }
         // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
-        drainEvents();
+        drainEvents(EventSource::Queued);
     }
     const QRect area = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
     m_lastLook = { sample.pointer, area, sample.square };
@@ -524,7 +529,7 @@ bool X11ScreenSampler::lookForChanges(const QRect& watched)
         around.translate(*m_lastPointer - *before);
     Look look = lookAt(withGuessMargin(around));
     // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
-    drainEvents();
+    drainEvents(EventSource::Queued);
     const bool changed = look.pointer != before
         || (!watched.isEmpty() && !samePixels(look.pixels, look.area, m_lastLook.pixels, m_lastLook.area, watched));
     m_lastLook = std::move(look);
@@ -555,7 +560,7 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
         const std::optional<QPoint> before = m_lastPointer;
         changed = queryPointer() != before;
         // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
-        drainEvents();
+        drainEvents(EventSource::Queued);
     }
     return changed;
 }

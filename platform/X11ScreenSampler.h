@@ -116,7 +116,11 @@ private:
     bool lookForChanges(const QRect& watched);
     static QRect withGuessMargin(const QRect& area);
     void setUpSharedMemory();
-    void drainEvents();
+    enum class EventSource {
+        Socket, // what xcb has queued and what waits in the socket
+        Queued, // what xcb has queued, read while it waited for a reply: no system call
+    };
+    void drainEvents(EventSource source = EventSource::Socket);
     bool hasPendingChange() const;
     void loadCrtcs();
     std::optional<QPoint> queryPointer();

@@ -42,6 +42,12 @@ public:
     }
     int sends() const { return m_sends; }
     int draws() const { return m_draws; }
+    // The place of the last picture drawn into `window`; empty before any.
+    QRect lastDrawn(WId window) const
+    {
+        const auto found = m_lastDrawn.find(window);
+        return found == m_lastDrawn.end() ? QRect() : found->second;
+    }
 
 private:
     struct Draw {
@@ -56,6 +62,7 @@ private:
         ++m_sends;
         for (const Draw& drawn : m_pending) {
             ++m_draws;
+            m_lastDrawn[drawn.window] = QRect(drawn.at, drawn.image.size());
             QImage& screen = m_shown[drawn.window];
             const QRect needed = QRect(QPoint(0, 0), screen.size()) | QRect(drawn.at, drawn.image.size());
             if (screen.size() != needed.size()) {
@@ -78,6 +85,7 @@ private:
     int m_draws = 0;
     std::vector<Draw> m_pending;
     std::map<WId, QImage> m_shown;
+    std::map<WId, QRect> m_lastDrawn;
 };
 
 } // namespace Platform

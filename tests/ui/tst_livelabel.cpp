@@ -198,7 +198,8 @@ void LiveLabelTest::growsWithItsText()
 }
 
 // Drawn into its own window, a new text shows as Qt would paint the label there, a shorter text leaves
-// nothing of the longer one, and the label is not repainted for it.
+// nothing of the longer one, and the label is not repainted for it; a new last digit sends only the
+// characters that changed, and a new colour beneath is taken up.
 void LiveLabelTest::drawnStraightIntoItsWindowOverAPlainBackground()
 {
     Platform::FakeWindowPainter painter;
@@ -206,17 +207,33 @@ void LiveLabelTest::drawnStraightIntoItsWindowOverAPlainBackground()
     QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
     QCoreApplication::processEvents();
     int widest = 0;
-    for (const QString& text : { QStringLiteral("255,128,0"), QStringLiteral("360,100%100%"), QStringLiteral("#FF8000"),
-             QStringLiteral("0,0,0"), QStringLiteral("$000080FF") }) {
+    const WId window = shown.label->internalWinId();
+    const auto showsAsQtPaintsIt = [&](const QString& text) {
         shown.recorder.painted = QRegion();
         shown.label->setText(text);
         widest = std::max(widest, QFontMetrics(shown.label->font()).horizontalAdvance(text));
         QVERIFY2(shown.recorder.painted.isEmpty(), qPrintable(text));
         QVERIFY2(shown.label->width() >= widest, qPrintable(text));
-        const QImage drawn = painter.shown(shown.label->internalWinId());
+        const QImage drawn = painter.shown(window);
         QVERIFY2(drawn.size() == shown.label->size(), qPrintable(text));
         QVERIFY2(drawn == shown.renderedByQt(), qPrintable(text));
-    }
+    };
+    for (const QString& text : { QStringLiteral("255,128,0"), QStringLiteral("360,100%100%"), QStringLiteral("#FF8000"),
+             QStringLiteral("0,0,0"), QStringLiteral("$000080FF") })
+        showsAsQtPaintsIt(text);
+
+    showsAsQtPaintsIt(QStringLiteral("$000080FE"));
+    const int unchanged = QFontMetrics(shown.label->font()).horizontalAdvance(QStringLiteral("$000080F"));
+    QVERIFY2(painter.lastDrawn(window).left() >= unchanged,
+        qPrintable(QStringLiteral("sent from %1, the first %2 px are unchanged")
+                       .arg(painter.lastDrawn(window).left())
+                       .arg(unchanged)));
+
+    QPalette colours = shown.window.palette();
+    colours.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+    shown.window.setPalette(colours);
+    QCoreApplication::processEvents();
+    showsAsQtPaintsIt(QStringLiteral("$000080FD"));
 }
 
 // Over anything but one plain colour the label cannot draw its own background: it is repainted instead.
