@@ -37,7 +37,8 @@ bin_dir="$build_dir/bin"
 e2e_setup
 e2e_need Xvfb xdotool xsetroot awk od
 title="Chromapick1.4.6.133"
-clock_ticks=$(getconf CLK_TCK)
+# CPU times are read in nanoseconds (e2e_cpu_nanoseconds).
+cpu_units_per_second=1000000000
 move_rate=200
 moves=2200 # 11 s at 200 a second: covers the 10 s window after half a second of warm-up
 gpick=""
@@ -53,14 +54,14 @@ median() {
 
 # Percent of one core that the program and the server used between two snapshots "time program server".
 cpu_percent() {
-    echo "$1 $2" | awk -v hz="$clock_ticks" '{ t = $4 - $1; printf "%.2f %.2f\n", 100 * ($5 - $2) / hz / t, 100 * ($6 - $3) / hz / t }'
+    echo "$1 $2" | awk -v hz="$cpu_units_per_second" '{ t = $4 - $1; printf "%.2f %.2f\n", 100 * ($5 - $2) / hz / t, 100 * ($6 - $3) / hz / t }'
 }
 
 # "time program-ticks server-ticks"; a program of "-" (none) counts 0.
 snapshot() {
     program_ticks=0
-    [ "$1" = - ] || program_ticks=$(e2e_cpu_ticks "$1")
-    echo "$(now) $program_ticks $(e2e_cpu_ticks "$XVFB_PID")"
+    [ "$1" = - ] || program_ticks=$(e2e_cpu_nanoseconds "$1")
+    echo "$(now) $program_ticks $(e2e_cpu_nanoseconds "$XVFB_PID")"
 }
 
 # The program's counts (samples, block reads, notifications), or zeros without the file.
@@ -83,7 +84,7 @@ measure_moving() {
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "xtest_mover failed: $(cat "$E2E_TMP/mover.log")"
     rate=$(awk '/^moves/ { printf "%.1f", $2 / $4 }' "$E2E_TMP/mover.log")
     set -- $(cpu_percent "$before" "$after")
-    echo "$1 $2 $rate $before $after $counts_before $counts_after" | awk -v hz="$clock_ticks" '{
+    echo "$1 $2 $rate $before $after $counts_before $counts_after" | awk -v hz="$cpu_units_per_second" '{
         t = $7 - $4
         printf "%s %s %s %.1f %.1f %.1f %.1f\n", $1, $2, $3, 1e6 * ($8 - $5) / hz / ($3 * t),
             ($13 - $10) / t, ($14 - $11) / t, ($15 - $12) / t }'

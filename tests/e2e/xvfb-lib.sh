@@ -218,6 +218,12 @@ e2e_ini_value() {
 }
 
 # Prints /proc/<pid>/stat's utime + stime of a process, in clock ticks.
-e2e_cpu_ticks() {
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+e2e_cpu_nanoseconds() {
+    # schedstat's first field is the time on a CPU in nanoseconds; stat's user and system times count whole
+    # clock ticks (10 ms), too coarse for a process that uses a few percent of a core.
+    if [ -r "/proc/$1/schedstat" ]; then
+        awk '{ print $1 }' "/proc/$1/schedstat"
+    else
+        sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($12 + $13) * 1e9 / hz }'
+    fi
 }
