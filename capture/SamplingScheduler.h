@@ -72,7 +72,9 @@ class SamplingScheduler : public QObject {
 public:
     struct Policy {
         int idleTicksBeforeRest = 3;
-        int restingPollMilliseconds = 50;
+        // Only a pointer warped over another client's window goes unreported, so the poll can be slow; each
+        // poll wakes the program while nothing happens.
+        int restingPollMilliseconds = 100;
     };
     // Takes one sample and gives the screen area it read, or nullopt when it read none (the pointer
     // could not be read: the screen then reports a change, so the next tick tries again).
