@@ -58,8 +58,12 @@ int main(int argc, char** argv)
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;
-    QObject::connect(
-        &terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, &TFormGetcolor::close);
+    QObject::connect(&terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, [&mainForm] {
+        // A move the window system made just before the request may not have reached the window yet; the
+        // settings keep where the window really is.
+        ChromapickApplication::sync();
+        mainForm.close();
+    });
     // Without the probe library the program ends at the first turn of the event loop: nothing may reach
     // the screen before that.
     if (mainForm.isSetUp())
