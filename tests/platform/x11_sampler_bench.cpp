@@ -46,14 +46,17 @@ void BM_SampleAtPointer(benchmark::State& state)
 }
 BENCHMARK(BM_SampleAtPointer)->ArgName("shared")->Arg(1)->Arg(0);
 
-// With nothing happening: drains no events and polls the pointer at most every 50 ms.
+// With nothing happening. While ticks are due (not listening) each call looks: one round trip for the
+// pointer and the block. While listening it drains no events and polls the pointer at most every 50 ms.
 void BM_TakeChangesIdle(benchmark::State& state)
 {
     const QRect watched(900, 500, 42, 42);
+    sampler->listenForChanges(state.range(0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(sampler->takeChanges(watched));
+    sampler->listenForChanges(false);
 }
-BENCHMARK(BM_TakeChangesIdle);
+BENCHMARK(BM_TakeChangesIdle)->ArgName("listening")->Arg(0)->Arg(1);
 
 } // namespace
 
