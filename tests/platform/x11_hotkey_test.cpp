@@ -1,18 +1,17 @@
 // The X11 global hotkey against a private Xvfb that the Qt application itself is connected to, pressed with
 // xdotool (XTest) as a user's keyboard would, while another client of the display holds the focus.
+#include "OwnDisplay.h"
 #include "TestDisplayClient.h"
 #include "XvfbServer.h"
 #include "capture/ShortCut.h"
 #include "platform/X11GlobalHotkey.h"
 
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QRasterWindow>
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -20,8 +19,6 @@ using Platform::GlobalHotkey;
 using Platform::X11GlobalHotkey;
 
 namespace {
-
-XvfbServer* testServer = nullptr;
 
 // The default keymap of Xvfb puts Alt on Mod1 and NumLock on Mod2.
 constexpr uint16_t AltMask = 0x08;
@@ -328,21 +325,3 @@ TEST(X11GlobalHotkeyLifetime, KeyNamesEndWithTheHotkey)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    // The application has to talk to the test's own display, so the server comes first.
-    XvfbServer server(QSize(320, 240), 24);
-    if (!server.isRunning()) {
-        std::fputs("x11_hotkey_test: Xvfb did not start\n", stderr);
-        return 1;
-    }
-    qputenv("DISPLAY", server.displayName());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    testServer = &server;
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
 // Pictures drawn straight into native windows on Qt's own connection to a private Xvfb, read back from the
 // server by a connection of the test's own.
+#include "OwnDisplay.h"
 #include "XvfbServer.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/XcbSupport.h"
@@ -10,7 +11,7 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using Platform::X11WindowPainter;
 using Platform::XcbReply;
 
 namespace {
-
-XvfbServer* testServer = nullptr;
 
 // A window that Qt paints all white.
 class WhiteWindow : public QRasterWindow {
@@ -145,21 +144,3 @@ TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    // The application has to talk to the test's own display, so the server comes first.
-    XvfbServer server(QSize(320, 240), 24);
-    if (!server.isRunning()) {
-        std::fputs("x11_window_painter_test: Xvfb did not start\n", stderr);
-        return 1;
-    }
-    qputenv("DISPLAY", server.displayName());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    testServer = &server;
-    return RUN_ALL_TESTS();
-}
