@@ -76,34 +76,21 @@ bool samePixels(
     return true;
 }
 
-const xcb_visualtype_t* visualOf(const xcb_screen_t* screen)
-{
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual)
-                return visuals.data;
-        }
-    }
-    return nullptr;
-}
-
 // The layout of the root's pixels; bitsPerPixel stays 0 when they cannot be decoded as red, green and blue.
 X11ScreenSampler::PixelFormat pixelFormatOf(xcb_connection_t* connection, const xcb_screen_t* screen)
 {
     X11ScreenSampler::PixelFormat format;
-    const xcb_visualtype_t* visual = visualOf(screen);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_visualtype_t* visual = XcbVisual(setup, screen->root_visual);
     if (visual == nullptr
         || (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
         return format;
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
-        if (formats.data->depth != screen->root_depth)
-            continue;
-        const int bits = formats.data->bits_per_pixel;
+    if (const xcb_format_t* pixmap = XcbPixmapFormat(setup, screen->root_depth)) {
+        const int bits = pixmap->bits_per_pixel;
         if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
             return format;
         format.bitsPerPixel = bits;
-        format.scanlinePad = formats.data->scanline_pad;
+        format.scanlinePad = pixmap->scanline_pad;
     }
     format.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     const uint32_t masks[3] = { visual->red_mask, visual->green_mask, visual->blue_mask };
@@ -447,21 +434,38 @@ bool X11ScreenSampler::takeImageReply(uint32_t sequence, const QRect& fetched, c
     return true;
 }
 
+QRect X11ScreenSampler::onScreen(const QRect& area) const
+{
+    return area & QRect(0, 0, m_rootWidth, m_rootHeight);
+}
+
+uint32_t X11ScreenSampler::requestBlock(const QRect& area)
+{
+    const QRect inside = onScreen(area);
+    return inside.isEmpty() ? 0 : requestImage(inside);
+}
+
+QImage X11ScreenSampler::takeBlock(uint32_t sequence, const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (sequence != 0)
+            xcb_discard_reply(m_connection, sequence);
+        return QImage();
+    }
+    const QRect inside = onScreen(area);
+    if (inside != area)
+        image.fill(Qt::black);
+    if (sequence != 0 && !takeImageReply(sequence, inside, area, image))
+        return QImage();
+    return image;
+}
+
 QImage X11ScreenSampler::grab(const QRect& area)
 {
     if (!isConnected() || !m_decodable || area.isEmpty())
         return QImage();
-    QImage image(area.size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    const QRect inside = area & QRect(0, 0, m_rootWidth, m_rootHeight);
-    if (inside != area)
-        image.fill(Qt::black);
-    if (inside.isEmpty())
-        return image;
-    if (!takeImageReply(requestImage(inside), inside, area, image))
-        return QImage();
-    return image;
+    return takeBlock(requestBlock(area), area);
 }
 
 QRect X11ScreenSampler::withGuessMargin(const QRect& area)
@@ -471,41 +475,31 @@ QRect X11ScreenSampler::withGuessMargin(const QRect& area)
 
 X11ScreenSampler::Look X11ScreenSampler::lookAt(const QRect& area)
 {
-    const QRect inside = area & QRect(0, 0, m_rootWidth, m_rootHeight);
+    const bool readBlock = m_decodable && !area.isEmpty();
     const uint32_t pointerSequence = xcb_query_pointer(m_connection, m_root).sequence;
-    const uint32_t imageSequence = m_decodable && !inside.isEmpty() ? requestImage(inside) : 0;
+    const uint32_t imageSequence = readBlock ? requestBlock(area) : 0;
     m_lookPointerSequence = pointerSequence;
     m_lookSequence = imageSequence != 0 ? imageSequence : pointerSequence;
     Look look { takePointerReply(pointerSequence), area, QImage() };
-    if (!m_decodable || area.isEmpty())
-        return look;
-    QImage image(area.size(), QImage::Format_RGB32);
-    if (image.isNull()) {
-        if (imageSequence != 0)
-            xcb_discard_reply(m_connection, imageSequence);
-        return look;
-    }
-    if (inside != area)
-        image.fill(Qt::black);
-    if (imageSequence == 0 || takeImageReply(imageSequence, inside, area, image))
-        look.pixels = std::move(image);
+    if (readBlock)
+        look.pixels = takeBlock(imageSequence, area);
     return look;
 }
 
 ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
 {
     m_counter.add(SampleCounter::Count::Samples);
-    std::optional<Look> ahead = std::exchange(m_lookAhead, std::nullopt);
+    const bool lookIsFresh = std::exchange(m_lastLookIsFresh, false);
     // The motion that came since the last look tells where the pointer is now; a look just taken has read
     // what there was.
-    drainEvents(ahead ? EventSource::Queued : EventSource::Socket);
+    drainEvents(lookIsFresh ? EventSource::Queued : EventSource::Socket);
     PointerSample sample;
     if (!isConnected() || !m_decodable || !m_lastPointer) {
         sample = ScreenSampler::sampleAtPointer(radius);
     } else {
         // One round trip: the pointer query and a read of a square a little larger than needed around where
         // the pointer was last seen go out together; a look that found a change just now serves as well.
-        const Look look = ahead ? std::move(*ahead) : lookAt(withGuessMargin(SampleArea(*m_lastPointer, radius)));
+        const Look look = lookIsFresh ? m_lastLook : lookAt(withGuessMargin(SampleArea(*m_lastPointer, radius)));
         sample.pointer = look.pointer;
         if (sample.pointer) {
             const QRect area = SampleArea(*sample.pointer, radius);
@@ -541,15 +535,14 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
     if (!m_changeEvents || !isConnected())
         return true;
     m_watched = watched;
-    m_lookAhead.reset();
+    m_lastLookIsFresh = false;
     drainEvents();
     if (!m_restingEvents) {
         m_pointerMoved = false;
         m_damaged = QRegion();
         const bool looked = lookForChanges(watched);
         const bool changed = std::exchange(m_changedOtherwise, false) || looked;
-        if (changed)
-            m_lookAhead = m_lastLook;
+        m_lastLookIsFresh = changed;
         return changed;
     }
     bool changed = m_changedOtherwise || m_pointerMoved || m_damaged.intersects(watched);
@@ -592,7 +585,7 @@ void X11ScreenSampler::listenForChanges(bool on)
 {
     // Not listening during the look, so that the caller is not called back from inside this call.
     m_listening = false;
-    m_lookAhead.reset();
+    m_lastLookIsFresh = false;
     if (m_changeEvents && isConnected()) {
         if (on && !m_restingEvents) {
             selectRestingEvents(true);

@@ -127,6 +127,12 @@ private:
     std::optional<QPoint> takePointerReply(uint32_t sequence);
     // Sends the read of `inside` (through shared memory when it fits the segment); takeImageReply decodes it.
     uint32_t requestImage(const QRect& inside);
+    QRect onScreen(const QRect& area) const;
+    // Sends the read of the part of `area` on the screen; 0 when none of it is.
+    uint32_t requestBlock(const QRect& area);
+    // The pixels of `area` from the reply to requestBlock(area) (0: nothing to read), black off the screen;
+    // a null image when the reply is missing or short.
+    QImage takeBlock(uint32_t sequence, const QRect& area);
     // The pixels of `area` from the reply to requestImage(fetched); false when the reply is missing or short.
     bool takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image);
 
@@ -161,8 +167,8 @@ private:
     std::optional<QPoint> m_lastPointer;
     // What the last look or sample saw, which the next look compares with.
     Look m_lastLook;
-    // The look of a takeChanges() that found a change, for the sample that follows it.
-    std::optional<Look> m_lookAhead;
+    // m_lastLook is the look of a takeChanges() that found a change just now: the sample that follows uses it.
+    bool m_lastLookIsFresh = false;
     uint32_t m_pointerQuerySequence = 0; // of the query that answered last
     uint32_t m_lookPointerSequence = 0; // of the pointer query of the last look
     uint32_t m_lookSequence = 0; // of the block read of the last look

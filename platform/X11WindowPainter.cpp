@@ -15,36 +15,14 @@ namespace {
 // Windows are checked once each; Qt makes new ones rarely, and the ids of old ones are forgotten in bulk.
 constexpr std::size_t maxRememberedWindows = 256;
 
-const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id)
-{
-    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem > 0; xcb_screen_next(&screens)) {
-        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0; xcb_depth_next(&depths)) {
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-                 xcb_visualtype_next(&visuals)) {
-                if (visuals.data->visual_id == id)
-                    return visuals.data;
-            }
-        }
-    }
-    return nullptr;
-}
-
-int bitsPerPixelOf(const xcb_setup_t* setup, uint8_t depth)
-{
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
-        if (formats.data->depth == depth)
-            return formats.data->bits_per_pixel;
-    }
-    return 0;
-}
-
 // Whether a ZPixmap of this depth and visual holds its pixels as QImage::Format_RGB32 does in memory.
 bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype_t* visual)
 {
+    const xcb_format_t* pixmap = XcbPixmapFormat(setup, depth);
     return visual != nullptr
         && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
         && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff
-        && (depth == 24 || depth == 32) && bitsPerPixelOf(setup, depth) == 32
+        && (depth == 24 || depth == 32) && pixmap != nullptr && pixmap->bits_per_pixel == 32
         && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
 }
 
@@ -86,7 +64,7 @@ X11WindowPainter::Target X11WindowPainter::targetOf(uint32_t window)
     if (!geometry || !attributes)
         return Target();
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    Target target { layoutIsRgb32(setup, geometry->depth, findVisual(setup, attributes->visual)), geometry->depth };
+    Target target { layoutIsRgb32(setup, geometry->depth, XcbVisual(setup, attributes->visual)), geometry->depth };
     m_targets.emplace(window, target);
     return target;
 }
