@@ -49,7 +49,7 @@ void LiveLabel::setText(const QString& text)
     m_text = text;
     grow();
     const QRect changed(left, 0, right - left, height());
-    if (!drawDirectly(changed))
+    if (!drawDirectly(changed, after))
         update(changed);
 }
 
@@ -74,7 +74,7 @@ std::optional<QColor> LiveLabel::plainBackground() const
     return std::nullopt;
 }
 
-bool LiveLabel::drawDirectly(const QRect& changed)
+bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
 {
     if (m_painter == nullptr || size().isEmpty())
         return false;
@@ -96,7 +96,7 @@ bool LiveLabel::drawDirectly(const QRect& changed)
     QPainter painter(&m_frame);
     painter.setClipRect(redrawn);
     painter.fillRect(redrawn, **m_background);
-    drawGlyphs(painter, redrawn);
+    drawGlyphs(painter, redrawn, x);
     painter.end();
     m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.copy(redrawn), redrawn.topLeft());
     return m_frameDrawn;
@@ -110,12 +110,11 @@ QSize LiveLabel::sizeHint() const
 void LiveLabel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawGlyphs(painter, event->rect());
+    drawGlyphs(painter, event->rect(), positions(m_text));
 }
 
-void LiveLabel::drawGlyphs(QPainter& painter, const QRect& dirty) const
+void LiveLabel::drawGlyphs(QPainter& painter, const QRect& dirty, const std::vector<int>& x) const
 {
-    const std::vector<int> x = positions(m_text);
     for (qsizetype index = 0; index < m_text.size(); ++index) {
         const Glyph& drawn = glyph(m_text[index]);
         const QRect place(QPoint(x[static_cast<std::size_t>(index)], 0), drawn.image.size());

@@ -56,12 +56,13 @@ private:
     std::vector<int> positions(const QString& text) const;
     int widestDigitsWidth(const QString& text) const;
     void grow();
-    void drawGlyphs(QPainter& painter, const QRect& dirty) const;
+    // Draws the characters of the text that meet `dirty`; `x` holds their positions().
+    void drawGlyphs(QPainter& painter, const QRect& dirty, const std::vector<int>& x) const;
     // The colour the label shows through; nullopt when what lies beneath is not one plain colour.
     std::optional<QColor> plainBackground() const;
     // Draws the `changed` part of the label (all of it when the window may show something else) straight
-    // into its window; false when it cannot.
-    bool drawDirectly(const QRect& changed);
+    // into its window (`x`: the positions() of the text); false when it cannot.
+    bool drawDirectly(const QRect& changed, const std::vector<int>& x);
 
     QString m_text;
     Growth m_growth = Growth::FitText;
