@@ -10,7 +10,7 @@ qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils li
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
-time jwm libsm-dev libice-dev perl desktop-file-utils appstream"
+time jwm libsm-dev libice-dev perl desktop-file-utils appstream file"
 fi
 if [ "$purpose" = bench ]; then
     packages="$packages gpick linux-perf"
