@@ -4,6 +4,7 @@
 # what it left. Heavy (a few minutes, downloads from the Debian archive): run by hand, not in CI.
 # Usage (as root): scripts/check-package-debian12.sh PACKAGE.deb [MIRROR]
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 package=$(realpath "${1:?usage: check-package-debian12.sh PACKAGE.deb [MIRROR]}")
 mirror=${2:-}
 [ "$(id -u)" -eq 0 ] || { echo "check-package-debian12: run as root" >&2; exit 1; }
@@ -35,7 +36,8 @@ in_root apt-get install -y -q /tmp/chromapick.deb >"$work/install.log" 2>&1 \
 entry=$(dpkg-deb --contents "$package" | awk '{ sub(/^\./, "", $6); print $6 }' | grep '^/usr/share/applications/.*\.desktop$')
 exec_line=$(sed -n 's/^Exec=//p' "$root$entry")
 echo "desktop entry: Exec=$exec_line"
-in_root sh -c '
+# The program runs where it cannot reach beyond this machine, as in every test.
+"$here/loopback-only.sh" chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root sh -c '
     set -eu
     mkdir -m 700 -p /tmp/run && export XDG_CONFIG_HOME=/tmp/run XDG_RUNTIME_DIR=/tmp/run
     Xvfb -displayfd 3 -noreset -nolisten tcp 3>/tmp/run/display 2>/dev/null &

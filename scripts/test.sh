@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 cmake --preset ci
 cmake --build --preset ci
-exec ctest --preset ci
+# Nothing the tests start can reach beyond this machine (the program polls its maker's host when online).
+exec scripts/loopback-only.sh ctest --preset ci

@@ -3,6 +3,9 @@
 # back by `chromapick-cli convert` must give the colour it came from; prints the time of each sweep.
 # Usage: tests/bench/cli-roundtrip.sh BUILD_DIR (a Release build with benchmarks).
 set -eu
+# Run where nothing can reach beyond this machine, as every test and benchmark does.
+loopback_only="$(dirname "$0")/../../scripts/loopback-only.sh"
+"$loopback_only" --check 2>/dev/null || exec "$loopback_only" sh "$0" "$@"
 bin=${1:-build/bench}/bin
 expected=$("$bin/all_colour_lines" | cksum)
 failures=0

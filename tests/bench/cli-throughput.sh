@@ -2,6 +2,9 @@
 # Lines per second of `chromapick-cli convert --to all` over all 16,777,216 colours piped in, and its
 # peak resident memory. Usage: tests/bench/cli-throughput.sh BUILD_DIR (a Release build with benchmarks).
 set -eu
+# Run where nothing can reach beyond this machine, as every test and benchmark does.
+loopback_only="$(dirname "$0")/../../scripts/loopback-only.sh"
+"$loopback_only" --check 2>/dev/null || exec "$loopback_only" sh "$0" "$@"
 bin=${1:-build/bench}/bin
 lines=16777216
 "$bin/all_colour_lines" >/dev/null # warm the page cache for the generator

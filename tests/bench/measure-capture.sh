@@ -11,6 +11,7 @@ build_dir=${1:-$source_dir/build/bench}
 count=${COUNT:-100}
 # shellcheck source-path=SCRIPTDIR/../e2e
 . "$source_dir/tests/e2e/xvfb-lib.sh"
+e2e_loopback_only "$source_dir" "$0" "$@"
 
 e2e_configure_bench_build "$source_dir" "$build_dir"
 cmake --build "$build_dir" --target chromapick Linkprobe capture_latency >/dev/null

@@ -26,6 +26,7 @@ build_dir=${1:-$source_dir/build/bench}
 runs=${RUNS:-3}
 # shellcheck source-path=SCRIPTDIR/../e2e
 . "$source_dir/tests/e2e/xvfb-lib.sh"
+e2e_loopback_only "$source_dir" "$0" "$@"
 
 e2e_configure_bench_build "$source_dir" "$build_dir"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")

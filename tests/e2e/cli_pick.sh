@@ -9,6 +9,7 @@ cli="$bin_dir/chromapick-cli"
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb xdotool xsetroot xclip ps setsid timeout

@@ -12,6 +12,7 @@ grab_key=${2:?usage: hotkey_dialog.sh BIN_DIR GRAB_KEY}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb xdotool xsetroot xwininfo import od display

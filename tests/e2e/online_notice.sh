@@ -13,6 +13,7 @@ port=${4:?}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb xdotool xwininfo

@@ -8,6 +8,7 @@ bin_dir=$(cd "${1:?usage: palette_window.sh BIN_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb xdotool xwininfo import od

@@ -7,6 +7,7 @@ test_binary=${1:?usage: popup_focus.sh TEST_BINARY}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb jwm xdotool xprop

@@ -7,6 +7,7 @@ bin_dir=$(cd "${1:?usage: stays_on_top.sh BIN_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xvfb jwm xdotool xmessage xprop xwininfo import od

@@ -23,6 +23,16 @@ e2e_cleanup() {
     return 0
 }
 
+# Runs the calling script again in a network namespace whose only interface is the loopback, unless it runs in
+# one already: the program polls its maker's host whenever the probe finds a default route. Every script calls
+# it right after sourcing this file: e2e_loopback_only SOURCE_DIR "$0" "$@"
+e2e_loopback_only() {
+    wrapper="$1/scripts/loopback-only.sh"
+    shift
+    "$wrapper" --check 2>/dev/null && return 0
+    exec "$wrapper" sh "$@"
+}
+
 # Makes the temporary folder, with HOME, XDG_CONFIG_HOME (empty) and XDG_RUNTIME_DIR inside it, and arranges
 # the clean-up. Every script calls it first. A sanitizer build run outside ctest reads the leak
 # suppressions named by the optional argument, unless LSAN_OPTIONS says otherwise.

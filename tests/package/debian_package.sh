@@ -11,6 +11,7 @@ version=${3:?usage: debian_package.sh BUILD_DIR APP_ID VERSION}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/../e2e/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need cpack dpkg dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop

@@ -58,9 +58,9 @@ TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
         { "empty folder", empty.path(), Result::LibraryMissing },
         { "file that is no library", garbage.path(), Result::LibraryMissing },
         { "FIFO in the library's place", fifo.path(), Result::LibraryMissing },
-        { "link to the real library", linked.path(), Result::Online },
+        { "link to the real library", linked.path(), Result::Offline },
         { "library without the export", QStringLiteral(LINKPROBE_WITHOUT_EXPORT_DIR), Result::ExportMissing },
-        { "the real library on this connected host", QStringLiteral(LINKPROBE_DIR), Result::Online },
+        { "the real library in the loopback-only test run", QStringLiteral(LINKPROBE_DIR), Result::Offline },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -72,7 +72,7 @@ TEST(LibraryProbeLoader, DefaultsToTheProgramsOwnFolder)
 {
     LibraryProbeLoader loader;
     EXPECT_EQ(loader.libraryPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/libLinkprobe.so"));
-    EXPECT_STREQ(nameOf(loader.probe()), nameOf(Result::Online));
+    EXPECT_STREQ(nameOf(loader.probe()), nameOf(Result::Offline));
 }
 
 // A child process in a network namespace of its own has only a loopback device that is down.

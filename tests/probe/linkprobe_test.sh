@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks the probe library from outside: linkprobe_test.sh CHECK LIBRARY CALLER
 #   exports             the export table holds only ComputerIsOnline; SONAME, file names and version text
-#   online_here         this host has a default route, so the answer is 1
+#   loopback_only       the test run is in a network namespace whose only interface is the loopback, so
+#                       the answer is 0 and nothing started by the tests can reach beyond this machine
 #   offline_namespaces  fresh network namespaces, each set up with one case, give the expected answer
 # Exits 77 (skipped) when network namespaces are not permitted here.
 set -eu
@@ -34,8 +35,13 @@ exports)
     ours=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vE '^(libc|libm|libgcc_s|libstdc\+\+|ld-linux.*)\.so' || true)
     expect_equal "libraries needed besides the system's" "" "$ours"
     ;;
-online_here)
-    expect_equal "answer on this host" 1 "$("$caller" "$library")"
+loopback_only)
+    if "$(dirname "$0")/../../scripts/loopback-only.sh" --check; then
+        echo "ok: only the loopback is up"
+    else
+        fail "the tests run where they can reach beyond this machine"
+    fi
+    expect_equal "answer in the test run" 0 "$("$caller" "$library")"
     ;;
 offline_namespaces)
     if ! unshare -n true 2>/dev/null; then
