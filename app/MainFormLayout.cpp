@@ -1,10 +1,10 @@
 #include "app/MainFormLayout.h"
 
-#include "app/Fonts.h"
-#include "app/LiveLabel.h"
-#include "app/PanelStatusBar.h"
-#include "app/PictureBox.h"
-#include "app/ShapeBox.h"
+#include "widgets/Fonts.h"
+#include "widgets/LiveLabel.h"
+#include "widgets/PanelStatusBar.h"
+#include "widgets/PictureBox.h"
+#include "widgets/ShapeBox.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/MainMenu.h"
 
-#include "app/Pictures.h"
-#include "app/UiText.h"
-#include "capture/ShortCut.h"
+#include "core/capture/ShortCut.h"
+#include "widgets/Pictures.h"
+#include "widgets/UiText.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/IniFile.h"
-#include "capture/SamplerRules.h"
-#include "color/ExColor.h"
-#include "history/ColorHistory.h"
+#include "core/capture/SamplerRules.h"
+#include "core/color/ExColor.h"
+#include "core/history/ColorHistory.h"
+#include "core/settings/IniFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/FramelessFrame.h"
-#include "app/MainFormRules.h"
 #include "app/PickerState.h"
 #include "app/PlatformServices.h"
-#include "capture/ShortCut.h"
-#include "online/NoticeLoader.h"
+#include "core/capture/ShortCut.h"
+#include "core/program/MainFormRules.h"
 #include "platform/GlobalHotkey.h"
+#include "ui/online/NoticeLoader.h"
+#include "widgets/FramelessFrame.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,4 @@
-#include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
-#include "capture/Hotkey.h"
 #include "platform/Clipboard.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/ShellOpener.h"
@@ -9,6 +7,8 @@
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 #include "platform/X11WindowPainter.h"
+#include "ui/capture/Hotkey.h"
+#include "widgets/ChromapickApplication.h"
 
 #include <QIcon>
 

@@ -3,11 +3,11 @@
 #include "cli/CliStreams.h"
 #include "cli/NotationTarget.h"
 #include "cli/PickCommand.h"
-#include "color/ColorText.h"
-#include "color/ExColor.h"
-#include "history/ColorFile.h"
-#include "palettes/PaletteTables.h"
-#include "util/AsciiText.h"
+#include "core/color/ColorText.h"
+#include "core/color/ExColor.h"
+#include "core/history/ColorFile.h"
+#include "core/palettes/PaletteTables.h"
+#include "core/util/AsciiText.h"
 
 #include <algorithm>
 #include <array>

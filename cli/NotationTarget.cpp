@@ -1,6 +1,6 @@
 #include "cli/NotationTarget.h"
 
-#include "util/AsciiText.h"
+#include "core/util/AsciiText.h"
 
 namespace CliCommands {
 

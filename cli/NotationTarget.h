@@ -1,6 +1,6 @@
 #pragma once
 
-#include "color/ExColor.h"
+#include "core/color/ExColor.h"
 
 #include <optional>
 #include <string>

@@ -5,9 +5,9 @@
 #include "cli/NotationTarget.h"
 #include "cli/X11ClipboardOwner.h"
 #include "cli/X11PointerPick.h"
-#include "color/ExColor.h"
+#include "core/color/ExColor.h"
+#include "core/util/AsciiText.h"
 #include "platform/X11ScreenSampler.h"
-#include "util/AsciiText.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "platform/X11GlobalHotkey.h"
 
-#include "capture/ShortCut.h"
+#include "core/capture/ShortCut.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Nanoseconds per conversion for each notation, and heap allocations per conversion.
-#include "color/ColorMath.h"
-#include "color/ExColor.h"
-#include "color/Extended.h"
+#include "core/color/ColorMath.h"
+#include "core/color/ExColor.h"
+#include "core/color/Extended.h"
 
 #include <array>
 #include <atomic>

@@ -2,7 +2,6 @@
 // $DISPLAY names): the pointer query, the block read, the magnifier and the labels. Between iterations,
 // outside the timing, the pointer moves between two neighbouring pixels, which differ when the root shows
 // a checkerboard (tests/bench/measure-program.sh paints one), so that every tick writes new texts.
-#include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11WindowPainter.h"
@@ -10,6 +9,7 @@
 #include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeShellOpener.h"
+#include "widgets/ChromapickApplication.h"
 
 #include <QAction>
 #include <QMetaMethod>

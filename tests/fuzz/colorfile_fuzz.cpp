@@ -1,5 +1,5 @@
-#include "history/ColorFile.h"
-#include "history/ColorHistory.h"
+#include "core/history/ColorFile.h"
+#include "core/history/ColorHistory.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/IniFile.h"
+#include "core/settings/IniFile.h"
+#include "core/util/ConvertError.h"
 #include "support/TemporaryFolder.h"
-#include "util/ConvertError.h"
 
 #include <array>
 #include <cstdint>

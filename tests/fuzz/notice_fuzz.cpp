@@ -1,8 +1,8 @@
 // The notice-page rules over arbitrary page text: the first byte chooses whether the update check is
 // armed, the rest is the rendered body. Every input gives a result or one of the two error texts.
-#include "online/NoticePage.h"
-#include "online/WebLinks.h"
-#include "util/ConvertError.h"
+#include "core/online/NoticePage.h"
+#include "core/online/WebLinks.h"
+#include "core/util/ConvertError.h"
 
 #include <cstddef>
 #include <cstdint>

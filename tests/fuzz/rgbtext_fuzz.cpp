@@ -1,8 +1,8 @@
 // Arbitrary text through every RgbText converter: the result is a text or the integer conversion
 // error naming the first bad piece, and for three in-range components it equals the TColor converter's.
-#include "color/ExColor.h"
-#include "util/ConvertError.h"
-#include "util/StrToInt.h"
+#include "core/color/ExColor.h"
+#include "core/util/ConvertError.h"
+#include "core/util/StrToInt.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "OwnDisplay.h"
 #include "TestDisplayClient.h"
 #include "XvfbServer.h"
-#include "capture/ShortCut.h"
+#include "core/capture/ShortCut.h"
 #include "platform/X11GlobalHotkey.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "platform/fakes/FakeClipboard.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
@@ -8,6 +7,7 @@
 #include "platform/fakes/FakeScreenSampler.h"
 #include "platform/fakes/FakeShellOpener.h"
 #include "platform/fakes/FakeWindowPainter.h"
+#include "widgets/ChromapickApplication.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Capturing colours: the hotkey press, the captured list and its rows, the notation change, the mixer, the
 // copy, the swatch drag, the random swatches and the colour files.
 #include "UiTestSupport.h"
-#include "app/LiveLabel.h"
-#include "app/PictureBox.h"
-#include "app/ShapeBox.h"
-#include "history/ColorFileDialogs.h"
+#include "ui/history/ColorFileDialogs.h"
+#include "widgets/LiveLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/ShapeBox.h"
 
 #include <QAction>
 #include <QComboBox>

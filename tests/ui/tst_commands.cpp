@@ -1,6 +1,6 @@
 // The menu tree, the window commands and the caption bar, and the error box for a failed handler.
 #include "UiTestSupport.h"
-#include "app/PanelStatusBar.h"
+#include "widgets/PanelStatusBar.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 // character of the label texts comes from that face, strokes are solid ink, and the signs and digits that a
 // blurred face confuses ("$" and "S", "0" and "O", "1" and "l") stay apart.
 #include "UiTestSupport.h"
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,8 +1,8 @@
 // The frameless frame on a window of its own (as the hotkey dialog and the palette window use it): sizes,
 // caption, roll-up, close, border and moving by drag.
 #include "UiTestSupport.h"
-#include "app/CaptionBar.h"
-#include "app/FramelessFrame.h"
+#include "widgets/CaptionBar.h"
+#include "widgets/FramelessFrame.h"
 
 #include <QDialog>
 #include <QLabel>

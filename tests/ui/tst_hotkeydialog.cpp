@@ -1,8 +1,8 @@
 // The hotkey dialog over a set-up main window with the fake hotkey service: its layout and place, what OK,
 // 取消 and the close box do to the settings, the captions and the registration, and a refused combination.
 #include "UiTestSupport.h"
-#include "capture/HotKeyField.h"
-#include "capture/Hotkey.h"
+#include "ui/capture/HotKeyField.h"
+#include "ui/capture/Hotkey.h"
 
 #include <QAction>
 #include <QDir>

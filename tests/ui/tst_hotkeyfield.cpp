@@ -1,6 +1,6 @@
 // The hotkey input field driven with key events as a user's keyboard would: what it takes, what it shows.
 #include "UiTestSupport.h"
-#include "capture/HotKeyField.h"
+#include "ui/capture/HotKeyField.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The live label against a plain QLabel in the same font: the same pixels for every text, a new text
 // repaints only what changed, and what it repaints completes the picture.
-#include "app/Fonts.h"
-#include "app/LiveLabel.h"
 #include "platform/fakes/FakeWindowPainter.h"
+#include "widgets/Fonts.h"
+#include "widgets/LiveLabel.h"
 
 #include <QLabel>
 #include <QPaintEvent>

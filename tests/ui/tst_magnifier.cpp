@@ -1,6 +1,6 @@
 // The magnifier's picture from a block of screen pixels: blocks, crosshair, the square's place in a
 // larger block, pixels outside the block and an unreadable screen.
-#include "capture/Magnifier.h"
+#include "ui/capture/Magnifier.h"
 
 #include <QTest>
 

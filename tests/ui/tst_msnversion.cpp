@@ -1,5 +1,5 @@
 // The new-version popup: its place for each task-bar side, the slide, the stay, clicks and the focus.
-#include "online/MSNVersion.h"
+#include "ui/online/MSNVersion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The notice page loader against an HTTP server on the loopback that the test runs.
 #include "LoopbackHttpServer.h"
-#include "online/NoticeLoader.h"
+#include "ui/online/NoticeLoader.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,9 +2,9 @@
 // shows, the help box and the links of the Help menu and the status bar, seen through the fake opener.
 #include "LoopbackHttpServer.h"
 #include "UiTestSupport.h"
-#include "app/PanelStatusBar.h"
-#include "online/MSNVersion.h"
-#include "online/NoticeLoader.h"
+#include "ui/online/MSNVersion.h"
+#include "ui/online/NoticeLoader.h"
+#include "widgets/PanelStatusBar.h"
 
 #include <QAction>
 #include <QApplication>

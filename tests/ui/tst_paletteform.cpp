@@ -1,9 +1,9 @@
 // The standard palette window on its own, docked beside a stand-in for the main window: its controls,
 // the 400 cells with their places, fills and hints, the selector, the docking rule and the menu placement.
 #include "UiTestSupport.h"
-#include "app/ShapeBox.h"
-#include "palettes/RaisedLabel.h"
-#include "palettes/UnitColorForm.h"
+#include "ui/palettes/UnitColorForm.h"
+#include "widgets/RaisedLabel.h"
+#include "widgets/ShapeBox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
-#include "app/LiveLabel.h"
-#include "app/PictureBox.h"
+#include "widgets/LiveLabel.h"
+#include "widgets/PictureBox.h"
 
 #include <QAction>
 #include <QComboBox>

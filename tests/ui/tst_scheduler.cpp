@@ -1,7 +1,7 @@
 // The sampling scheduler on its own: which ticks sample, when the ticks rest and what wakes them, with a
 // clock that the test ticks by hand.
-#include "capture/SamplingScheduler.h"
 #include "platform/fakes/FakeScreenSampler.h"
+#include "ui/capture/SamplingScheduler.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Program start and close: the set-up order's effects, the settings read at start and written at
 // close, and the two ends of a failed probe binding.
 #include "UiTestSupport.h"
-#include "app/CaptionBar.h"
-#include "app/LiveLabel.h"
-#include "app/PanelStatusBar.h"
-#include "app/PictureBox.h"
+#include "widgets/CaptionBar.h"
+#include "widgets/LiveLabel.h"
+#include "widgets/PanelStatusBar.h"
+#include "widgets/PictureBox.h"
 
 #include <QAction>
 #include <QComboBox>

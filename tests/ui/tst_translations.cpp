@@ -1,4 +1,4 @@
-#include "app/ChromapickApplication.h"
+#include "widgets/ChromapickApplication.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>

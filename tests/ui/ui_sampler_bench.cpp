@@ -1,6 +1,5 @@
 // Cost of one tick of the live sampler, without the screen: the sampler hands out prepared blocks, so the
 // figures are what the main window adds to the X round trips (pointer query and one grab).
-#include "app/ChromapickApplication.h"
 #include "app/Unit1.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
@@ -8,6 +7,7 @@
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
 #include "platform/X11WindowPainter.h"
+#include "widgets/ChromapickApplication.h"
 
 #include <QAction>
 #include <QMetaMethod>

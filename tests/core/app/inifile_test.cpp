@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
+#include "core/settings/IniFile.h"
+#include "core/util/ConvertError.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
-#include "util/ConvertError.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/MainFormRules.h"
+#include "core/program/MainFormRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/Version.h"
-#include "util/ConvertError.h"
+#include "core/program/Version.h"
+#include "core/util/ConvertError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capture/HotkeyDialogRules.h"
+#include "core/capture/HotkeyDialogRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capture/SamplerRules.h"
+#include "core/capture/SamplerRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capture/ShortCut.h"
+#include "core/capture/ShortCut.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
-#include "color/ColorText.h"
-#include "color/ExColor.h"
+#include "core/color/ColorText.h"
+#include "core/color/ExColor.h"
 
 #include <gtest/gtest.h>
 #include <string>

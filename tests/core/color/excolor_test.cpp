@@ -1,5 +1,5 @@
-#include "color/ExColor.h"
-#include "util/ConvertError.h"
+#include "core/color/ExColor.h"
+#include "core/util/ConvertError.h"
 
 #include <array>
 #include <cmath>

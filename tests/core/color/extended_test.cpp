@@ -1,5 +1,5 @@
-#include "color/Extended.h"
-#include "color/HardwareColorMath.h"
+#include "core/color/Extended.h"
+#include "core/color/HardwareColorMath.h"
 
 #include <bit>
 #include <cfloat>

@@ -1,7 +1,7 @@
-#include "color/ColorMath.h"
-#include "color/ExColor.h"
-#include "color/Extended.h"
-#include "color/HardwareColorMath.h"
+#include "core/color/ColorMath.h"
+#include "core/color/ExColor.h"
+#include "core/color/Extended.h"
+#include "core/color/HardwareColorMath.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "history/ColorFile.h"
-#include "history/ColorHistory.h"
+#include "core/history/ColorFile.h"
+#include "core/history/ColorHistory.h"
+#include "core/util/ConvertError.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
-#include "util/ConvertError.h"
 
 #include <algorithm>
 #include <cerrno>

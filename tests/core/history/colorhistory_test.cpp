@@ -1,4 +1,4 @@
-#include "history/ColorHistory.h"
+#include "core/history/ColorHistory.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

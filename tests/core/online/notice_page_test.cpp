@@ -1,4 +1,4 @@
-#include "online/NoticePage.h"
+#include "core/online/NoticePage.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "online/WebLinks.h"
+#include "core/online/WebLinks.h"
 
 #include <climits>
 #include <gtest/gtest.h>

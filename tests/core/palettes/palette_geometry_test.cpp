@@ -1,4 +1,4 @@
-#include "palettes/PaletteGeometry.h"
+#include "core/palettes/PaletteGeometry.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "palettes/PaletteTables.h"
-#include "util/ConvertError.h"
+#include "core/palettes/PaletteTables.h"
+#include "core/util/ConvertError.h"
 
 #include <algorithm>
 #include <cctype>

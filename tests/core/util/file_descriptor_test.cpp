@@ -1,5 +1,5 @@
+#include "core/util/FileDescriptor.h"
 #include "support/TemporaryFolder.h"
-#include "util/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>

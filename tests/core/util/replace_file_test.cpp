@@ -1,6 +1,6 @@
+#include "core/util/ReplaceFile.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
-#include "util/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>

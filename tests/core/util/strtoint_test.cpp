@@ -1,5 +1,5 @@
-#include "util/ConvertError.h"
-#include "util/StrToInt.h"
+#include "core/util/ConvertError.h"
+#include "core/util/StrToInt.h"
 
 #include <gtest/gtest.h>
 #include <optional>

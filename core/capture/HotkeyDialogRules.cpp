@@ -1,0 +1,35 @@
+#include "core/capture/HotkeyDialogRules.h"
+
+#include <algorithm>
+
+namespace HotkeyDialogRules {
+
+namespace {
+
+// The start of a span of `length` centred over the owner's span, kept inside the screen's span.
+int CentredSpan(int ownerStart, int ownerLength, int length, int screenStart, int screenLength)
+{
+    const int centred = ownerStart + (ownerLength - length) / 2;
+    const int lastFitting = screenStart + screenLength - length;
+    return std::max(screenStart, std::min(centred, lastFitting));
+}
+
+} // namespace
+
+Position CentredOver(Rect owner, int width, int height, Rect screen)
+{
+    return { CentredSpan(owner.left, owner.width, width, screen.left, screen.width),
+        CentredSpan(owner.top, owner.height, height, screen.top, screen.height) };
+}
+
+std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText)
+{
+    std::string text = "热键 ";
+    text += refusedText;
+    text += " 已被其他程序占用，无法使用。\n仍使用原来的热键 ";
+    text += keptText.empty() ? std::string_view("(无)") : keptText;
+    text += "，请另选一组热键。";
+    return text;
+}
+
+} // namespace HotkeyDialogRules

@@ -1,0 +1,97 @@
+#include "core/palettes/PaletteGeometry.h"
+
+#include <array>
+
+namespace PaletteGeometry {
+
+namespace {
+
+// One palette's grid: cells of equal size on a fixed pitch, `columns` to a row, filled row by row.
+struct Grid {
+    int cellCount;
+    int columns;
+    int originLeft;
+    int originTop;
+    int pitchX;
+    int pitchY;
+    int cellWidth;
+    int cellHeight;
+};
+
+// In the order of PaletteTables::Palette.
+constexpr std::array<Grid, PaletteTables::PaletteCount> grids = { {
+    { 216, 6, 4, 3, 32, 16, 31, 15 },
+    { 16, 6, 3, 3, 65, 32, 63, 30 },
+    { 140, 10, 2, 2, 39, 23, 38, 22 },
+    { 28, 7, 5, 3, 55, 23, 54, 22 },
+} };
+
+constexpr std::array<int, PaletteTables::PaletteCount> windowHeights = { 355, 162, 389, 159 };
+
+// The web-safe palette stands in six 6 x 6 blocks, three above each other on the left and three on the
+// right; the right column of blocks starts at 200, five pixels after the left one ends.
+constexpr int webSafeBlockCells = 36;
+constexpr int webSafeBlocksPerColumn = 3;
+constexpr int webSafeBlockPitchY = 96;
+constexpr int webSafeRightBlocksLeft = 200;
+
+Rect webSafeCellRect(const Grid& grid, int index)
+{
+    const int block = index / webSafeBlockCells;
+    const int inBlock = index % webSafeBlockCells;
+    const int row = inBlock / grid.columns;
+    const int column = inBlock % grid.columns;
+    const int blocksLeft = block < webSafeBlocksPerColumn ? grid.originLeft : webSafeRightBlocksLeft;
+    const int blocksTop = grid.originTop + webSafeBlockPitchY * (block % webSafeBlocksPerColumn);
+    return { blocksLeft + grid.pitchX * column, blocksTop + grid.pitchY * row, grid.cellWidth, grid.cellHeight };
+}
+
+} // namespace
+
+std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index)
+{
+    const Grid& grid = grids[static_cast<std::size_t>(palette)];
+    if (index < 0 || index >= grid.cellCount)
+        return std::nullopt;
+    if (palette == PaletteTables::Palette::WebSafe)
+        return webSafeCellRect(grid, index);
+    const int row = index / grid.columns;
+    const int column = index % grid.columns;
+    return Rect { grid.originLeft + grid.pitchX * column, grid.originTop + grid.pitchY * row, grid.cellWidth,
+        grid.cellHeight };
+}
+
+std::optional<int> PaletteWindowHeight(int selectorItem)
+{
+    if (selectorItem < 0 || selectorItem >= static_cast<int>(windowHeights.size()))
+        return std::nullopt;
+    return windowHeights[static_cast<std::size_t>(selectorItem)];
+}
+
+Rect DockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight)
+{
+    Rect bounds = paletteWindow;
+    if (mainWindow.left < paletteWindow.width)
+        bounds.left = mainWindow.left + mainWindow.width;
+    else
+        bounds.left = mainWindow.left - paletteWindow.width;
+    if (mainWindow.top > screenHeight - paletteWindow.height)
+        bounds.top = mainWindow.top + mainWindow.height - paletteWindow.height;
+    else
+        bounds.top = mainWindow.top;
+    return bounds;
+}
+
+Rect MenuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth)
+{
+    Rect bounds = paletteWindow;
+    // Halving as a real number: an odd screen width puts its middle between two pixels.
+    if (static_cast<double>(mainWindow.left) > static_cast<double>(screenWidth) / 2.0)
+        bounds.left = mainWindow.left - paletteWindow.width;
+    else
+        bounds.left = mainWindow.left + mainWindow.width;
+    bounds.height = MenuOpenHeight;
+    return bounds;
+}
+
+} // namespace PaletteGeometry

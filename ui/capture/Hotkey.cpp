@@ -1,0 +1,142 @@
+#include "ui/capture/Hotkey.h"
+
+#include "app/Unit1.h"
+#include "core/capture/HotkeyDialogRules.h"
+#include "ui/capture/HotKeyField.h"
+#include "widgets/Fonts.h"
+#include "widgets/FramelessFrame.h"
+#include "widgets/UiText.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+TFormHotkey* FormHotkey = nullptr;
+
+namespace {
+
+constexpr char HotkeySection[] = "Options";
+constexpr char HotkeyKey[] = "Hotkey";
+constexpr char DefaultHotkeyText[] = "Alt+C";
+
+QPushButton* designedButton(QWidget* client, const char* name, const QString& caption, QRect geometry)
+{
+    auto* button = new QPushButton(caption, client);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    // Not a default button, neither by design nor by taking the focus: Enter presses neither.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+HotkeyDialogRules::Rect toRect(const QRect& rect)
+{
+    return { rect.x(), rect.y(), rect.width(), rect.height() };
+}
+
+} // namespace
+
+TFormHotkey::TFormHotkey(TFormGetcolor& mainForm)
+    : QDialog(&mainForm, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_mainForm(mainForm)
+    , m_frame(new FramelessFrame(this))
+{
+    setObjectName(QStringLiteral("FormHotkey"));
+    setWindowTitle(QStringLiteral("热键设置"));
+    m_frame->setOuterSize(QSize(HotkeyDialogRules::ClientWidth + 2 * FramelessFrame::BorderWidth,
+        HotkeyDialogRules::ClientHeight + FramelessFrame::FrameHeight));
+
+    QWidget* client = m_frame->clientView();
+    client->setFont(Fonts::sansSerif(11));
+    QPalette clientColors = client->palette();
+    clientColors.setColor(QPalette::Window, clientColors.color(QPalette::Button));
+    client->setPalette(clientColors);
+    client->setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("在下面的输入框中输入一组\n热键组合"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(6, 8, 144, 24);
+    Label1->setFont(Fonts::songTi(12));
+    HotKey1 = new HotKeyField(client);
+    HotKey1->setObjectName(QStringLiteral("HotKey1"));
+    HotKey1->setGeometry(17, 55, 121, 19);
+    HotKey1->setHotKey(ShortCut::DefaultShortCut);
+    Button1 = designedButton(client, "Button1", QStringLiteral("确定"), QRect(17, 80, 54, 21));
+    Button2 = designedButton(client, "Button2", QStringLiteral("取消"), QRect(84, 80, 54, 21));
+    setTabOrder(HotKey1, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, &TFormHotkey::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormHotkey::Button2Click);
+    connect(m_frame, &FramelessFrame::closeClicked, this, &TFormHotkey::Button2Click);
+}
+
+void TFormHotkey::showEvent(QShowEvent* event)
+{
+    // The show event comes before the window reaches the screen: it opens in its place.
+    centreOnMainForm();
+    FormShow();
+    QDialog::showEvent(event);
+    HotKey1->setFocus();
+}
+
+void TFormHotkey::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is no cancel key here, and no button is the default one for Enter.
+    QWidget::keyPressEvent(event);
+}
+
+void TFormHotkey::centreOnMainForm()
+{
+    const HotkeyDialogRules::Position place = HotkeyDialogRules::CentredOver(
+        toRect(m_mainForm.frameGeometry()), width(), height(), toRect(m_mainForm.screen()->availableGeometry()));
+    move(place.left, place.top);
+}
+
+void TFormHotkey::FormShow()
+{
+    const Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
+    HotKey1->setHotKey(ShortCut::TextToShortCut(settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText)));
+}
+
+void TFormHotkey::Button1Click()
+{
+    const ShortCut::TShortCut shortCut = HotKey1->hotKey();
+    const QString text = UiText::fromUtf8(ShortCut::ShortCutToText(shortCut));
+    Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
+    const std::string storedText = settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText);
+    const ShortCut::TShortCut registered = m_mainForm.captureHotkey();
+
+    settings.WriteString(HotkeySection, HotkeyKey, UiText::toUtf8(text));
+    m_mainForm.UnregisterCaptureHotkey();
+    if (m_mainForm.RegisterCaptureHotkey(shortCut) == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
+        keepOldHotkey(text, storedText, registered);
+        return;
+    }
+    m_mainForm.ShowHotkeySettingsCaption(text);
+    m_mainForm.UpdateCaptureHint(text);
+    accept();
+}
+
+void TFormHotkey::keepOldHotkey(
+    const QString& refusedText, const std::string& storedText, ShortCut::TShortCut registered)
+{
+    // Another program holds the combination: the old one goes back into force, in the settings too, and the
+    // captions still show it. The dialog stays open for another combination.
+    m_mainForm.RegisterCaptureHotkey(registered);
+    m_mainForm.pickerState().SettingsFile->WriteString(HotkeySection, HotkeyKey, storedText);
+    QMessageBox::warning(this, QStringLiteral("Chromapick"),
+        UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(UiText::toUtf8(refusedText), storedText)));
+    // The keyboard comes back to the field for the next combination, also where no window manager hands
+    // the focus back from the closed box.
+    activateWindow();
+    HotKey1->setFocus();
+}
+
+void TFormHotkey::Button2Click()
+{
+    reject();
+}

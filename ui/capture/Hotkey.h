@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/capture/ShortCut.h"
+
+#include <QDialog>
+
+#include <string>
+
+class FramelessFrame;
+class HotKeyField;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class TFormGetcolor;
+
+// The hotkey dialog "热键设置": created hidden at start, shown modally by the main window's menu, kept
+// until the program ends. In the main window's frame style, centred over the main window when shown. OK
+// stores the combination of HotKey1, shows it in the main window's captions and registers it in place
+// of the old one; when another program holds it, the old combination stays in force, the user is told,
+// and the dialog stays open. Neither button is the default or the cancel button: Enter and Esc do not
+// press them.
+class TFormHotkey : public QDialog {
+    Q_OBJECT
+
+public:
+    // The main window must have been set up and outlive the dialog.
+    explicit TFormHotkey(TFormGetcolor& mainForm);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private Q_SLOTS:
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+
+private:
+    void centreOnMainForm();
+    void keepOldHotkey(const QString& refusedText, const std::string& storedText, ShortCut::TShortCut registered);
+
+    TFormGetcolor& m_mainForm;
+    FramelessFrame* m_frame;
+    QLabel* Label1;
+    HotKeyField* HotKey1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+
+// The hotkey dialog, set when the program creates it.
+extern TFormHotkey* FormHotkey;

@@ -1,0 +1,194 @@
+#include "ui/palettes/UnitColorForm.h"
+
+#include "core/color/ExColor.h"
+#include "core/palettes/PaletteGeometry.h"
+#include "core/palettes/PaletteTables.h"
+#include "widgets/Fonts.h"
+#include "widgets/FramelessFrame.h"
+#include "widgets/RaisedLabel.h"
+#include "widgets/ShapeBox.h"
+#include "widgets/UiColor.h"
+#include "widgets/UiText.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// TColor 13027014: red, green and blue 198.
+constexpr ExColor::TColor BackgroundColor = 13027014;
+constexpr QRect LabelGeometry { 10, 6, 96, 15 };
+constexpr QRect SelectorGeometry { 118, 3, 120, 20 };
+constexpr QRect PanelGeometry { 0, 25, TFormColor::ClientWidth, 370 };
+
+PaletteGeometry::Rect toRect(const QRect& rect)
+{
+    return { rect.x(), rect.y(), rect.width(), rect.height() };
+}
+
+} // namespace
+
+TFormColor::TFormColor(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+    , m_frame(new FramelessFrame(this))
+    , m_dockTarget(owner)
+{
+    setObjectName(QStringLiteral("FormColor"));
+    setWindowTitle(QStringLiteral("标准色盘"));
+    // The cells' hints show while the pointer rests on them, also when another window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    QWidget* client = m_frame->clientView();
+    client->setFont(Fonts::sansSerif(11));
+    QPalette clientColors = client->palette();
+    clientColors.setColor(QPalette::Window, UiColor::toQColor(BackgroundColor));
+    client->setPalette(clientColors);
+    client->setAutoFillBackground(true);
+
+    // The shadow in the desktop's colour for the active window's caption (selection colour here).
+    RzLabel5 = new RaisedLabel(QStringLiteral("选择色盘类型"), palette().color(QPalette::Highlight), client);
+    RzLabel5->setObjectName(QStringLiteral("RzLabel5"));
+    RzLabel5->setGeometry(LabelGeometry);
+    QFont labelFont = Fonts::songTi(15);
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    RzLabel5->setFont(labelFont);
+    QPalette labelColors = RzLabel5->palette();
+    labelColors.setColor(QPalette::WindowText, Qt::blue);
+    RzLabel5->setPalette(labelColors);
+
+    bsSkinComboBox1 = new QComboBox(client);
+    bsSkinComboBox1->setObjectName(QStringLiteral("bsSkinComboBox1"));
+    bsSkinComboBox1->setGeometry(SelectorGeometry);
+    for (const PaletteTables::PaletteInfo& info : PaletteTables::Palettes)
+        bsSkinComboBox1->addItem(UiText::fromUtf8(info.selectorItem));
+    bsSkinComboBox1->setCurrentIndex(static_cast<int>(PaletteTables::Palette::WebSafe));
+
+    for (std::size_t palette = 0; palette < m_panels.size(); ++palette) {
+        auto* panel = new QFrame(client);
+        panel->setObjectName(QStringLiteral("Panel") + QString::number(palette + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setGeometry(PanelGeometry);
+        panel->setVisible(palette == static_cast<std::size_t>(PaletteTables::Palette::WebSafe));
+        m_panels[palette] = panel;
+    }
+
+    m_ownChangeDock.setSingleShot(true);
+    m_ownChangeDock.setInterval(0);
+    connect(&m_ownChangeDock, &QTimer::timeout, this, &TFormColor::dockAfterOwnChange);
+    connect(m_frame, &FramelessFrame::closeClicked, this, &QWidget::hide);
+    connect(bsSkinComboBox1, &QComboBox::currentIndexChanged, this, &TFormColor::bsSkinComboBox1Change);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TFormColor::followPrimaryScreen);
+    followPrimaryScreen(QGuiApplication::primaryScreen());
+    if (m_dockTarget)
+        m_dockTarget->installEventFilter(this);
+
+    m_frame->setOuterSize(CreationSize);
+    FormCreate();
+}
+
+TFormColor::~TFormColor() = default;
+
+void TFormColor::FormCreate()
+{
+    // The cells of palettes 0 to 3, 400 in all; they answer nothing but their hints.
+    for (const PaletteTables::PaletteInfo& info : PaletteTables::Palettes) {
+        const PaletteTables::Palette palette = info.palette;
+        QFrame* panel = m_panels[static_cast<std::size_t>(palette)];
+        const std::vector<PaletteTables::PaletteCell> cells = PaletteTables::PaletteCells(palette);
+        for (std::size_t index = 0; index < cells.size(); ++index) {
+            const PaletteGeometry::Rect at = *PaletteGeometry::PaletteCellRect(palette, static_cast<int>(index));
+            auto* cell = new ShapeBox(Qt::black, UiColor::toQColor(cells[index].Color), panel);
+            cell->setGeometry(at.left, at.top, at.width, at.height);
+            cell->setToolTip(UiText::fromUtf8(cells[index].Hint));
+        }
+    }
+}
+
+void TFormColor::bsSkinComboBox1Change(int index)
+{
+    const std::optional<int> height = PaletteGeometry::PaletteWindowHeight(index);
+    if (!height)
+        return;
+    for (std::size_t palette = 0; palette < m_panels.size(); ++palette)
+        m_panels[palette]->setVisible(static_cast<int>(palette) == index);
+    m_frame->setOuterHeight(*height);
+}
+
+void TFormColor::setDockTarget(QWidget* target)
+{
+    if (m_dockTarget)
+        m_dockTarget->removeEventFilter(this);
+    m_dockTarget = target;
+    if (m_dockTarget)
+        m_dockTarget->installEventFilter(this);
+    dockBesideTarget();
+}
+
+void TFormColor::placeForMenuCommand()
+{
+    if (m_dockTarget && m_screen) {
+        const PaletteGeometry::Rect bounds = PaletteGeometry::MenuOpenPaletteBounds(
+            toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().width());
+        move(bounds.left, bounds.top);
+    }
+    m_frame->setOuterHeight(PaletteGeometry::MenuOpenHeight);
+    bsSkinComboBox1->setCurrentIndex(static_cast<int>(PaletteTables::Palette::WebSafe));
+}
+
+void TFormColor::dockBesideTarget()
+{
+    m_putBackFrom.reset();
+    if (!m_dockTarget || !m_screen)
+        return;
+    const PaletteGeometry::Rect docked = PaletteGeometry::DockedPaletteBounds(
+        toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().height());
+    if (QPoint(docked.left, docked.top) != pos())
+        move(docked.left, docked.top);
+}
+
+void TFormColor::dockAfterOwnChange()
+{
+    if (m_putBackFrom == pos())
+        return;
+    const QPoint before = pos();
+    dockBesideTarget();
+    if (pos() != before)
+        m_putBackFrom = before;
+}
+
+bool TFormColor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dockTarget && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        dockBesideTarget();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormColor::moveEvent(QMoveEvent* event)
+{
+    m_ownChangeDock.start();
+    QWidget::moveEvent(event);
+}
+
+void TFormColor::resizeEvent(QResizeEvent* event)
+{
+    m_ownChangeDock.start();
+    QWidget::resizeEvent(event);
+}
+
+void TFormColor::showEvent(QShowEvent* event)
+{
+    m_ownChangeDock.start();
+    QWidget::showEvent(event);
+}
+
+void TFormColor::followPrimaryScreen(QScreen* screen)
+{
+    disconnect(m_screenConnection);
+    m_screen = screen;
+    if (m_screen)
+        m_screenConnection = connect(m_screen, &QScreen::geometryChanged, this, &TFormColor::dockBesideTarget);
+    dockBesideTarget();
+}

@@ -1,0 +1,76 @@
+#include "widgets/DirectPainting.h"
+
+#include "platform/WindowPainter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace DirectPainting {
+
+namespace {
+
+// Qt answers an expose of a window by flushing what its backing store holds there, which misses every
+// picture drawn straight into the window since the last repaint: the exposed control is repainted instead.
+class ExposeRepainter : public QObject {
+public:
+    explicit ExposeRepainter(QWidget& widget)
+        : QObject(&widget)
+        , m_widget(widget)
+    {
+        setObjectName(QStringLiteral("exposeRepainter"));
+    }
+
+    // Watches the widget's window, which Qt may replace.
+    void watch(QWindow* window)
+    {
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose)
+            m_widget.update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_widget;
+    QPointer<QWindow> m_window;
+};
+
+} // namespace
+
+void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
+{
+    if (!painter.isAvailable())
+        return;
+    // Qt would otherwise give every sibling a native window too, and the window's ancestors.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    widget.setAttribute(Qt::WA_DontCreateNativeAncestors);
+    widget.setAttribute(Qt::WA_NativeWindow);
+    new ExposeRepainter(widget);
+}
+
+bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at)
+{
+    // Hidden, or not made yet: Qt paints it when it is shown.
+    if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0 || widget.devicePixelRatio() != 1)
+        return false;
+    auto* repainter = widget.findChild<ExposeRepainter*>(QStringLiteral("exposeRepainter"), Qt::FindDirectChildrenOnly);
+    if (repainter == nullptr)
+        return false;
+    repainter->watch(widget.windowHandle());
+    return painter->draw(widget.internalWinId(), image, at);
+}
+
+} // namespace DirectPainting

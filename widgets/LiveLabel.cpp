@@ -1,0 +1,189 @@
+#include "widgets/LiveLabel.h"
+
+#include "platform/WindowPainter.h"
+#include "widgets/DirectPainting.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Room beside the advance for ink that reaches past it.
+constexpr int Overhang = 2;
+constexpr Qt::Alignment TextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+} // namespace
+
+LiveLabel::LiveLabel(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    // When the label grows or shrinks with its text, what it showed before stays and only newly shown
+    // parts are painted.
+    setAttribute(Qt::WA_StaticContents);
+}
+
+void LiveLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    const std::vector<int> before = positions(m_text);
+    const std::vector<int> after = positions(text);
+    // The same characters at the same places at both ends need no repaint.
+    qsizetype first = 0;
+    while (first < m_text.size() && first < text.size() && m_text[first] == text[first])
+        ++first;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < m_text.size() - first && sameAtEnd < text.size() - first
+        && m_text[m_text.size() - 1 - sameAtEnd] == text[text.size() - 1 - sameAtEnd]
+        && before[static_cast<std::size_t>(m_text.size() - 1 - sameAtEnd)]
+            == after[static_cast<std::size_t>(text.size() - 1 - sameAtEnd)])
+        ++sameAtEnd;
+    const int left = before[static_cast<std::size_t>(first)];
+    const int right = std::max(before[static_cast<std::size_t>(m_text.size() - sameAtEnd)],
+                          after[static_cast<std::size_t>(text.size() - sameAtEnd)])
+        + Overhang;
+    m_text = text;
+    grow();
+    const QRect changed(left, 0, right - left, height());
+    if (!drawDirectly(changed, after))
+        update(changed);
+}
+
+void LiveLabel::paintDirectly(Platform::WindowPainter& painter)
+{
+    m_painter = &painter;
+    DirectPainting::makeNative(*this, painter);
+}
+
+std::optional<QColor> LiveLabel::plainBackground() const
+{
+    for (const QWidget* beneath = parentWidget(); beneath != nullptr; beneath = beneath->parentWidget()) {
+        if (beneath->autoFillBackground()) {
+            const QBrush& brush = beneath->palette().brush(beneath->backgroundRole());
+            if (brush.style() != Qt::SolidPattern || !brush.isOpaque())
+                return std::nullopt;
+            return brush.color();
+        }
+        if (beneath->isWindow())
+            break;
+    }
+    return std::nullopt;
+}
+
+bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
+{
+    if (m_painter == nullptr || size().isEmpty())
+        return false;
+    if (!m_background)
+        m_background = plainBackground();
+    if (!*m_background)
+        return false;
+    // The frame holds the label as last drawn; only the changed characters are drawn again and sent,
+    // unless the frame is new.
+    QRect redrawn = changed & rect();
+    if (m_frame.size() != size()) {
+        m_frame = QImage(size(), QImage::Format_RGB32);
+        m_frameDrawn = false;
+    }
+    if (!m_frameDrawn)
+        redrawn = m_frame.rect();
+    if (redrawn.isEmpty())
+        return true;
+    QPainter painter(&m_frame);
+    painter.setClipRect(redrawn);
+    painter.fillRect(redrawn, **m_background);
+    drawGlyphs(painter, redrawn, x);
+    painter.end();
+    m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.copy(redrawn), redrawn.topLeft());
+    return m_frameDrawn;
+}
+
+QSize LiveLabel::sizeHint() const
+{
+    return QSize(positions(m_text).back(), fontMetrics().height());
+}
+
+void LiveLabel::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    drawGlyphs(painter, event->rect(), positions(m_text));
+}
+
+void LiveLabel::drawGlyphs(QPainter& painter, const QRect& dirty, const std::vector<int>& x) const
+{
+    for (qsizetype index = 0; index < m_text.size(); ++index) {
+        const Glyph& drawn = glyph(m_text[index]);
+        const QRect place(QPoint(x[static_cast<std::size_t>(index)], 0), drawn.image.size());
+        if (place.intersects(dirty))
+            painter.drawImage(place.topLeft(), drawn.image);
+    }
+}
+
+void LiveLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::EnabledChange)
+        m_glyphs.clear();
+    // What lies beneath may now be another colour.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        m_background.reset();
+        m_frameDrawn = false;
+    }
+    QWidget::changeEvent(event);
+}
+
+const LiveLabel::Glyph& LiveLabel::glyph(QChar character) const
+{
+    const auto found = m_glyphs.constFind(character.unicode());
+    if (found != m_glyphs.constEnd() && found->height == height())
+        return *found;
+    Glyph drawn;
+    drawn.advance = fontMetrics().horizontalAdvance(character);
+    drawn.height = height();
+    drawn.image = QImage(QSize(drawn.advance + Overhang, std::max(height(), 1)) * devicePixelRatio(),
+        QImage::Format_ARGB32_Premultiplied);
+    drawn.image.setDevicePixelRatio(devicePixelRatio());
+    drawn.image.fill(Qt::transparent);
+    QPainter painter(&drawn.image);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    // The way QLabel places its text: left, centred in the height.
+    painter.drawText(QRect(0, 0, drawn.advance + Overhang, height()), TextAlignment, QString(character));
+    painter.end();
+    return *m_glyphs.insert(character.unicode(), drawn);
+}
+
+std::vector<int> LiveLabel::positions(const QString& text) const
+{
+    std::vector<int> x(static_cast<std::size_t>(text.size()) + 1, 0);
+    for (qsizetype index = 0; index < text.size(); ++index)
+        x[static_cast<std::size_t>(index) + 1] = x[static_cast<std::size_t>(index)] + glyph(text[index]).advance;
+    return x;
+}
+
+int LiveLabel::widestDigitsWidth(const QString& text) const
+{
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, glyph(QChar(digit)).advance);
+    int width = 0;
+    for (const QChar character : text)
+        width += character.isDigit() ? widest : glyph(character).advance;
+    return width;
+}
+
+void LiveLabel::grow()
+{
+    QSize wanted = m_growth == Growth::FitText ? sizeHint()
+                                               : QSize(std::max(minimumWidth(), widestDigitsWidth(m_text)), height());
+    // A label drawn into a window of its own paints all of it, background included, so it keeps the widest
+    // size it has had: resizing a native window on every new text costs more than drawing it.
+    if (m_painter != nullptr)
+        wanted.setWidth(std::max(wanted.width(), width()));
+    if (wanted != size())
+        resize(wanted);
+}
