@@ -30,9 +30,9 @@ enum class ControlKind {
 };
 
 enum class Face {
-    Inherited, // the client area's "MS Sans Serif" 11 px
+    Inherited, // the client area's font: the sans face, 11 px
     SongTi, // "宋体"
-    SansSerif, // "MS Sans Serif"
+    SansSerif, // the sans face (Fonts::sansSerif)
 };
 
 struct Font {

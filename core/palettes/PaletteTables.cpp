@@ -169,7 +169,8 @@ const std::array<NamedColor, 140> NamedColors = { {
     { "yellowgreen", "#9ACD32" },
 } };
 
-// Fixed values of a classic desktop theme; the running system's colours are never consulted.
+// Fixed values, so the table reads the same on every desktop; the running desktop's colours are never
+// consulted.
 const std::array<NamedColor, 28> SystemColors = { {
     { "windowtext", "#000000" },
     { "windowframe", "#000000" },

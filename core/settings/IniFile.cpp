@@ -87,8 +87,9 @@ struct Location {
     std::optional<std::size_t> sectionEnd; // the last header or key line of the first matching section
 };
 
-// The first occurrence of the key in any section of that name wins, as with the profile functions.
-// A new key goes to the first section of that name, after its last entry.
+// The first occurrence of the key in any section of that name wins, so a file edited by hand with a
+// section repeated still reads one value. A new key goes to the first section of that name, after its
+// last entry.
 Location locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
 {
     Location location;

@@ -6,9 +6,10 @@
 
 namespace Chromapick {
 
-// A settings file in INI form, read and written with the rules of the system profile functions.
-// Holds only the file name: every read goes to the file, every write reaches it at once (the file
-// is replaced atomically). Section and key names are matched without regard to case.
+// A settings file in INI form: "[section]" headers and "key=value" lines, ";" lines and lines without "="
+// ignored, names and values trimmed. Holds only the file name: every read goes to the file, every write
+// reaches it at once (the file is replaced atomically). Section and key names are matched without regard
+// to case.
 class IniFile {
 public:
     explicit IniFile(std::string fileName);

@@ -74,7 +74,7 @@ const std::string ReadingFixture = "; Chromapick settings\n"
 
 } // namespace
 
-TEST_F(IniFileTest, ReadsWithTheProfileRules)
+TEST_F(IniFileTest, ReadsKeysCaselesslyWithTheFirstOccurrenceWinning)
 {
     struct Case {
         const char* section;
@@ -320,7 +320,8 @@ TEST_F(IniFileTest, ReplacingKeepsModeAndLinks)
 
 TEST_F(IniFileTest, ARefusedOrLinkedFileIsHandledAsItsModeAndLinkSay)
 {
-    // Writable folder, read-only file: refused as the profile functions refuse it.
+    // Writable folder, read-only file: refused, though the folder would let the file be replaced, since a
+    // file made read-only is meant to keep its settings.
     writeFile("[A]\nk=1\n");
     ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
     TestSupport::GiveToUnprivileged(m_dir);
