@@ -116,7 +116,7 @@ std::optional<CommandLine> parseCommandLine(
             } else {
                 value = word.substr(5);
             }
-            line.target = ParseNotationTarget(value);
+            line.target = parseNotationTarget(value);
             if (!line.target) {
                 status = usageError(err, "unknown notation '" + std::string(value) + "'", command);
                 return std::nullopt;
@@ -135,14 +135,14 @@ bool convertText(
     std::string_view text, const NotationTarget& target, std::string& out, Diagnostics& err, std::string_view where)
 {
     if (!text.empty()) {
-        const ColorText::ReadResult read = ColorText::ReadColor(text);
+        const ColorText::ReadResult read = ColorText::readColor(text);
         if (!read.color) {
             std::string message(where);
             message.append("'").append(text).append("' is not a colour: ").append(read.problem);
             err.reportInputError(message);
             return false;
         }
-        AppendInTarget(*read.color, target, out);
+        appendInTarget(*read.color, target, out);
     }
     out += '\n';
     return true;
@@ -253,7 +253,7 @@ int paletteCommand(std::span<const std::string_view> words, Output& out, Diagnos
         return usageError(err, "unknown palette '" + std::string(line->operands[0]) + "'", "palette");
 
     std::string output;
-    for (const auto& cell : PaletteTables::PaletteCells(found->palette)) {
+    for (const auto& cell : PaletteTables::paletteCells(found->palette)) {
         output += ExColor::ColorToRgbText(cell.Color);
         output += '\t';
         output += cell.Hint;
@@ -280,7 +280,7 @@ int readCommand(std::span<const std::string_view> words, Output& out, Diagnostic
     const auto contents = ColorFile::Read(std::string(line->operands[0]));
     std::string output;
     for (const ExColor::TColor color : contents.colors) {
-        AppendInTarget(color, target, output);
+        appendInTarget(color, target, output);
         output += '\n';
     }
     out.write(output);

@@ -53,7 +53,7 @@ void appendHexByte(std::string& out, unsigned char byte)
 
 } // namespace
 
-std::string Escaped(std::string_view text)
+std::string escaped(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -115,7 +115,7 @@ Diagnostics::Diagnostics(std::FILE* stream)
 void Diagnostics::report(std::string_view text)
 {
     std::string line(MessagePrefix);
-    line += Escaped(text);
+    line += escaped(text);
     line += '\n';
     writeRaw(line);
 }

@@ -11,7 +11,7 @@ namespace CliStreams {
 
 // The text with every control byte (C0, DEL and the C1 range), every byte that is not part of valid
 // UTF-8 and every backslash written as \xHH (\\ for the backslash), so that no input reaches a terminal raw.
-std::string Escaped(std::string_view text);
+std::string escaped(std::string_view text);
 
 // Standard output. The first failed write is kept and no later write is tried, so a command can stop
 // reading at once (a closed pipe with SIGPIPE ignored, a full disk).

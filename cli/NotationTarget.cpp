@@ -4,17 +4,17 @@
 
 namespace CliCommands {
 
-std::optional<NotationTarget> ParseNotationTarget(std::string_view name)
+std::optional<NotationTarget> parseNotationTarget(std::string_view name)
 {
-    if (Chromapick::EqualsIgnoringAsciiCase(name, "all"))
+    if (Chromapick::equalsIgnoringAsciiCase(name, "all"))
         return NotationTarget { true, ExColor::NotationRGB };
     for (const ExColor::NotationInfo& info : ExColor::Notations)
-        if (Chromapick::EqualsIgnoringAsciiCase(name, info.cliName))
+        if (Chromapick::equalsIgnoringAsciiCase(name, info.cliName))
             return NotationTarget { false, info.notation };
     return std::nullopt;
 }
 
-void AppendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out)
+void appendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out)
 {
     if (!target.all) {
         out += ExColor::FindNotation(target.notation)->fromColor(color);

@@ -15,9 +15,9 @@ struct NotationTarget {
 };
 
 // "all" or a notation's CLI name, in any case; nullopt for anything else.
-std::optional<NotationTarget> ParseNotationTarget(std::string_view name);
+std::optional<NotationTarget> parseNotationTarget(std::string_view name);
 
 // Appends the colour as the target says.
-void AppendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out);
+void appendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out);
 
 } // namespace CliCommands

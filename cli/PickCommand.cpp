@@ -103,7 +103,7 @@ std::optional<PickOptions> parseOptions(
                 status = usageError(err, "option '--to' needs a notation");
                 return std::nullopt;
             }
-            const std::optional<NotationTarget> target = ParseNotationTarget(*notation);
+            const std::optional<NotationTarget> target = parseNotationTarget(*notation);
             if (!target) {
                 status = usageError(err, "unknown notation '" + std::string(*notation) + "'");
                 return std::nullopt;
@@ -266,7 +266,7 @@ int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out
     }
 
     std::string text;
-    AppendInTarget(*color, options->target, text);
+    appendInTarget(*color, options->target, text);
     // A text that cannot be written must not be left on the clipboard as if it had been.
     if (!out.write(text + "\n") || !out.flush())
         return ExitFailure;

@@ -23,7 +23,7 @@ X11ClipboardOwner::X11ClipboardOwner(const std::string& displayName)
     m_connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
-    if (const xcb_screen_t* screen = Platform::XcbScreen(m_connection, screenNumber)) {
+    if (const xcb_screen_t* screen = Platform::xcbScreen(m_connection, screenNumber)) {
         m_window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);

@@ -61,7 +61,7 @@ X11PointerPick::X11PointerPick(const std::string& displayName)
         m_displayError = "cannot open the X11 display " + displayLabel(displayName);
         return;
     }
-    if (const xcb_screen_t* screen = Platform::XcbScreen(m_connection, screenNumber))
+    if (const xcb_screen_t* screen = Platform::xcbScreen(m_connection, screenNumber))
         m_root = screen->root;
     else
         m_displayError

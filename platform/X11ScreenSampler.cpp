@@ -81,11 +81,11 @@ X11ScreenSampler::PixelFormat pixelFormatOf(xcb_connection_t* connection, const 
 {
     X11ScreenSampler::PixelFormat format;
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    const xcb_visualtype_t* visual = XcbVisual(setup, screen->root_visual);
+    const xcb_visualtype_t* visual = xcbVisual(setup, screen->root_visual);
     if (visual == nullptr
         || (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
         return format;
-    if (const xcb_format_t* pixmap = XcbPixmapFormat(setup, screen->root_depth)) {
+    if (const xcb_format_t* pixmap = xcbPixmapFormat(setup, screen->root_depth)) {
         const int bits = pixmap->bits_per_pixel;
         if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
             return format;
@@ -163,7 +163,7 @@ X11ScreenSampler::X11ScreenSampler(const QByteArray& displayName)
     m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
-    const xcb_screen_t* screen = XcbScreen(m_connection, screenNumber);
+    const xcb_screen_t* screen = xcbScreen(m_connection, screenNumber);
     if (screen == nullptr)
         return;
     m_root = screen->root;

@@ -18,7 +18,7 @@ constexpr std::size_t maxRememberedWindows = 256;
 // Whether a ZPixmap of this depth and visual holds its pixels as QImage::Format_RGB32 does in memory.
 bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype_t* visual)
 {
-    const xcb_format_t* pixmap = XcbPixmapFormat(setup, depth);
+    const xcb_format_t* pixmap = xcbPixmapFormat(setup, depth);
     return visual != nullptr
         && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
         && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff
@@ -64,7 +64,7 @@ X11WindowPainter::Target X11WindowPainter::targetOf(uint32_t window)
     if (!geometry || !attributes)
         return Target();
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    Target target { layoutIsRgb32(setup, geometry->depth, XcbVisual(setup, attributes->visual)), geometry->depth };
+    Target target { layoutIsRgb32(setup, geometry->depth, xcbVisual(setup, attributes->visual)), geometry->depth };
     m_targets.emplace(window, target);
     return target;
 }

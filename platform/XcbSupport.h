@@ -15,7 +15,7 @@ struct XcbFree {
 template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
 
 // The screen numbered `screenNumber` of a connection (as xcb_connect reports it); null when there is none.
-inline const xcb_screen_t* XcbScreen(xcb_connection_t* connection, int screenNumber)
+inline const xcb_screen_t* xcbScreen(xcb_connection_t* connection, int screenNumber)
 {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int index = 0; screens.rem > 0; ++index, xcb_screen_next(&screens)) {
@@ -26,7 +26,7 @@ inline const xcb_screen_t* XcbScreen(xcb_connection_t* connection, int screenNum
 }
 
 // The visual `id`, on whichever screen of the server it is; null when there is none.
-inline const xcb_visualtype_t* XcbVisual(const xcb_setup_t* setup, xcb_visualid_t id)
+inline const xcb_visualtype_t* xcbVisual(const xcb_setup_t* setup, xcb_visualid_t id)
 {
     for (auto screens = xcb_setup_roots_iterator(setup); screens.rem > 0; xcb_screen_next(&screens)) {
         for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0; xcb_depth_next(&depths)) {
@@ -41,7 +41,7 @@ inline const xcb_visualtype_t* XcbVisual(const xcb_setup_t* setup, xcb_visualid_
 }
 
 // How the server lays out ZPixmap images of `depth`; null when it has no format for that depth.
-inline const xcb_format_t* XcbPixmapFormat(const xcb_setup_t* setup, uint8_t depth)
+inline const xcb_format_t* xcbPixmapFormat(const xcb_setup_t* setup, uint8_t depth)
 {
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
         if (formats.data->depth == depth)

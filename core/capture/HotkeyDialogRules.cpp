@@ -7,7 +7,7 @@ namespace HotkeyDialogRules {
 namespace {
 
 // The start of a span of `length` centred over the owner's span, kept inside the screen's span.
-int CentredSpan(int ownerStart, int ownerLength, int length, int screenStart, int screenLength)
+int centredSpan(int ownerStart, int ownerLength, int length, int screenStart, int screenLength)
 {
     const int centred = ownerStart + (ownerLength - length) / 2;
     const int lastFitting = screenStart + screenLength - length;
@@ -18,8 +18,8 @@ int CentredSpan(int ownerStart, int ownerLength, int length, int screenStart, in
 
 Position CentredOver(Rect owner, int width, int height, Rect screen)
 {
-    return { CentredSpan(owner.left, owner.width, width, screen.left, screen.width),
-        CentredSpan(owner.top, owner.height, height, screen.top, screen.height) };
+    return { centredSpan(owner.left, owner.width, width, screen.left, screen.width),
+        centredSpan(owner.top, owner.height, height, screen.top, screen.height) };
 }
 
 std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText)

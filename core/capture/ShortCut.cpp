@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 9> NavigationNames
 // Removes `prefix` from the front of `text` when it is there in any case.
 bool takePrefix(std::string_view& text, std::string_view prefix)
 {
-    if (!Chromapick::StartsWithIgnoringAsciiCase(text, prefix))
+    if (!Chromapick::startsWithIgnoringAsciiCase(text, prefix))
         return false;
     text.remove_prefix(prefix.size());
     return true;
@@ -111,7 +111,7 @@ TShortCut TextToShortCut(std::string_view text)
         return 0;
     for (std::uint16_t key = 0x08; key <= 0xFF; ++key) {
         const std::string name = KeyName(key);
-        if (!name.empty() && Chromapick::EqualsIgnoringAsciiCase(name, text))
+        if (!name.empty() && Chromapick::equalsIgnoringAsciiCase(name, text))
             return static_cast<TShortCut>(key | modifiers);
     }
     return 0;

@@ -23,7 +23,7 @@ std::optional<std::uint32_t> hexValue(std::string_view text, std::size_t digits)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : text) {
-        const int digit = Chromapick::HexDigitValue(c);
+        const int digit = Chromapick::hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(digit);
@@ -46,7 +46,7 @@ ReadResult readComponents(std::string_view text)
         const std::size_t comma = text.find(',', start);
         const std::string_view piece = text.substr(start, comma - start);
         if (count < components.size()) {
-            const std::string_view number = Chromapick::TrimmedBlanks(piece);
+            const std::string_view number = Chromapick::trimmedBlanks(piece);
             const std::optional<std::int32_t> value = Chromapick::TryStrToInt(number);
             if (!value)
                 return problem(
@@ -76,12 +76,12 @@ ReadResult readHex(std::string_view digits, std::string_view prefix, std::string
 
 } // namespace
 
-ReadResult ReadColor(std::string_view text)
+ReadResult readColor(std::string_view text)
 {
-    text = Chromapick::TrimmedBlanks(text);
+    text = Chromapick::trimmedBlanks(text);
     if (text.empty())
         return problem("the text is empty; " + std::string(Forms));
-    if (Chromapick::StartsWithIgnoringAsciiCase(text, "rgb(")) {
+    if (Chromapick::startsWithIgnoringAsciiCase(text, "rgb(")) {
         if (text.back() != ')')
             return problem("'rgb(' must end with ')'");
         return readComponents(text.substr(4, text.size() - 5));
@@ -92,7 +92,7 @@ ReadResult ReadColor(std::string_view text)
         return readComponents(text);
     if (text.front() == '#')
         return readHex(text.substr(1), "#", "RRGGBB", true);
-    if (Chromapick::StartsWithIgnoringAsciiCase(text, "0x"))
+    if (Chromapick::startsWithIgnoringAsciiCase(text, "0x"))
         return readHex(text.substr(2), "0x", "BBGGRR", false);
     if (text.front() == '$') {
         const std::string_view digits = text.substr(1);

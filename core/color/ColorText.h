@@ -19,6 +19,6 @@ struct ReadResult {
 // integer syntax of StrToInt, blanks around it allowed, 0..255), "#RRGGBB" and "RRGGBB" (HTML),
 // "0xBBGGRR" (HEX) and "$00BBGGRR" or "$BBGGRR" (Delphi); hexadecimal digits in either case. The
 // rounded notations (HSL(Win), HSV/HSB) are not read. The empty text is no colour.
-ReadResult ReadColor(std::string_view text);
+ReadResult readColor(std::string_view text);
 
 } // namespace ColorText

@@ -60,7 +60,7 @@ std::string htmlText(const RgbComponents& c)
 // than the integer-only path; both give the same bits for every colour (a test compares all of them).
 bool hardwareIsX87()
 {
-    static const bool x87 = HardwareColorMath::IsX87Extended();
+    static const bool x87 = HardwareColorMath::isX87Extended();
     return x87;
 }
 

@@ -4,7 +4,7 @@
 
 namespace ExColor::HardwareColorMath {
 
-bool IsX87Extended()
+bool isX87Extended()
 {
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
     // The precision control may be set to 53 bits (some systems do so): then 1 + 2^-63 is 1.
@@ -16,7 +16,7 @@ bool IsX87Extended()
 #endif
 }
 
-double FractionOf(std::int32_t component)
+double fractionOf(std::int32_t component)
 {
     return ColorMath::fractionOf<long double>(component);
 }
@@ -26,7 +26,7 @@ HSV RGBToHSV(double red, double green, double blue)
     return ColorMath::hsvOf<long double>(red, green, blue);
 }
 
-ColorMath::HSVNumbers HSVNumbersOf(const HSV& hsv)
+ColorMath::HSVNumbers hsvNumbersOf(const HSV& hsv)
 {
     return ColorMath::hsvNumbersOf<long double>(hsv);
 }
@@ -34,10 +34,10 @@ ColorMath::HSVNumbers HSVNumbersOf(const HSV& hsv)
 HSL RGBToHSL(TColor color)
 {
     return ColorMath::hslOf<long double>(
-        FractionOf(RedOf(color)), FractionOf(GreenOf(color)), FractionOf(BlueOf(color)));
+        fractionOf(RedOf(color)), fractionOf(GreenOf(color)), fractionOf(BlueOf(color)));
 }
 
-WinHSL WinHSLOf(const HSL& hsl)
+WinHSL winHslOf(const HSL& hsl)
 {
     return ColorMath::winHslOf<long double>(hsl);
 }

@@ -4,16 +4,16 @@
 #include "core/color/ExColor.h"
 
 // The colour arithmetic carried out in the CPU's long double, to cross-check the integer-only path of
-// ExColor. Meaningful only where IsX87Extended() holds; elsewhere long double has another precision.
+// ExColor. Meaningful only where isX87Extended() holds; elsewhere long double has another precision.
 namespace ExColor::HardwareColorMath {
 
 // True when long double is the x87 80-bit format running with a 64-bit significand.
-bool IsX87Extended();
+bool isX87Extended();
 
-double FractionOf(std::int32_t component);
+double fractionOf(std::int32_t component);
 HSV RGBToHSV(double red, double green, double blue);
-ColorMath::HSVNumbers HSVNumbersOf(const HSV& hsv);
+ColorMath::HSVNumbers hsvNumbersOf(const HSV& hsv);
 HSL RGBToHSL(TColor color);
-WinHSL WinHSLOf(const HSL& hsl);
+WinHSL winHslOf(const HSL& hsl);
 
 } // namespace ExColor::HardwareColorMath

@@ -108,7 +108,7 @@ private:
     {
         // A message is a C string in the end: a zero byte would cut it off after the quote.
         std::replace(text.begin(), text.end(), '\0', '?');
-        fail(Contents::Failure::InvalidLine, Chromapick::InvalidIntegerError(text).what());
+        fail(Contents::Failure::InvalidLine, Chromapick::invalidIntegerError(text).what());
     }
 
     void fail(Contents::Failure failure, std::string text)
@@ -263,7 +263,7 @@ std::string Format(std::span<const TColor> colors)
 
 void Write(const std::string& fileName, std::span<const TColor> colors)
 {
-    if (const int error = Chromapick::ReplaceFileContents(fileName, Format(colors)); error != 0)
+    if (const int error = Chromapick::replaceFileContents(fileName, Format(colors)); error != 0)
         throwWriteError(error);
 }
 

@@ -71,7 +71,7 @@ NoticeOutcome NoticeDownloadComplete(const std::vector<std::string>& lines, bool
         }
         const auto latestBuild = Chromapick::TryStrToInt(lines[latestBuildLine]);
         if (!latestBuild) {
-            outcome.error = Chromapick::InvalidIntegerError(lines[latestBuildLine]).what();
+            outcome.error = Chromapick::invalidIntegerError(lines[latestBuildLine]).what();
             return outcome;
         }
         if (*latestBuild > buildNumber) {

@@ -113,9 +113,9 @@ bool IsOpenableNoticeLink(std::string_view text)
     if (hasControlCharacter(text))
         return false;
     std::string_view rest;
-    if (Chromapick::StartsWithIgnoringAsciiCase(text, "http://"))
+    if (Chromapick::startsWithIgnoringAsciiCase(text, "http://"))
         rest = text.substr(7);
-    else if (Chromapick::StartsWithIgnoringAsciiCase(text, "https://"))
+    else if (Chromapick::startsWithIgnoringAsciiCase(text, "https://"))
         rest = text.substr(8);
     else
         return false;

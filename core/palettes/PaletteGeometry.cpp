@@ -48,7 +48,7 @@ Rect webSafeCellRect(const Grid& grid, int index)
 
 } // namespace
 
-std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index)
+std::optional<Rect> paletteCellRect(PaletteTables::Palette palette, int index)
 {
     const Grid& grid = grids[static_cast<std::size_t>(palette)];
     if (index < 0 || index >= grid.cellCount)
@@ -61,14 +61,14 @@ std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index)
         grid.cellHeight };
 }
 
-std::optional<int> PaletteWindowHeight(int selectorItem)
+std::optional<int> paletteWindowHeight(int selectorItem)
 {
     if (selectorItem < 0 || selectorItem >= static_cast<int>(windowHeights.size()))
         return std::nullopt;
     return windowHeights[static_cast<std::size_t>(selectorItem)];
 }
 
-Rect DockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight)
+Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight)
 {
     Rect bounds = paletteWindow;
     if (mainWindow.left < paletteWindow.width)
@@ -82,7 +82,7 @@ Rect DockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int 
     return bounds;
 }
 
-Rect MenuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth)
+Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth)
 {
     Rect bounds = paletteWindow;
     // Halving as a real number: an odd screen width puts its middle between two pixels.

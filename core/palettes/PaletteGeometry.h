@@ -19,10 +19,10 @@ struct Rect {
 
 // The rectangle of cell `index` (0-based, display order) of a palette in its panel's client area;
 // nullopt for an index beyond the palette's cells.
-std::optional<Rect> PaletteCellRect(PaletteTables::Palette palette, int index);
+std::optional<Rect> paletteCellRect(PaletteTables::Palette palette, int index);
 
 // The outer window height for selector item 0..3 (355, 162, 389, 159); nullopt when no item is selected.
-std::optional<int> PaletteWindowHeight(int selectorItem);
+std::optional<int> paletteWindowHeight(int selectorItem);
 
 // The height the menu command "查看标准色盘" gives the window (that of the web-safe palette).
 inline constexpr int MenuOpenHeight = 355;
@@ -30,10 +30,10 @@ inline constexpr int MenuOpenHeight = 355;
 // The palette window's bounds after a docking tick: to the right of the main window when the main window
 // is nearer the screen's left edge than the palette window is wide, else to its left; bottoms aligned
 // when the palette window would run past the screen's bottom at the main window's top, else tops.
-Rect DockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight);
+Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight);
 
 // The palette window's bounds when the menu command opens it: to the left of the main window when the
 // main window's left edge lies right of the screen's middle, else to its right; height MenuOpenHeight.
-Rect MenuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth);
+Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth);
 
 } // namespace PaletteGeometry

@@ -207,12 +207,12 @@ namespace {
 int hexPairValue(std::string_view pair)
 {
     if (pair.size() == 2) {
-        const int high = Chromapick::HexDigitValue(pair[0]);
-        const int low = Chromapick::HexDigitValue(pair[1]);
+        const int high = Chromapick::hexDigitValue(pair[0]);
+        const int low = Chromapick::hexDigitValue(pair[1]);
         if (high >= 0 && low >= 0)
             return high * 16 + low;
     }
-    throw Chromapick::InvalidIntegerError(pair);
+    throw Chromapick::invalidIntegerError(pair);
 }
 
 std::string_view pairAt(std::string_view text, std::size_t position)
@@ -251,7 +251,7 @@ template <std::size_t N> std::vector<PaletteCell> namedCells(const std::array<Na
     std::vector<PaletteCell> cells;
     cells.reserve(N);
     for (const auto& color : table)
-        cells.push_back({ ValueTextToColor(color.valueText), NamedColorHint(color) });
+        cells.push_back({ ValueTextToColor(color.valueText), namedColorHint(color) });
     return cells;
 }
 
@@ -265,21 +265,21 @@ ExColor::TColor ValueTextToColor(std::string_view valueText)
     return ExColor::MakeColor(red, green, blue);
 }
 
-std::string NamedColorHint(const NamedColor& color)
+std::string namedColorHint(const NamedColor& color)
 {
     std::string hint = "颜色名称：";
     hint.append(color.name).append(",颜色值：").append(color.valueText);
     return hint;
 }
 
-std::optional<Palette> PaletteOfSelectorItem(int item)
+std::optional<Palette> paletteOfSelectorItem(int item)
 {
     if (item < 0 || item >= PaletteCount)
         return std::nullopt;
     return Palettes[static_cast<std::size_t>(item)].palette;
 }
 
-std::vector<PaletteCell> PaletteCells(Palette palette)
+std::vector<PaletteCell> paletteCells(Palette palette)
 {
     switch (palette) {
     case Palette::WebSafe:

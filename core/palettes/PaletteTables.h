@@ -59,7 +59,7 @@ static_assert([] {
 }());
 
 // The palette of selector item 0..3; nullopt for -1 (no item selected) or any other index.
-std::optional<Palette> PaletteOfSelectorItem(int item);
+std::optional<Palette> paletteOfSelectorItem(int item);
 
 // Both the components (0, 51, 102, 153, 204, 255) and the hint texts of the web-safe palette.
 inline constexpr std::array<std::string_view, 6> WebSafeSteps = { "00", "33", "66", "99", "CC", "FF" };
@@ -74,9 +74,9 @@ extern const std::array<NamedColor, 28> SystemColors;
 ExColor::TColor ValueTextToColor(std::string_view valueText);
 
 // "颜色名称：<name>,颜色值：<value text>"
-std::string NamedColorHint(const NamedColor& color);
+std::string namedColorHint(const NamedColor& color);
 
 // The cells of a palette in display order (216, 16, 140 and 28 cells).
-std::vector<PaletteCell> PaletteCells(Palette palette);
+std::vector<PaletteCell> paletteCells(Palette palette);
 
 } // namespace PaletteTables

@@ -44,14 +44,14 @@ struct Line {
 
 void classify(Line& line, std::string_view content)
 {
-    const std::string_view text = TrimmedBlanks(content);
+    const std::string_view text = trimmedBlanks(content);
     if (text.empty() || text.front() == ';')
         return;
     if (text.front() == '[') {
         const std::size_t close = text.rfind(']');
         if (close != std::string_view::npos) {
             line.kind = LineKind::Section;
-            line.name = TrimmedBlanks(text.substr(1, close - 1));
+            line.name = trimmedBlanks(text.substr(1, close - 1));
             return;
         }
     }
@@ -59,8 +59,8 @@ void classify(Line& line, std::string_view content)
     if (equals == std::string_view::npos)
         return;
     line.kind = LineKind::Key;
-    line.name = TrimmedBlanks(text.substr(0, equals));
-    line.value = TrimmedBlanks(text.substr(equals + 1));
+    line.name = trimmedBlanks(text.substr(0, equals));
+    line.value = trimmedBlanks(text.substr(equals + 1));
 }
 
 // Splits at LF, CR LF or a lone CR, so that files from any system read alike.
@@ -98,7 +98,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.kind == LineKind::Section) {
-            inSection = EqualsIgnoringAsciiCase(line.name, section);
+            inSection = equalsIgnoringAsciiCase(line.name, section);
             inFirstSection = inSection && !location.sectionEnd;
             if (inFirstSection)
                 location.sectionEnd = i;
@@ -106,7 +106,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
         }
         if (!inSection || line.kind != LineKind::Key)
             continue;
-        if (EqualsIgnoringAsciiCase(line.name, key)) {
+        if (equalsIgnoringAsciiCase(line.name, key)) {
             location.keyLine = i;
             return location;
         }
@@ -233,7 +233,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (file.status != ReadStatus::Read && file.status != ReadStatus::TooLarge)
         return limitedValue(defaultValue);
     const std::vector<Line> lines = splitLines(file.bytes);
-    const Location location = locate(lines, TrimmedBlanks(section), TrimmedBlanks(key));
+    const Location location = locate(lines, trimmedBlanks(section), trimmedBlanks(key));
     if (!location.keyLine)
         return limitedValue(defaultValue);
     return limitedValue(lines[*location.keyLine].value);
@@ -254,8 +254,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = TrimmedBlanks(section);
-    key = TrimmedBlanks(key);
+    section = trimmedBlanks(section);
+    key = trimmedBlanks(key);
     checkWritable(section, key, value);
 
     const FileText file = readFile(m_fileName);
@@ -288,7 +288,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             + std::string(lineEnd);
     }
 
-    if (ReplaceFileContents(m_fileName, updated) != 0)
+    if (replaceFileContents(m_fileName, updated) != 0)
         throw FileError("Unable to write to " + m_fileName);
 }
 

@@ -6,44 +6,44 @@
 // Locale-free character rules shared by the parsers: only ASCII letters have a case here.
 namespace Chromapick {
 
-constexpr char AsciiLower(char c)
+constexpr char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+        if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     }
     return true;
 }
 
-constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
+constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The blanks of the settings file and of colour texts: space and tab.
-constexpr bool IsBlank(char c)
+constexpr bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-constexpr std::string_view TrimmedBlanks(std::string_view text)
+constexpr std::string_view trimmedBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
 // 0..15 for a hexadecimal digit of either case, -1 for any other character.
-constexpr int HexDigitValue(char c)
+constexpr int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';

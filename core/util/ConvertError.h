@@ -13,7 +13,7 @@ public:
 };
 
 // "'<text>' is not a valid integer value"
-ConvertError InvalidIntegerError(std::string_view text);
+ConvertError invalidIntegerError(std::string_view text);
 
 // A file that cannot be opened, read or written; what() is the user-visible text.
 class FileError : public std::runtime_error {

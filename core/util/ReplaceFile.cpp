@@ -57,7 +57,7 @@ std::optional<std::string> resolvedTarget(const std::string& fileName, int& erro
     }
 }
 
-// The process id in a name ReplacementFileName(target, pid, attempt) gave, or nullopt for any other name.
+// The process id in a name replacementFileName(target, pid, attempt) gave, or nullopt for any other name.
 std::optional<long> pidOfReplacementName(std::string_view name, std::string_view prefix)
 {
     if (!name.starts_with(prefix))
@@ -111,12 +111,12 @@ int writeInPlace(const std::string& target, std::string_view bytes)
 
 } // namespace
 
-std::string ReplacementFileName(const std::string& target, long pid, int attempt)
+std::string replacementFileName(const std::string& target, long pid, int attempt)
 {
     return target + ".tmp" + std::to_string(pid) + "-" + std::to_string(attempt);
 }
 
-int ReplaceFileContents(const std::string& fileName, std::string_view bytes)
+int replaceFileContents(const std::string& fileName, std::string_view bytes)
 {
     if (fileName.empty())
         return ENOENT;
@@ -143,7 +143,7 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes)
     std::string temporary;
     FileDescriptor file;
     for (int attempt = 0; !file.isOpen(); ++attempt) {
-        temporary = ReplacementFileName(target, ::getpid(), attempt);
+        temporary = replacementFileName(target, ::getpid(), attempt);
         file = FileDescriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         if (!file.isOpen() && (file.openError() != EEXIST || attempt == 100))
             return file.openError();

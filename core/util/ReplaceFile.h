@@ -12,9 +12,9 @@ namespace Chromapick {
 // writing is refused (EACCES) as an in-place write would be. Temporary files that an earlier, killed
 // writer left beside the target are removed first. A FIFO or a device is written in place and kept.
 // Returns 0, or the errno of the step that failed (the temporary file is then removed).
-int ReplaceFileContents(const std::string& fileName, std::string_view bytes);
+int replaceFileContents(const std::string& fileName, std::string_view bytes);
 
 // The name of the temporary file that process `pid` uses for `target` on its `attempt`-th try.
-std::string ReplacementFileName(const std::string& target, long pid, int attempt);
+std::string replacementFileName(const std::string& target, long pid, int attempt);
 
 } // namespace Chromapick

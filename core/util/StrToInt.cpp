@@ -7,7 +7,7 @@
 
 namespace Chromapick {
 
-ConvertError InvalidIntegerError(std::string_view text)
+ConvertError invalidIntegerError(std::string_view text)
 {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(text).
     constexpr std::string_view suffix = "' is not a valid integer value";
@@ -47,7 +47,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
             return std::nullopt;
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
-            const int digit = HexDigitValue(text[i]);
+            const int digit = hexDigitValue(text[i]);
             if (digit < 0)
                 return std::nullopt;
             value = value * 16 + static_cast<std::uint32_t>(digit);
@@ -75,7 +75,7 @@ std::int32_t StrToInt(std::string_view text)
 {
     if (const auto value = TryStrToInt(text))
         return *value;
-    throw InvalidIntegerError(text);
+    throw invalidIntegerError(text);
 }
 
 } // namespace Chromapick

@@ -24,7 +24,7 @@ bool isKnownError(const std::string& error, const std::vector<std::string>& line
 {
     if (error == NoticePage::ListIndexErrorText(2) || error == NoticePage::ListIndexErrorText(3))
         return true;
-    return lines.size() > 2 && error == Chromapick::InvalidIntegerError(lines[2]).what();
+    return lines.size() > 2 && error == Chromapick::invalidIntegerError(lines[2]).what();
 }
 
 } // namespace

@@ -97,9 +97,9 @@ void TFormColor::FormCreate()
     for (const PaletteTables::PaletteInfo& info : PaletteTables::Palettes) {
         const PaletteTables::Palette palette = info.palette;
         QFrame* panel = m_panels[static_cast<std::size_t>(palette)];
-        const std::vector<PaletteTables::PaletteCell> cells = PaletteTables::PaletteCells(palette);
+        const std::vector<PaletteTables::PaletteCell> cells = PaletteTables::paletteCells(palette);
         for (std::size_t index = 0; index < cells.size(); ++index) {
-            const PaletteGeometry::Rect at = *PaletteGeometry::PaletteCellRect(palette, static_cast<int>(index));
+            const PaletteGeometry::Rect at = *PaletteGeometry::paletteCellRect(palette, static_cast<int>(index));
             auto* cell = new ShapeBox(Qt::black, UiColor::toQColor(cells[index].Color), panel);
             cell->setGeometry(at.left, at.top, at.width, at.height);
             cell->setToolTip(UiText::fromUtf8(cells[index].Hint));
@@ -109,7 +109,7 @@ void TFormColor::FormCreate()
 
 void TFormColor::bsSkinComboBox1Change(int index)
 {
-    const std::optional<int> height = PaletteGeometry::PaletteWindowHeight(index);
+    const std::optional<int> height = PaletteGeometry::paletteWindowHeight(index);
     if (!height)
         return;
     for (std::size_t palette = 0; palette < m_panels.size(); ++palette)
@@ -130,7 +130,7 @@ void TFormColor::setDockTarget(QWidget* target)
 void TFormColor::placeForMenuCommand()
 {
     if (m_dockTarget && m_screen) {
-        const PaletteGeometry::Rect bounds = PaletteGeometry::MenuOpenPaletteBounds(
+        const PaletteGeometry::Rect bounds = PaletteGeometry::menuOpenPaletteBounds(
             toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().width());
         move(bounds.left, bounds.top);
     }
@@ -143,7 +143,7 @@ void TFormColor::dockBesideTarget()
     m_putBackFrom.reset();
     if (!m_dockTarget || !m_screen)
         return;
-    const PaletteGeometry::Rect docked = PaletteGeometry::DockedPaletteBounds(
+    const PaletteGeometry::Rect docked = PaletteGeometry::dockedPaletteBounds(
         toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().height());
     if (QPoint(docked.left, docked.top) != pos())
         move(docked.left, docked.top);

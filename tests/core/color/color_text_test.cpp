@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using ColorText::ReadColor;
+using ColorText::readColor;
 using ExColor::MakeColor;
 using ExColor::TColor;
 
@@ -26,7 +26,7 @@ TEST(ColorText, ReadsEveryExactNotationAndTheCommonForms)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ColorText::ReadResult result = ReadColor(c.text);
+        const ColorText::ReadResult result = readColor(c.text);
         ASSERT_TRUE(result.color) << result.problem;
         EXPECT_EQ(*result.color, c.color);
     }
@@ -62,7 +62,7 @@ TEST(ColorText, NamesWhatIsWrong)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ColorText::ReadResult result = ReadColor(c.text);
+        const ColorText::ReadResult result = readColor(c.text);
         EXPECT_FALSE(result.color);
         EXPECT_EQ(result.problem, c.problem);
     }
@@ -77,7 +77,7 @@ TEST(ColorText, ExactNotationsReadBackToTheirColour)
                 for (const auto notation :
                     { ExColor::NotationRGB, ExColor::NotationHTML, ExColor::NotationHEX, ExColor::NotationDelphi }) {
                     const std::string text = ExColor::FindNotation(notation)->fromColor(color);
-                    const ColorText::ReadResult result = ReadColor(text);
+                    const ColorText::ReadResult result = readColor(text);
                     ASSERT_EQ(result.color, color) << text;
                 }
             }

@@ -139,7 +139,7 @@ TEST(Extended, RoundsToIntegersHalfToEven)
 
 TEST(Extended, MatchesX87OnRandomOperands)
 {
-    if (!ExColor::HardwareColorMath::IsX87Extended())
+    if (!ExColor::HardwareColorMath::isX87Extended())
         GTEST_SKIP() << "long double is not the x87 80-bit format with a 64-bit significand here";
 
     std::mt19937_64 random(20240611);

@@ -36,12 +36,12 @@ bool agree(TColor color)
 {
     const HSV soft = ColorMath::hsvOf<Extended>(
         ComponentFraction(RedOf(color)), ComponentFraction(GreenOf(color)), ComponentFraction(BlueOf(color)));
-    const HSV hard = HardwareColorMath::RGBToHSV(HardwareColorMath::FractionOf(RedOf(color)),
-        HardwareColorMath::FractionOf(GreenOf(color)), HardwareColorMath::FractionOf(BlueOf(color)));
+    const HSV hard = HardwareColorMath::RGBToHSV(HardwareColorMath::fractionOf(RedOf(color)),
+        HardwareColorMath::fractionOf(GreenOf(color)), HardwareColorMath::fractionOf(BlueOf(color)));
     if (!sameHSV(soft, hard))
         return false;
     const ColorMath::HSVNumbers softNumbers = ColorMath::hsvNumbersOf<Extended>(soft);
-    const ColorMath::HSVNumbers hardNumbers = HardwareColorMath::HSVNumbersOf(hard);
+    const ColorMath::HSVNumbers hardNumbers = HardwareColorMath::hsvNumbersOf(hard);
     if (softNumbers.hue != hardNumbers.hue || softNumbers.saturation != hardNumbers.saturation
         || softNumbers.value != hardNumbers.value)
         return false;
@@ -52,7 +52,7 @@ bool agree(TColor color)
     if (!sameHSL(softHsl, hardHsl))
         return false;
     const WinHSL softWin = ColorMath::winHslOf<Extended>(softHsl);
-    const WinHSL hardWin = HardwareColorMath::WinHSLOf(hardHsl);
+    const WinHSL hardWin = HardwareColorMath::winHslOf(hardHsl);
     return softWin.hue == hardWin.hue && softWin.saturation == hardWin.saturation
         && softWin.lightness == hardWin.lightness;
 }
@@ -61,7 +61,7 @@ bool agree(TColor color)
 
 TEST(HardwareColorMath, IntegerPathMatchesX87ForEveryColour)
 {
-    if (!HardwareColorMath::IsX87Extended())
+    if (!HardwareColorMath::isX87Extended())
         GTEST_SKIP() << "long double is not the x87 80-bit format with a 64-bit significand here";
 
     // Spread the colours over threads; each keeps the first colour where the paths differ.

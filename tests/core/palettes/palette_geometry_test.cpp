@@ -5,9 +5,9 @@
 #include <optional>
 #include <ostream>
 
-using PaletteGeometry::DockedPaletteBounds;
-using PaletteGeometry::MenuOpenPaletteBounds;
-using PaletteGeometry::PaletteCellRect;
+using PaletteGeometry::dockedPaletteBounds;
+using PaletteGeometry::menuOpenPaletteBounds;
+using PaletteGeometry::paletteCellRect;
 using PaletteGeometry::Rect;
 
 namespace PaletteGeometry {
@@ -22,7 +22,7 @@ namespace {
 // Palettes by their selector item, as the tables below number them.
 PaletteTables::Palette paletteAt(int item)
 {
-    return *PaletteTables::PaletteOfSelectorItem(item);
+    return *PaletteTables::paletteOfSelectorItem(item);
 }
 
 constexpr int cellCounts[] = { 216, 16, 140, 28 };
@@ -68,7 +68,7 @@ TEST(PaletteGeometry, CellRectanglesFollowEachPalettesGrid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "palette " << c.palette << " cell " << c.index);
-        EXPECT_EQ(PaletteCellRect(paletteAt(c.palette), c.index), c.rect);
+        EXPECT_EQ(paletteCellRect(paletteAt(c.palette), c.index), c.rect);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(PaletteGeometry, NoCellRectangleOutsideAPalette)
     const std::pair<int, int> cases[] = { { 0, 216 }, { 1, 16 }, { 2, 140 }, { 3, 28 }, { 0, -1 }, { 3, -1 } };
     for (const auto& [palette, index] : cases) {
         SCOPED_TRACE(testing::Message() << "palette " << palette << " cell " << index);
-        EXPECT_EQ(PaletteCellRect(paletteAt(palette), index), std::nullopt);
+        EXPECT_EQ(paletteCellRect(paletteAt(palette), index), std::nullopt);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(PaletteGeometry, CellsOfAPaletteNeitherOverlapNorLeaveThePanel)
         SCOPED_TRACE(palette);
         int bottom = 0;
         for (int i = 0; i < cellCounts[palette]; ++i) {
-            const auto rect = PaletteCellRect(paletteAt(palette), i);
+            const auto rect = paletteCellRect(paletteAt(palette), i);
             ASSERT_TRUE(rect);
             EXPECT_GE(rect->left, 0);
             EXPECT_GE(rect->top, 0);
@@ -96,13 +96,13 @@ TEST(PaletteGeometry, CellsOfAPaletteNeitherOverlapNorLeaveThePanel)
             EXPECT_LE(rect->top + rect->height, panelHeight);
             bottom = std::max(bottom, rect->top + rect->height);
             for (int j = 0; j < i; ++j)
-                EXPECT_FALSE(overlap(*rect, *PaletteCellRect(paletteAt(palette), j))) << i << " and " << j;
+                EXPECT_FALSE(overlap(*rect, *paletteCellRect(paletteAt(palette), j))) << i << " and " << j;
         }
         EXPECT_EQ(bottom, lastBottoms[palette]);
     }
     // The two columns of web-safe blocks: the left one ends at 195, the right one begins at 200.
-    const auto leftEnd = PaletteCellRect(PaletteTables::Palette::WebSafe, 5);
-    const auto rightStart = PaletteCellRect(PaletteTables::Palette::WebSafe, 108);
+    const auto leftEnd = paletteCellRect(PaletteTables::Palette::WebSafe, 5);
+    const auto rightStart = paletteCellRect(PaletteTables::Palette::WebSafe, 108);
     EXPECT_EQ(leftEnd->left + leftEnd->width, 195);
     EXPECT_EQ(rightStart->left, 200);
 }
@@ -113,7 +113,7 @@ TEST(PaletteGeometry, WindowHeightOfEachSelectorItem)
         = { { 0, 355 }, { 1, 162 }, { 2, 389 }, { 3, 159 }, { -1, std::nullopt }, { 4, std::nullopt } };
     for (const auto& [item, height] : cases) {
         SCOPED_TRACE(item);
-        EXPECT_EQ(PaletteGeometry::PaletteWindowHeight(item), height);
+        EXPECT_EQ(PaletteGeometry::paletteWindowHeight(item), height);
     }
 }
 
@@ -138,7 +138,7 @@ TEST(PaletteGeometry, DockingPutsThePaletteBesideTheMainWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect docked = DockedPaletteBounds(c.main, c.palette, screenHeight);
+        const Rect docked = dockedPaletteBounds(c.main, c.palette, screenHeight);
         EXPECT_EQ(docked, (Rect { c.left, c.top, c.palette.width, c.palette.height }));
     }
 }
@@ -160,7 +160,7 @@ TEST(PaletteGeometry, MenuOpeningComparesWithTheScreensRealMiddle)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect opened = MenuOpenPaletteBounds({ c.mainLeft, 40, 386, 246 }, { 7, 9, 400, 162 }, c.screenWidth);
+        const Rect opened = menuOpenPaletteBounds({ c.mainLeft, 40, 386, 246 }, { 7, 9, 400, 162 }, c.screenWidth);
         EXPECT_EQ(opened, (Rect { c.left, 9, 400, 355 }));
     }
 }

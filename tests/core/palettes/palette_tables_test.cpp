@@ -11,7 +11,7 @@ using ExColor::MakeColor;
 using ExColor::TColor;
 using PaletteTables::NamedColor;
 using PaletteTables::PaletteCell;
-using PaletteTables::PaletteCells;
+using PaletteTables::paletteCells;
 using PaletteTables::ValueTextToColor;
 
 namespace {
@@ -54,14 +54,14 @@ TEST(PaletteTables, EachPaletteHasItsSelectorItemNameAndCells)
     for (int item = 0; item < PaletteTables::PaletteCount; ++item) {
         const PaletteTables::PaletteInfo& info = PaletteTables::Palettes[static_cast<std::size_t>(item)];
         SCOPED_TRACE(info.cliName);
-        EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(item), info.palette);
+        EXPECT_EQ(PaletteTables::paletteOfSelectorItem(item), info.palette);
         EXPECT_EQ(info.selectorItem, cases[item].selectorItem);
         EXPECT_EQ(info.cliName, cases[item].cliName);
-        EXPECT_EQ(PaletteCells(info.palette).size(), cases[item].cells);
+        EXPECT_EQ(paletteCells(info.palette).size(), cases[item].cells);
     }
-    EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(-1), std::nullopt);
-    EXPECT_EQ(PaletteTables::PaletteOfSelectorItem(4), std::nullopt);
-    EXPECT_EQ(PaletteCells(PaletteTables::Palette::Named), PaletteCells(PaletteTables::Palette::Named));
+    EXPECT_EQ(PaletteTables::paletteOfSelectorItem(-1), std::nullopt);
+    EXPECT_EQ(PaletteTables::paletteOfSelectorItem(4), std::nullopt);
+    EXPECT_EQ(paletteCells(PaletteTables::Palette::Named), paletteCells(PaletteTables::Palette::Named));
 }
 
 TEST(PaletteTables, ValueTextToColorReadsThreeHexPairs)
@@ -102,7 +102,7 @@ TEST(PaletteTables, ValueTextToColorRejectsBadPairs)
 
 TEST(PaletteTables, WebSafeCellsRunRedMajorOverTheSixSteps)
 {
-    const auto cells = PaletteCells(PaletteTables::Palette::WebSafe);
+    const auto cells = paletteCells(PaletteTables::Palette::WebSafe);
     ASSERT_EQ(cells.size(), 216u);
     struct Case {
         std::size_t index;
@@ -136,7 +136,7 @@ TEST(PaletteTables, WebSafeCellsRunRedMajorOverTheSixSteps)
 
 TEST(PaletteTables, BasicCellsKeepTheirGivenHints)
 {
-    const auto cells = PaletteCells(PaletteTables::Palette::Basic);
+    const auto cells = paletteCells(PaletteTables::Palette::Basic);
     ASSERT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells[0], (PaletteCell { MakeColor(0, 0, 0), "颜色名称：Black,颜色值：#000000" }));
     EXPECT_EQ(cells[7], (PaletteCell { MakeColor(255, 0, 255), "颜色名称：Fuchsia,颜色值：#FF00FF" }));
@@ -196,7 +196,7 @@ TEST(PaletteTables, NamedColorsAreTheCssKeywordsInAlphabeticalOrder)
 
 TEST(PaletteTables, NamedCellsCarryNameAndValueInTheirHints)
 {
-    const auto cells = PaletteCells(PaletteTables::Palette::Named);
+    const auto cells = paletteCells(PaletteTables::Palette::Named);
     ASSERT_EQ(cells.size(), 140u);
     EXPECT_EQ(cells.front(), (PaletteCell { MakeColor(240, 248, 255), "颜色名称：aliceblue,颜色值：#F0F8FF" }));
     EXPECT_EQ(cells.back(), (PaletteCell { MakeColor(154, 205, 50), "颜色名称：yellowgreen,颜色值：#9ACD32" }));
@@ -224,7 +224,7 @@ TEST(PaletteTables, NamedCellsCarryNameAndValueInTheirHints)
 
 TEST(PaletteTables, SystemCellsAreConstantsInTableOrder)
 {
-    const auto cells = PaletteCells(PaletteTables::Palette::System);
+    const auto cells = paletteCells(PaletteTables::Palette::System);
     ASSERT_EQ(cells.size(), 28u);
     struct Case {
         std::size_t index;

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-using Chromapick::ReplaceFileContents;
-using Chromapick::ReplacementFileName;
+using Chromapick::replaceFileContents;
+using Chromapick::replacementFileName;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 namespace fs = std::filesystem;
@@ -54,7 +54,7 @@ TEST(ReplaceFile, LinksAreFollowedToTheirEndEvenWhenItIsMissing)
         for (const auto& [link, to] : c.links)
             fs::create_symlink(to, folder / link);
         const fs::path first = folder / c.links.front().first;
-        ASSERT_EQ(ReplaceFileContents(first.string(), "bytes"), 0);
+        ASSERT_EQ(replaceFileContents(first.string(), "bytes"), 0);
         for (const auto& [link, to] : c.links)
             EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
         EXPECT_EQ(ReadBytes(folder / c.end), "bytes");
@@ -68,8 +68,8 @@ TEST(ReplaceFile, ALinkLoopAndAnEmptyNameAreRefused)
     TestSupport::TemporaryFolder folder;
     fs::create_symlink("loop2", folder / "loop1");
     fs::create_symlink("loop1", folder / "loop2");
-    EXPECT_EQ(ReplaceFileContents((folder / "loop1").string(), "x"), ELOOP);
-    EXPECT_EQ(ReplaceFileContents("", "x"), ENOENT);
+    EXPECT_EQ(replaceFileContents((folder / "loop1").string(), "x"), ELOOP);
+    EXPECT_EQ(replaceFileContents("", "x"), ENOENT);
     EXPECT_EQ(folder.entries(), (std::vector<std::string> { "loop1", "loop2" }));
 }
 
@@ -82,7 +82,7 @@ TEST(ReplaceFile, AFileItsModeKeepsFromWritingIsKept)
     TestSupport::GiveToUnprivileged(folder.path());
 
     const std::string result
-        = TestSupport::RunUnprivileged([&] { return std::to_string(ReplaceFileContents(path.string(), "new")); });
+        = TestSupport::RunUnprivileged([&] { return std::to_string(replaceFileContents(path.string(), "new")); });
     EXPECT_EQ(result, std::to_string(EACCES));
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(folder.entries(), std::vector<std::string> { "locked.ini" });
@@ -93,16 +93,16 @@ TEST(ReplaceFile, TemporaryFilesOfKilledWritersAreRemoved)
     TestSupport::TemporaryFolder folder;
     const std::string target = (folder / "Chromapick.ini").string();
     const pid_t ended = endedProcess();
-    const std::string stale = ReplacementFileName(target, ended, 0);
-    const std::string staleRetry = ReplacementFileName(target, ended, 3);
+    const std::string stale = replacementFileName(target, ended, 0);
+    const std::string staleRetry = replacementFileName(target, ended, 3);
     // Another copy of the program, alive and maybe writing right now.
-    const std::string live = ReplacementFileName(target, ::getppid(), 0);
+    const std::string live = replacementFileName(target, ::getppid(), 0);
     // Not a temporary file of this target.
-    const std::string other = ReplacementFileName((folder / "other.ini").string(), ended, 0);
+    const std::string other = replacementFileName((folder / "other.ini").string(), ended, 0);
     for (const auto& name : { stale, staleRetry, live, other, target + ".tmp-1", target + ".tmp12x-0" })
         WriteBytes(name, "half");
 
-    ASSERT_EQ(ReplaceFileContents(target, "whole"), 0);
+    ASSERT_EQ(replaceFileContents(target, "whole"), 0);
     EXPECT_EQ(ReadBytes(target), "whole");
     std::vector<std::string> kept { "Chromapick.ini", "Chromapick.ini.tmp-1", "Chromapick.ini.tmp12x-0",
         fs::path(live).filename().string(), fs::path(other).filename().string() };
@@ -114,7 +114,7 @@ TEST(ReplaceFile, AFailureLeavesNoTemporaryFile)
 {
     TestSupport::TemporaryFolder folder;
     fs::create_directory(folder / "target");
-    EXPECT_EQ(ReplaceFileContents((folder / "target").string(), "x"), EISDIR);
+    EXPECT_EQ(replaceFileContents((folder / "target").string(), "x"), EISDIR);
     EXPECT_EQ(folder.entries(), std::vector<std::string> { "target" });
 }
 
@@ -124,10 +124,10 @@ TEST(ReplaceFile, ASpecialFileIsWrittenInPlaceAndKept)
     // A FIFO that someone reads receives the bytes; one without a reader is an error at once, not a wait.
     const fs::path fifo = folder / "pipe.zvc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReplaceFileContents(fifo.string(), "unread"), ENXIO);
+    EXPECT_EQ(replaceFileContents(fifo.string(), "unread"), ENXIO);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(ReplaceFileContents(fifo.string(), "255\r\n"), 0);
+    EXPECT_EQ(replaceFileContents(fifo.string(), "255\r\n"), 0);
     char received[16] = {};
     EXPECT_EQ(::read(reader, received, sizeof received), 5);
     ::close(reader);
@@ -140,8 +140,8 @@ TEST(ReplaceFile, ASpecialFileIsWrittenInPlaceAndKept)
     fs::create_symlink("/dev/full", folder / "full.zvc");
     TestSupport::GiveToUnprivileged(folder.path());
     const std::string results = TestSupport::RunUnprivileged([&] {
-        return std::to_string(ReplaceFileContents((folder / "discarded.ini").string(), "x")) + " "
-            + std::to_string(ReplaceFileContents((folder / "full.zvc").string(), "x"));
+        return std::to_string(replaceFileContents((folder / "discarded.ini").string(), "x")) + " "
+            + std::to_string(replaceFileContents((folder / "full.zvc").string(), "x"));
     });
     EXPECT_EQ(results, "0 " + std::to_string(ENOSPC));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
