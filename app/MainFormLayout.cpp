@@ -87,6 +87,8 @@ QWidget* create(ControlKind kind, const QString& caption, QWidget* parent)
         auto* list = new QListView(parent);
         list->setFrameShape(QFrame::NoFrame);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Rows are as wide as the list: it scrolls vertically only.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QPalette colors = list->palette();
         colors.setColor(QPalette::Base, Qt::white);
         list->setPalette(colors);

@@ -17,7 +17,8 @@ enum class ControlKind {
     Shape, // ShapeBox: black outline, white fill until the window colours it
     Label, // QLabel, transparent
     LiveLabel, // LiveLabel (looks as Label does), for a text that changes many times a second
-    ListBox, // QListView, white, flat, one row selected at a time; the window gives it its rows
+    ListBox, // QListView, white, flat, one row selected at a time, vertical scrolling only; the window gives it its
+             // rows
     ComboBox, // QComboBox without free text; the window fills its items
     Edit, // QLineEdit, read-only, flat
     Button, // QPushButton

@@ -53,6 +53,12 @@ void LiveLabel::setText(const QString& text)
         update(changed);
 }
 
+void LiveLabel::setGrowth(Growth growth)
+{
+    m_growth = growth;
+    grow();
+}
+
 void LiveLabel::paintDirectly(Platform::WindowPainter& painter)
 {
     m_painter = &painter;
@@ -128,6 +134,9 @@ void LiveLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
         || event->type() == QEvent::EnabledChange)
         m_glyphs.clear();
+    // The text's room changes with its font: a label given its place before its font shows all of it.
+    if (event->type() == QEvent::FontChange)
+        grow();
     // What lies beneath may now be another colour.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         m_background.reset();

@@ -33,7 +33,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    void setGrowth(Growth growth) { m_growth = growth; }
+    // The label takes the size that its rule gives its text at once, and again with every new text or font.
+    void setGrowth(Growth growth);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // From now on a new text is drawn straight into a native window of the label's own through `painter`

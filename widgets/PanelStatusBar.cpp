@@ -50,7 +50,10 @@ QRect PanelStatusBar::panelFrame(int index) const
 
 PanelStatusBar::ShownText PanelStatusBar::shownText(int index) const
 {
-    ShownText shown { panelFrame(index).adjusted(TextMargin, 0, -TextMargin, 0), font(),
+    // A bar wider than what its window shows of it (the last panel reaches to its end) fits its texts into
+    // the part on screen, so a shortened text ends with its ellipsis in view.
+    const QRect onScreen = isVisible() ? visibleRegion().boundingRect() : rect();
+    ShownText shown { (panelFrame(index) & onScreen).adjusted(TextMargin, 0, -TextMargin, 0), font(),
         measurable(m_panels.at(index).text) };
     const int room = shown.area.width();
     int pixels = shown.font.pixelSize() > 0 ? shown.font.pixelSize() : QFontInfo(shown.font).pixelSize();

@@ -7,9 +7,9 @@
 #include <QWidget>
 
 // A status bar of text panels side by side; every panel but the last has a fixed width, the last
-// one reaches to the bar's right end. A text too wide for its panel is drawn in a smaller font; when
-// even the smallest is too wide it is shortened with an ellipsis, and the pointer resting on the panel
-// shows the whole text.
+// one reaches to the bar's right end. A text too wide for the part of its panel on screen is drawn in a
+// smaller font; when even the smallest is too wide it is shortened with an ellipsis, and the pointer
+// resting on the panel shows the whole text.
 class PanelStatusBar : public QWidget {
     Q_OBJECT
 
@@ -24,7 +24,8 @@ public:
     QString panelText(int index) const { return m_panels.at(index).text; }
     void setPanelText(int index, const QString& text);
 
-    // How a panel's text is drawn: where, in which font, and what is shown of it.
+    // How a panel's text is drawn: where (within the part of the bar on screen while it is shown), in which
+    // font, and what is shown of it.
     struct ShownText {
         QRect area;
         QFont font;

@@ -29,7 +29,9 @@ void CapturedColorDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
 }
 
-QSize CapturedColorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize CapturedColorDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), RowHeight);
+    // No width of its own: the list gives every row the width of its viewport, which loses the vertical scroll
+    // bar's width once there are more rows than fit. A row as wide as the list was before would outgrow it.
+    return QSize(0, RowHeight);
 }

@@ -4,7 +4,8 @@
 
 // Paints a row of the captured colour list as the list is designed: 20 pixels high, a one-pixel white
 // border around the entry's colour, the text in the text colour with its top-left corner at (+2, +2).
-// A selected row shows no highlight colour; only the focus rectangle marks the focused row.
+// A selected row shows no highlight colour; only the focus rectangle marks the focused row. Rows are as
+// wide as the list shows them.
 class CapturedColorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
