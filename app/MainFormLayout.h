@@ -17,8 +17,7 @@ enum class ControlKind {
     Shape, // ShapeBox: black outline, white fill until the window colours it
     Label, // QLabel, transparent
     LiveLabel, // LiveLabel (looks as Label does), for a text that changes many times a second
-    ListBox, // QListView, white, flat, one row selected at a time, vertical scrolling only; the window gives it its
-             // rows
+    ListBox, // QListView, white, flat, single selection, vertical scrolling only; the window gives it its rows
     ComboBox, // QComboBox without free text; the window fills its items
     Edit, // QLineEdit, read-only, flat
     Button, // QPushButton
