@@ -65,8 +65,10 @@ int main(int argc, char** argv)
         mainForm.close();
     });
     // Without the probe library the program ends at the first turn of the event loop: nothing may reach
-    // the screen before that.
+    // the screen before that. A user who started it from a terminal or a launcher's log learns why.
     if (mainForm.isSetUp())
         mainForm.show();
+    else
+        std::fprintf(stderr, "chromapick: cannot start: %s\n", qUtf8Printable(probeLoader.failureText()));
     return ChromapickApplication::exec();
 }

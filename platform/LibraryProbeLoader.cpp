@@ -9,6 +9,22 @@
 
 #include <utility>
 
+namespace {
+
+// QLibrary words its message in the interface's language around the system loader's own words, which
+// begin with the file name: those words, without the name, are what a terminal or a log needs.
+QString loaderReason(const QString& path, const QString& errorString)
+{
+    const QString loaderStart = QStringLiteral("(") + path + QStringLiteral(": ");
+    const qsizetype start = errorString.indexOf(loaderStart);
+    if (start < 0 || !errorString.endsWith(QLatin1Char(')')))
+        return errorString;
+    const qsizetype from = start + loaderStart.size();
+    return errorString.mid(from, errorString.size() - 1 - from);
+}
+
+} // namespace
+
 namespace Platform {
 
 LibraryProbeLoader::LibraryProbeLoader(QString directory)
@@ -22,21 +38,33 @@ QString LibraryProbeLoader::libraryPath() const
     return QDir(directory).absoluteFilePath(QStringLiteral(LINKPROBE_FILE_NAME));
 }
 
+ProbeLoader::Result LibraryProbeLoader::fail(Result result, const QString& why)
+{
+    m_failureText = libraryPath() + QStringLiteral(": ") + why;
+    return result;
+}
+
 ProbeLoader::Result LibraryProbeLoader::probe()
 {
+    m_failureText.clear();
     // Only a regular file (or a link to one) is loaded: reading a FIFO or a device in its place would
     // block the start for ever.
     const QString path = libraryPath();
-    if (!QFileInfo(path).isFile())
-        return Result::LibraryMissing;
+    const QFileInfo file(path);
+    if (!file.exists())
+        return fail(Result::LibraryMissing,
+            file.isSymLink() ? QStringLiteral("a link to a missing file") : QStringLiteral("no such file"));
+    if (!file.isFile())
+        return fail(Result::LibraryMissing, QStringLiteral("not a regular file"));
     // An absolute file name makes QLibrary try that very file first and dlopen() skip the search path.
     QLibrary library(path);
     if (!library.load())
-        return Result::LibraryMissing;
+        return fail(
+            Result::LibraryMissing, QStringLiteral("cannot be loaded: ") + loaderReason(path, library.errorString()));
     const auto computerIsOnline = reinterpret_cast<ComputerIsOnlineFunction>(library.resolve(LINKPROBE_EXPORT_NAME));
     if (computerIsOnline == nullptr) {
         library.unload();
-        return Result::ExportMissing;
+        return fail(Result::ExportMissing, QStringLiteral("no function " LINKPROBE_EXPORT_NAME));
     }
     const unsigned char answer = computerIsOnline();
     library.unload();

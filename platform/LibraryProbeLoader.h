@@ -17,9 +17,15 @@ public:
 
     // The file that probe() loads.
     QString libraryPath() const;
+    // After a probe() that answered LibraryMissing or ExportMissing: one line naming the file and why it
+    // could not be used; empty after any other answer.
+    QString failureText() const { return m_failureText; }
 
 private:
+    Result fail(Result result, const QString& why);
+
     QString m_directory;
+    QString m_failureText;
 };
 
 } // namespace Platform

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real program on a private Xvfb: the live sampler follows the pointer and the screen, the window opens
 # where and as large as it should, the caption's close button saves the settings and ends the program, and
-# without the probe library the program ends by itself without touching the settings or mapping a window.
+# without the probe library the program ends by itself without touching the settings or mapping a window, and
+# says why.
 # Usage: main_window.sh BIN_DIR (the folder holding chromapick and libLinkprobe.so)
 set -eu
 bin_dir=$(cd "${1:?usage: main_window.sh BIN_DIR}" && pwd)
@@ -161,6 +162,11 @@ e2e_spawn "$E2E_TMP/without-probe.log" env XDG_CONFIG_HOME="$E2E_TMP/without-pro
 lonely=$E2E_PID
 e2e_expect_quiet_end "$lonely" "$start_seconds" "$E2E_TMP/without-probe-config" "without the probe library" \
     "$E2E_TMP/without-probe.log"
+# ... and says why on standard error, naming the file it looked for.
+grep -qF "chromapick: cannot start: $E2E_TMP/without-probe/libLinkprobe.so: no such file" "$E2E_TMP/without-probe.log" || {
+    cat "$E2E_TMP/without-probe.log" >&2
+    e2e_fail "without the probe library the program does not say which file is missing"
+}
 e2e_wait_for 10 watcher_heard_more_than "$(grep -c PropertyNotify "$watch_log")" \
     || e2e_fail "the root window watcher stopped reporting"
 if grep -q MapNotify "$watch_log"; then

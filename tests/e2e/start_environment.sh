@@ -56,5 +56,9 @@ e2e_spawn "$E2E_TMP/fifo-probe.log" env XDG_CONFIG_HOME="$E2E_TMP/fifo-probe-con
 program=$E2E_PID
 e2e_expect_quiet_end "$program" "$start_seconds" "$E2E_TMP/fifo-probe-config" "with a FIFO as the probe library" \
     "$E2E_TMP/fifo-probe.log"
+grep -qF "chromapick: cannot start: $E2E_TMP/fifo-probe/libLinkprobe.so: not a regular file" "$E2E_TMP/fifo-probe.log" || {
+    show_log "$E2E_TMP/fifo-probe.log"
+    e2e_fail "with a FIFO as the probe library the program does not say why it ends"
+}
 
 echo "PASS: start in odd surroundings"

@@ -39,7 +39,8 @@ TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
     QTemporaryDir garbage;
     QTemporaryDir fifo;
     QTemporaryDir linked;
-    ASSERT_TRUE(empty.isValid() && garbage.isValid() && fifo.isValid() && linked.isValid());
+    QTemporaryDir dangling;
+    ASSERT_TRUE(empty.isValid() && garbage.isValid() && fifo.isValid() && linked.isValid() && dangling.isValid());
     QFile notALibrary(garbage.filePath(QStringLiteral("libLinkprobe.so")));
     ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
     notALibrary.write("not a shared library\n");
@@ -49,23 +50,53 @@ TEST(LibraryProbeLoader, AnswersByWhatTheFolderHolds)
     ASSERT_TRUE(QFile::link(
         QStringLiteral(LINKPROBE_DIR "/libLinkprobe.so"), linked.filePath(QStringLiteral("libLinkprobe.so"))));
 
+    ASSERT_TRUE(QFile::link(
+        dangling.filePath(QStringLiteral("gone.so")), dangling.filePath(QStringLiteral("libLinkprobe.so"))));
+
     struct Case {
         const char* name;
         QString folder;
         Result expected;
+        // What the failure text says after the file's path; empty: no failure text. Ending in ": ", the
+        // system loader's reason (in the user's language) follows.
+        const char* why;
     };
     const Case cases[] = {
-        { "empty folder", empty.path(), Result::LibraryMissing },
-        { "file that is no library", garbage.path(), Result::LibraryMissing },
-        { "FIFO in the library's place", fifo.path(), Result::LibraryMissing },
-        { "link to the real library", linked.path(), Result::Offline },
-        { "library without the export", QStringLiteral(LINKPROBE_WITHOUT_EXPORT_DIR), Result::ExportMissing },
-        { "the real library in the loopback-only test run", QStringLiteral(LINKPROBE_DIR), Result::Offline },
+        { "empty folder", empty.path(), Result::LibraryMissing, ": no such file" },
+        { "link to nothing", dangling.path(), Result::LibraryMissing, ": a link to a missing file" },
+        { "file that is no library", garbage.path(), Result::LibraryMissing, ": cannot be loaded: " },
+        { "FIFO in the library's place", fifo.path(), Result::LibraryMissing, ": not a regular file" },
+        { "link to the real library", linked.path(), Result::Offline, "" },
+        { "library without the export", QStringLiteral(LINKPROBE_WITHOUT_EXPORT_DIR), Result::ExportMissing,
+            ": no function ComputerIsOnline" },
+        { "the real library in the loopback-only test run", QStringLiteral(LINKPROBE_DIR), Result::Offline, "" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_STREQ(nameOf(LibraryProbeLoader(test.folder).probe()), nameOf(test.expected));
+        LibraryProbeLoader loader(test.folder);
+        EXPECT_STREQ(nameOf(loader.probe()), nameOf(test.expected));
+        const QString why = QString::fromUtf8(test.why);
+        const QString expectedText = why.isEmpty() ? QString() : loader.libraryPath() + why;
+        const QString text = loader.failureText();
+        if (why.endsWith(QStringLiteral(": ")))
+            EXPECT_TRUE(text.startsWith(expectedText) && text.size() > expectedText.size()) << text.toStdString();
+        else
+            EXPECT_EQ(text.toStdString(), expectedText.toStdString());
     }
+}
+
+// A probe that succeeds after one that failed leaves no failure text behind.
+TEST(LibraryProbeLoader, FailureTextIsTheLastProbes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    LibraryProbeLoader loader(folder.path());
+    ASSERT_STREQ(nameOf(loader.probe()), nameOf(Result::LibraryMissing));
+    ASSERT_FALSE(loader.failureText().isEmpty());
+    ASSERT_TRUE(QFile::link(
+        QStringLiteral(LINKPROBE_DIR "/libLinkprobe.so"), folder.filePath(QStringLiteral("libLinkprobe.so"))));
+    EXPECT_STREQ(nameOf(loader.probe()), nameOf(Result::Offline));
+    EXPECT_TRUE(loader.failureText().isEmpty());
 }
 
 TEST(LibraryProbeLoader, DefaultsToTheProgramsOwnFolder)
