@@ -3,14 +3,10 @@
 #include "cli/CliCommands.h"
 #include "cli/CliStreams.h"
 #include "cli/NotationTarget.h"
-#include "cli/X11ClipboardOwner.h"
-#include "cli/X11PointerPick.h"
+#include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
-#include "core/util/AsciiText.h"
-#include "platform/X11ScreenSampler.h"
-
-#include <QImage>
-#include <QRect>
+#include "platform/X11ClipboardOwner.h"
+#include "platform/X11PointerPick.h"
 
 #include <array>
 #include <cerrno>
@@ -131,39 +127,31 @@ std::optional<PickOptions> parseOptions(
     return options;
 }
 
-// The mean of the side x side square centred on (x, y), over the pixels that lie on the screen, each
-// component rounded to the nearest integer (halves up); nullopt when the screen cannot be read.
-std::optional<ExColor::TColor> averageAround(int x, int y, int side)
+// The mean of the side x side square centred on (x, y), over the pixels that lie on the screen; nullopt when
+// the screen cannot be read.
+std::optional<ExColor::TColor> averageAround(Platform::PointerPick& pointer, int x, int y, int side)
 {
-    Platform::X11ScreenSampler sampler;
-    if (!sampler.isConnected())
+    const std::optional<Platform::PointerPick::Size> screen = pointer.screenSize();
+    if (!screen)
         return std::nullopt;
-    const QRect area = QRect(x - side / 2, y - side / 2, side, side) & sampler.screenGeometry();
-    const QImage square = area.isEmpty() ? QImage() : sampler.grab(area);
-    if (square.isNull())
+    const AreaAverage::PixelArea area = AreaAverage::SquareOnScreen(x, y, side, screen->width, screen->height);
+    if (area.isEmpty())
         return std::nullopt;
-    long sums[3] = {};
-    for (int row = 0; row < square.height(); ++row)
-        for (int column = 0; column < square.width(); ++column) {
-            const QRgb pixel = square.pixel(column, row);
-            sums[0] += qRed(pixel);
-            sums[1] += qGreen(pixel);
-            sums[2] += qBlue(pixel);
-        }
-    const long count = static_cast<long>(square.width()) * square.height();
-    auto mean = [count](long sum) { return static_cast<int>((sum + count / 2) / count); };
-    return ExColor::MakeColor(mean(sums[0]), mean(sums[1]), mean(sums[2]));
+    const auto pixels = pointer.readArea(area);
+    if (!pixels || pixels->size() != static_cast<std::size_t>(area.pixelCount()))
+        return std::nullopt;
+    return AreaAverage::MeanColor(*pixels);
 }
 
-int copyAndStay(const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
+int copyAndStay(const PickServices& services, const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
 {
-    X11ClipboardOwner owner;
+    const std::unique_ptr<Platform::ClipboardOwner> owner = services.openClipboardOwner();
     std::string error;
-    if (!owner.take(text, time, error)) {
+    if (!owner->take(text, time, error)) {
         err.report(error);
         return ExitUnavailable;
     }
-    if (!owner.serveUntilTakenOver()) {
+    if (!owner->serveUntilTakenOver()) {
         err.report("lost the connection to the X11 display; the clipboard is gone with it");
         return ExitUnavailable;
     }
@@ -172,15 +160,16 @@ int copyAndStay(const std::string& text, std::uint32_t time, CliStreams::Diagnos
 
 // The background half of --copy: takes the clipboard, tells the caller through `report` (an empty message for
 // success), lets go of the caller's streams and folder, and serves until the clipboard is taken over.
-[[noreturn]] void serveInBackground(const std::string& text, std::uint32_t time, int report)
+[[noreturn]] void serveInBackground(
+    const PickServices& services, const std::string& text, std::uint32_t time, int report)
 {
     // The caller may be gone before it reads the report; the clipboard is still wanted.
     ::signal(SIGPIPE, SIG_IGN);
     bool served = false;
     {
-        X11ClipboardOwner owner;
+        const std::unique_ptr<Platform::ClipboardOwner> owner = services.openClipboardOwner();
         std::string error;
-        const bool taken = owner.take(text, time, error);
+        const bool taken = owner->take(text, time, error);
         const std::string message = taken ? "ok" : "failed: " + error;
         [[maybe_unused]] const ssize_t written = ::write(report, message.data(), message.size());
         ::close(report);
@@ -189,13 +178,14 @@ int copyAndStay(const std::string& text, std::uint32_t time, CliStreams::Diagnos
             for (int stream = 0; stream < 3 && null >= 0; ++stream)
                 ::dup2(null, stream);
             [[maybe_unused]] const int moved = ::chdir("/");
-            served = owner.serveUntilTakenOver();
+            served = owner->serveUntilTakenOver();
         }
     }
     ::_exit(served ? ExitOk : ExitUnavailable);
 }
 
-int copyInBackground(const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
+int copyInBackground(
+    const PickServices& services, const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
 {
     std::fflush(nullptr);
     int report[2];
@@ -212,7 +202,7 @@ int copyInBackground(const std::string& text, std::uint32_t time, CliStreams::Di
     }
     if (child == 0) {
         ::close(report[0]);
-        serveInBackground(text, time, report[1]);
+        serveInBackground(services, text, time, report[1]);
     }
     ::close(report[1]);
     std::string message;
@@ -233,7 +223,19 @@ int copyInBackground(const std::string& text, std::uint32_t time, CliStreams::Di
 
 } // namespace
 
+PickServices X11PickServices()
+{
+    return { [] { return std::make_unique<Platform::X11PointerPick>(); },
+        [] { return std::make_unique<Platform::X11ClipboardOwner>(); } };
+}
+
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err)
+{
+    return PickCommand(words, out, err, X11PickServices());
+}
+
+int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err,
+    const PickServices& services)
 {
     int status = ExitOk;
     const auto options = parseOptions(words, err, status);
@@ -244,19 +246,20 @@ int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out
         return ExitOk;
     }
 
+    using Picked = Platform::PointerPick::Result;
     std::optional<ExColor::TColor> color;
-    X11PointerPick::Result picked;
+    Picked picked;
     {
         // The grabs end with this scope, before any process is started for the clipboard.
-        X11PointerPick pointer;
-        picked = pointer.pick();
-        if (picked.kind == X11PointerPick::Result::Kind::Picked)
-            color = averageAround(picked.x, picked.y, options->average);
-        pointer.waitForRelease();
+        const std::unique_ptr<Platform::PointerPick> pointer = services.openPointerPick();
+        picked = pointer->pick();
+        if (picked.kind == Picked::Kind::Picked)
+            color = averageAround(*pointer, picked.x, picked.y, options->average);
+        pointer->waitForRelease();
     }
-    if (picked.kind == X11PointerPick::Result::Kind::Cancelled)
+    if (picked.kind == Picked::Kind::Cancelled)
         return ExitFailure;
-    if (picked.kind == X11PointerPick::Result::Kind::Failed) {
+    if (picked.kind == Picked::Kind::Failed) {
         err.report(picked.error);
         return ExitUnavailable;
     }
@@ -272,7 +275,8 @@ int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out
         return ExitFailure;
     if (!options->copy)
         return ExitOk;
-    return options->foreground ? copyAndStay(text, picked.time, err) : copyInBackground(text, picked.time, err);
+    return options->foreground ? copyAndStay(services, text, picked.time, err)
+                               : copyInBackground(services, text, picked.time, err);
 }
 
 } // namespace CliCommands

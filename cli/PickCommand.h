@@ -1,7 +1,11 @@
 #pragma once
 
 #include "cli/CliStreams.h"
+#include "platform/ClipboardOwner.h"
+#include "platform/PointerPick.h"
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -11,8 +15,19 @@ namespace CliCommands {
 // by another client, the screen unreadable) or the clipboard could not be had.
 inline constexpr int ExitUnavailable = 3;
 
+// What a pick works with; each call opens the service afresh, on a display connection of its own.
+struct PickServices {
+    std::function<std::unique_ptr<Platform::PointerPick>()> openPointerPick;
+    std::function<std::unique_ptr<Platform::ClipboardOwner>()> openClipboardOwner;
+};
+
+// The X11 pick and clipboard of the display named by $DISPLAY.
+PickServices X11PickServices();
+
 // chromapick-cli pick: the colour of the pixel that the user clicks, on standard output; see PickHelp.
 // 0 picked, 1 cancelled, 2 bad usage, ExitUnavailable.
+int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err,
+    const PickServices& services);
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err);
 
 } // namespace CliCommands

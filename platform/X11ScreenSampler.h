@@ -2,6 +2,8 @@
 
 #include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
+#include "platform/XcbBlockReader.h"
+#include "platform/XcbConnection.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -14,7 +16,6 @@
 #include <vector>
 
 class QSocketNotifier;
-struct xcb_connection_t;
 
 namespace Platform {
 
@@ -72,23 +73,13 @@ public:
     QRect screenGeometry() override;
 
     // True when block reads go through shared memory.
-    bool usesSharedMemory() const { return m_shm.segment != 0; }
+    bool usesSharedMemory() const { return m_reader && m_reader->usesSharedMemory(); }
     // Reads blocks as plain GetImage replies from now on, even where shared memory would work.
     void stopSharingMemory();
 
     // The refresh rate, in Hz, of a mode with these timings and RandR mode flags; nullopt when they give
     // none (a zero clock or total, as virtual servers report) or an implausible one.
     static std::optional<double> modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags);
-
-    // How the server lays out one pixel of the root window in a ZPixmap image.
-    struct PixelFormat {
-        int bitsPerPixel = 0; // 8, 16, 24 or 32; anything else cannot be decoded
-        int scanlinePad = 32; // bits
-        bool mostSignificantByteFirst = false;
-        uint32_t masks[3] = {}; // red, green, blue
-        int shifts[3] = {};
-        int widths[3] = {};
-    };
 
 private:
     struct Crtc {
@@ -101,12 +92,6 @@ private:
         QRect area;
         QImage pixels; // null when the block could not be read
     };
-    struct SharedSegment {
-        uint32_t segment = 0; // the server's name for it; 0 without shared memory
-        uint8_t* data = nullptr;
-        std::size_t size = 0;
-    };
-
     void setUpEvents();
     // The events that report changes while the caller listens: on when it starts, off when it stops.
     void selectRestingEvents(bool on);
@@ -115,7 +100,6 @@ private:
     // since the last look or sample.
     bool lookForChanges(const QRect& watched);
     static QRect withGuessMargin(const QRect& area);
-    void setUpSharedMemory();
     enum class EventSource {
         Socket, // what xcb has queued and what waits in the socket
         Queued, // what xcb has queued, read while it waited for a reply: no system call
@@ -125,23 +109,17 @@ private:
     void loadCrtcs();
     std::optional<QPoint> queryPointer();
     std::optional<QPoint> takePointerReply(uint32_t sequence);
-    // Sends the read of `inside` (through shared memory when it fits the segment); takeImageReply decodes it.
-    uint32_t requestImage(const QRect& inside);
     QRect onScreen(const QRect& area) const;
-    // Sends the read of the part of `area` on the screen; 0 when none of it is.
-    uint32_t requestBlock(const QRect& area);
-    // The pixels of `area` from the reply to requestBlock(area) (0: nothing to read), black off the screen;
-    // a null image when the reply is missing or short.
-    QImage takeBlock(uint32_t sequence, const QRect& area);
-    // The pixels of `area` from the reply to requestImage(fetched); false when the reply is missing or short.
-    bool takeImageReply(uint32_t sequence, const QRect& fetched, const QRect& area, QImage& image);
+    // Sends the read of the part of `area` on the screen; nothing is asked when none of it is.
+    XcbBlockReader::Request requestBlock(const QRect& area);
+    // The pixels of `area` from the reply to requestBlock(area), black off the screen; a null image when the
+    // reply is missing or short.
+    QImage takeBlock(const XcbBlockReader::Request& request, const QRect& area);
 
-    xcb_connection_t* m_connection = nullptr;
-    uint32_t m_root = 0;
+    XcbConnection m_display;
+    std::unique_ptr<XcbBlockReader> m_reader; // null when the display could not be opened
     int m_rootWidth = 0;
     int m_rootHeight = 0;
-    PixelFormat m_format;
-    bool m_decodable = false;
 
     bool m_changeEvents = false;
     uint8_t m_inputOpcode = 0;
@@ -152,8 +130,6 @@ private:
     bool m_restingEvents = false; // raw motion and the DAMAGE object are set up
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_listening = false;
-    SharedSegment m_shm;
-    bool m_lastReadShared = false; // how the request of the pending block read went out
     std::vector<Crtc> m_crtcs;
     bool m_crtcsStale = true;
 

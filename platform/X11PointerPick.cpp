@@ -1,4 +1,4 @@
-#include "cli/X11PointerPick.h"
+#include "platform/X11PointerPick.h"
 
 #include "platform/XcbSupport.h"
 
@@ -6,16 +6,13 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <thread>
 
-namespace CliCommands {
+namespace Platform {
 
 namespace {
-
-using Platform::XcbReply;
 
 // Glyphs of the standard "cursor" font: the crosshair and its mask.
 constexpr std::uint16_t CrosshairGlyph = 34;
@@ -27,14 +24,6 @@ constexpr std::uint8_t RightButton = 3;
 constexpr auto GrabRetryFor = std::chrono::seconds(1);
 constexpr auto GrabRetryEvery = std::chrono::milliseconds(10);
 constexpr auto ReleaseWaitFor = std::chrono::seconds(2);
-
-std::string displayLabel(const std::string& displayName)
-{
-    if (!displayName.empty())
-        return displayName;
-    const char* fromEnvironment = std::getenv("DISPLAY");
-    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "(DISPLAY is not set)";
-}
 
 // The next event, waiting at most until `deadline`; null at the deadline or when the connection breaks.
 XcbReply<xcb_generic_event_t> nextEvent(xcb_connection_t* connection, std::chrono::steady_clock::time_point deadline)
@@ -54,60 +43,53 @@ XcbReply<xcb_generic_event_t> nextEvent(xcb_connection_t* connection, std::chron
 } // namespace
 
 X11PointerPick::X11PointerPick(const std::string& displayName)
+    : m_display(displayName)
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        m_displayError = "cannot open the X11 display " + displayLabel(displayName);
-        return;
-    }
-    if (const xcb_screen_t* screen = Platform::xcbScreen(m_connection, screenNumber))
-        m_root = screen->root;
-    else
-        m_displayError
-            = "the X11 display " + displayLabel(displayName) + " has no screen " + std::to_string(screenNumber);
+    if (m_display.isOpen())
+        m_reader = std::make_unique<XcbBlockReader>(m_display.get(), m_display.screen());
 }
 
 X11PointerPick::~X11PointerPick()
 {
-    if (m_connection == nullptr)
+    if (!m_display.isOpen())
         return;
     ungrab();
     if (m_cursor != 0)
-        xcb_free_cursor(m_connection, m_cursor);
-    xcb_disconnect(m_connection);
+        xcb_free_cursor(m_display.get(), m_cursor);
 }
 
 bool X11PointerPick::grab(std::string& error)
 {
-    const xcb_font_t font = xcb_generate_id(m_connection);
-    xcb_open_font(m_connection, font, 6, "cursor");
-    m_cursor = xcb_generate_id(m_connection);
+    const xcb_font_t font = xcb_generate_id(m_display.get());
+    xcb_open_font(m_display.get(), font, 6, "cursor");
+    m_cursor = xcb_generate_id(m_display.get());
     xcb_create_glyph_cursor(
-        m_connection, m_cursor, font, font, CrosshairGlyph, CrosshairMaskGlyph, 0, 0, 0, 0xffff, 0xffff, 0xffff);
-    xcb_close_font(m_connection, font);
+        m_display.get(), m_cursor, font, font, CrosshairGlyph, CrosshairMaskGlyph, 0, 0, 0, 0xffff, 0xffff, 0xffff);
+    xcb_close_font(m_display.get(), font);
 
     const auto deadline = std::chrono::steady_clock::now() + GrabRetryFor;
     bool pointer = false;
     bool keyboard = false;
     for (;;) {
         if (!pointer) {
-            const XcbReply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(m_connection,
-                xcb_grab_pointer(m_connection, 0, m_root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME),
+            const XcbReply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(m_display.get(),
+                xcb_grab_pointer(m_display.get(), 0, m_display.root(),
+                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_ASYNC,
+                    XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME),
                 nullptr));
             pointer = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         }
         if (!keyboard) {
-            const XcbReply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(m_connection,
-                xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            const XcbReply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(m_display.get(),
+                xcb_grab_keyboard(
+                    m_display.get(), 0, m_display.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                 nullptr));
             keyboard = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         }
         m_grabbed = pointer || keyboard;
         if (pointer && keyboard)
             return true;
-        if (xcb_connection_has_error(m_connection) || std::chrono::steady_clock::now() >= deadline)
+        if (xcb_connection_has_error(m_display.get()) || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(GrabRetryEvery);
     }
@@ -119,23 +101,23 @@ void X11PointerPick::ungrab()
 {
     if (!m_grabbed)
         return;
-    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
-    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-    xcb_flush(m_connection);
+    xcb_ungrab_pointer(m_display.get(), XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(m_display.get(), XCB_CURRENT_TIME);
+    xcb_flush(m_display.get());
     m_grabbed = false;
 }
 
 X11PointerPick::Result X11PointerPick::pick()
 {
     Result result;
-    if (!m_displayError.empty()) {
-        result.error = m_displayError;
+    if (!m_display.isOpen()) {
+        result.error = m_display.openError();
         return result;
     }
     if (!grab(result.error))
         return result;
 
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_display.get());
     const XcbReply<xcb_keycode_t> escapeKeys(
         symbols != nullptr ? xcb_key_symbols_get_keycode(symbols, EscapeKeysym) : nullptr);
     if (symbols != nullptr)
@@ -147,7 +129,7 @@ X11PointerPick::Result X11PointerPick::pick()
         return false;
     };
 
-    while (const XcbReply<xcb_generic_event_t> event { xcb_wait_for_event(m_connection) }) {
+    while (const XcbReply<xcb_generic_event_t> event { xcb_wait_for_event(m_display.get()) }) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS && isEscape(reinterpret_cast<const xcb_key_press_event_t*>(event.get())->detail)) {
             result.kind = Result::Kind::Cancelled;
@@ -179,7 +161,7 @@ void X11PointerPick::waitForRelease()
 {
     if (m_grabbed && m_pressedButton != 0) {
         const auto deadline = std::chrono::steady_clock::now() + ReleaseWaitFor;
-        while (const XcbReply<xcb_generic_event_t> event = nextEvent(m_connection, deadline)) {
+        while (const XcbReply<xcb_generic_event_t> event = nextEvent(m_display.get(), deadline)) {
             if ((event->response_type & 0x7f) == XCB_BUTTON_RELEASE
                 && reinterpret_cast<const xcb_button_release_event_t*>(event.get())->detail == m_pressedButton)
                 break;
@@ -188,4 +170,31 @@ void X11PointerPick::waitForRelease()
     ungrab();
 }
 
-} // namespace CliCommands
+std::optional<PointerPick::Size> X11PointerPick::screenSize()
+{
+    if (!m_display.isOpen())
+        return std::nullopt;
+    // The root's size now: RandR may have changed it since the connection was opened.
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_display.get(), xcb_get_geometry(m_display.get(), m_display.root()), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return Size { geometry->width, geometry->height };
+}
+
+std::optional<std::vector<ExColor::TColor>> X11PointerPick::readArea(const AreaAverage::PixelArea& area)
+{
+    if (!m_display.isOpen() || area.isEmpty())
+        return std::nullopt;
+    const std::vector<std::uint32_t> words = m_reader->read(area.x, area.y, area.width, area.height);
+    if (words.empty())
+        return std::nullopt;
+    std::vector<ExColor::TColor> pixels;
+    pixels.reserve(words.size());
+    for (const std::uint32_t word : words)
+        pixels.push_back(ExColor::MakeColor(
+            static_cast<int>(word >> 16 & 0xff), static_cast<int>(word >> 8 & 0xff), static_cast<int>(word & 0xff)));
+    return pixels;
+}
+
+} // namespace Platform

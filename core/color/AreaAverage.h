@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/color/ExColor.h"
+
+#include <optional>
+#include <span>
+
+// The average colour of a square of screen pixels, as a pick over several pixels reports it.
+namespace AreaAverage {
+
+// A rectangle of screen pixels in device coordinates; (x, y) is its top-left pixel.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    int pixelCount() const { return isEmpty() ? 0 : width * height; }
+    bool operator==(const PixelArea&) const = default;
+};
+
+// The part of the square of `side` pixels (odd, 1 or more) centred on (x, y) that lies on a screen of
+// screenWidth x screenHeight pixels whose top-left pixel is (0, 0); empty when none of it does.
+PixelArea SquareOnScreen(int x, int y, int side, int screenWidth, int screenHeight);
+
+// The mean of the pixels, each component rounded to the nearest integer, halves up; nullopt for no pixels.
+std::optional<ExColor::TColor> MeanColor(std::span<const ExColor::TColor> pixels);
+
+} // namespace AreaAverage
