@@ -38,7 +38,8 @@ TEST(AreaAverage, SquareIsCutToTheScreen)
         { "centre just off the right edge", 5, 1, 3, { 4, 0, 1, 3 } },
         { "centre just off the top-left", -1, -1, 3, { 0, 0, 1, 1 } },
         { "wholly off the screen", -2, 1, 3, {} },
-        { "far off the screen", 40, 40, 255, {} },
+        { "far off the screen", 40, 40, 3, {} },
+        { "centred off the screen, reaching over it", 40, 40, 255, { 0, 0, 5, 4 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
