@@ -1,5 +1,6 @@
 #include "platform/X11WindowPainter.h"
 
+#include "platform/XcbPixelFormat.h"
 #include "platform/XcbSupport.h"
 
 #include <QGuiApplication>
@@ -18,12 +19,7 @@ constexpr std::size_t maxRememberedWindows = 256;
 // Whether a ZPixmap of this depth and visual holds its pixels as QImage::Format_RGB32 does in memory.
 bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype_t* visual)
 {
-    const xcb_format_t* pixmap = xcbPixmapFormat(setup, depth);
-    return visual != nullptr
-        && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
-        && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff
-        && (depth == 24 || depth == 32) && pixmap != nullptr && pixmap->bits_per_pixel == 32
-        && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    return (depth == 24 || depth == 32) && XcbPixelFormat::Of(setup, visual, depth).isPlainRgb32();
 }
 
 } // namespace

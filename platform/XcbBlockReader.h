@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/XcbPixelFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,27 +10,6 @@ struct xcb_connection_t;
 struct xcb_screen_t;
 
 namespace Platform {
-
-// How the server lays out one pixel of a screen's root window in a ZPixmap image.
-struct XcbPixelFormat {
-    int bitsPerPixel = 0; // 8, 16, 24 or 32; 0 when the pixels cannot be decoded as red, green and blue
-    int scanlinePad = 32; // bits
-    bool mostSignificantByteFirst = false;
-    std::uint32_t masks[3] = {}; // red, green, blue
-    int shifts[3] = {};
-    int widths[3] = {};
-
-    // The root's layout, from its visual's colour masks and the server's pixmap format for its depth.
-    static XcbPixelFormat OfRoot(xcb_connection_t* connection, const xcb_screen_t* screen);
-
-    bool isDecodable() const { return bitsPerPixel != 0; }
-    // Bytes of one row of `width` pixels, with the scanline padding.
-    int stride(int width) const;
-    // Decodes `height` rows of `width` pixels of ZPixmap data (rows `stride` bytes apart) into 0xffRRGGBB words
-    // (the layout of QImage::Format_RGB32), rows `targetStride` words apart.
-    void decode(const std::uint8_t* data, int stride, int width, int height, std::uint32_t* target,
-        std::ptrdiff_t targetStride) const;
-};
 
 // Reads blocks of pixels off the root window of a connection's screen: as plain GetImage replies, or through a
 // MIT-SHM segment of the reader's own where the server shares memory with us (a local server) and the block
