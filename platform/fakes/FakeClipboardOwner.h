@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/ClipboardOwner.h"
+#include "platform/fakes/FakeLog.h"
 
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Platform {
 
@@ -15,7 +15,7 @@ public:
     struct Script {
         std::string refusal; // not empty: take() fails with this error
         bool servedToTheEnd = true; // what serveUntilTakenOver() answers
-        std::vector<std::string>* log = nullptr; // may be shared with other fakes
+        FakeLog* log = nullptr;
     };
 
     explicit FakeClipboardOwner(Script script)
@@ -37,11 +37,7 @@ public:
     }
 
 private:
-    void write(std::string entry)
-    {
-        if (m_script.log != nullptr)
-            m_script.log->push_back(std::move(entry));
-    }
+    void write(std::string entry) { WriteToFakeLog(m_script.log, std::move(entry)); }
 
     Script m_script;
 };

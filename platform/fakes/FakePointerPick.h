@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PointerPick.h"
+#include "platform/fakes/FakeLog.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +19,7 @@ public:
         std::optional<Size> screen = Size { 640, 480 };
         std::function<ExColor::TColor(int x, int y)> pixelAt = [](int, int) { return ExColor::TColor(0); };
         bool readable = true; // false: readArea() fails
-        std::vector<std::string>* log = nullptr; // may be shared with other fakes
+        FakeLog* log = nullptr;
     };
 
     explicit FakePointerPick(Script script)
@@ -48,11 +49,7 @@ public:
     }
 
 private:
-    void write(std::string entry)
-    {
-        if (m_script.log != nullptr)
-            m_script.log->push_back(std::move(entry));
-    }
+    void write(std::string entry) { WriteToFakeLog(m_script.log, std::move(entry)); }
 
     Script m_script;
 };

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "support/MemoryStream.h"
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -23,21 +24,10 @@ struct CliResult {
 // given, else it is captured in the result.
 CliResult runCliOn(std::vector<std::string_view> arguments, std::FILE* in, std::FILE* out = nullptr)
 {
-    char* outBuffer = nullptr;
-    char* errBuffer = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* capturedOut = out ? nullptr : open_memstream(&outBuffer, &outSize);
-    std::FILE* err = open_memstream(&errBuffer, &errSize);
-    const int status = CliCommands::Run(arguments, in, out ? out : capturedOut, err);
-    if (capturedOut)
-        std::fclose(capturedOut);
-    std::fclose(err);
-    CliResult result { status, outBuffer ? std::string(outBuffer, outSize) : std::string(),
-        std::string(errBuffer, errSize) };
-    std::free(outBuffer);
-    std::free(errBuffer);
-    return result;
+    TestSupport::MemoryStream capturedOut;
+    TestSupport::MemoryStream err;
+    const int status = CliCommands::Run(arguments, in, out ? out : capturedOut.file(), err.file());
+    return { status, capturedOut.take(), err.take() };
 }
 
 // Runs the command in-process with `input` as standard input.

@@ -2,10 +2,10 @@
 #include "cli/PickCommand.h"
 #include "platform/fakes/FakeClipboardOwner.h"
 #include "platform/fakes/FakePointerPick.h"
+#include "support/MemoryStream.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@ namespace {
 using Platform::FakeClipboardOwner;
 using Platform::FakePointerPick;
 using Kind = Platform::PointerPick::Result::Kind;
-using Log = std::vector<std::string>;
+using Log = Platform::FakeLog;
 
 constexpr ExColor::TColor orange = ExColor::MakeColor(255, 128, 0);
 constexpr ExColor::TColor blue = ExColor::MakeColor(0, 0, 255);
@@ -47,27 +47,13 @@ protected:
             [this] { return std::make_unique<FakePointerPick>(m_pointer); },
             [this] { return std::make_unique<FakeClipboardOwner>(m_clipboard); },
         };
-        char* outBuffer = nullptr;
-        char* errBuffer = nullptr;
-        std::size_t outSize = 0;
-        std::size_t errSize = 0;
-        std::FILE* capturedOut = out ? nullptr : open_memstream(&outBuffer, &outSize);
-        std::FILE* errFile = open_memstream(&errBuffer, &errSize);
-        int status = 0;
-        {
-            CliStreams::Output output(out ? out : capturedOut);
-            CliStreams::Diagnostics diagnostics(errFile);
-            status = CliCommands::PickCommand(words, output, diagnostics, services);
-            output.flush();
-        }
-        if (capturedOut)
-            std::fclose(capturedOut);
-        std::fclose(errFile);
-        PickRun result { status, outBuffer ? std::string(outBuffer, outSize) : std::string(),
-            std::string(errBuffer, errSize) };
-        std::free(outBuffer);
-        std::free(errBuffer);
-        return result;
+        TestSupport::MemoryStream capturedOut;
+        TestSupport::MemoryStream err;
+        CliStreams::Output output(out ? out : capturedOut.file());
+        CliStreams::Diagnostics diagnostics(err.file());
+        const int status = CliCommands::PickCommand(words, output, diagnostics, services);
+        output.flush();
+        return { status, capturedOut.take(), err.take() };
     }
 
     FakePointerPick::Script m_pointer;
