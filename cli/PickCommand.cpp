@@ -134,13 +134,13 @@ std::optional<ExColor::TColor> averageAround(Platform::PointerPick& pointer, int
     const std::optional<Platform::PointerPick::Size> screen = pointer.screenSize();
     if (!screen)
         return std::nullopt;
-    const AreaAverage::PixelArea area = AreaAverage::SquareOnScreen(x, y, side, screen->width, screen->height);
+    const AreaAverage::PixelArea area = AreaAverage::squareOnScreen(x, y, side, screen->width, screen->height);
     if (area.isEmpty())
         return std::nullopt;
     const auto pixels = pointer.readArea(area);
     if (!pixels || pixels->size() != static_cast<std::size_t>(area.pixelCount()))
         return std::nullopt;
-    return AreaAverage::MeanColor(*pixels);
+    return AreaAverage::meanColor(*pixels);
 }
 
 int copyAndStay(const PickServices& services, const std::string& text, std::uint32_t time, CliStreams::Diagnostics& err)
@@ -223,7 +223,7 @@ int copyInBackground(
 
 } // namespace
 
-PickServices X11PickServices()
+PickServices x11PickServices()
 {
     return { [] { return std::make_unique<Platform::X11PointerPick>(); },
         [] { return std::make_unique<Platform::X11ClipboardOwner>(); } };
@@ -231,7 +231,7 @@ PickServices X11PickServices()
 
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err)
 {
-    return PickCommand(words, out, err, X11PickServices());
+    return PickCommand(words, out, err, x11PickServices());
 }
 
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err,

@@ -22,7 +22,7 @@ struct PickServices {
 };
 
 // The X11 pick and clipboard of the display named by $DISPLAY.
-PickServices X11PickServices();
+PickServices x11PickServices();
 
 // chromapick-cli pick: the colour of the pixel that the user clicks, on standard output; see PickHelp.
 // 0 picked, 1 cancelled, 2 bad usage, ExitUnavailable.

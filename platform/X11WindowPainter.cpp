@@ -19,7 +19,7 @@ constexpr std::size_t maxRememberedWindows = 256;
 // Whether a ZPixmap of this depth and visual holds its pixels as QImage::Format_RGB32 does in memory.
 bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype_t* visual)
 {
-    return (depth == 24 || depth == 32) && XcbPixelFormat::Of(setup, visual, depth).isPlainRgb32();
+    return (depth == 24 || depth == 32) && XcbPixelFormat::ofDrawable(setup, visual, depth).isPlainRgb32();
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace Platform {
 XcbBlockReader::XcbBlockReader(xcb_connection_t* connection, const xcb_screen_t* screen)
     : m_connection(connection)
     , m_root(screen->root)
-    , m_format(XcbPixelFormat::OfRoot(connection, screen))
+    , m_format(XcbPixelFormat::ofRoot(connection, screen))
 {
 }
 

@@ -32,7 +32,7 @@ std::uint32_t toEightBits(std::uint32_t value, int width)
 
 } // namespace
 
-XcbPixelFormat XcbPixelFormat::Of(const xcb_setup_t* setup, const xcb_visualtype_t* visual, std::uint8_t depth)
+XcbPixelFormat XcbPixelFormat::ofDrawable(const xcb_setup_t* setup, const xcb_visualtype_t* visual, std::uint8_t depth)
 {
     XcbPixelFormat format;
     if (visual == nullptr
@@ -58,10 +58,10 @@ XcbPixelFormat XcbPixelFormat::Of(const xcb_setup_t* setup, const xcb_visualtype
     return format;
 }
 
-XcbPixelFormat XcbPixelFormat::OfRoot(xcb_connection_t* connection, const xcb_screen_t* screen)
+XcbPixelFormat XcbPixelFormat::ofRoot(xcb_connection_t* connection, const xcb_screen_t* screen)
 {
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    return Of(setup, xcbVisual(setup, screen->root_visual), screen->root_depth);
+    return ofDrawable(setup, xcbVisual(setup, screen->root_visual), screen->root_depth);
 }
 
 bool XcbPixelFormat::isPlainRgb32() const

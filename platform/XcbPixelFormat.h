@@ -21,8 +21,8 @@ struct XcbPixelFormat {
 
     // The layout of a drawable of `depth` and `visual` (may be null), from the visual's colour masks and the
     // server's pixmap format for the depth.
-    static XcbPixelFormat Of(const xcb_setup_t* setup, const xcb_visualtype_t* visual, std::uint8_t depth);
-    static XcbPixelFormat OfRoot(xcb_connection_t* connection, const xcb_screen_t* screen);
+    static XcbPixelFormat ofDrawable(const xcb_setup_t* setup, const xcb_visualtype_t* visual, std::uint8_t depth);
+    static XcbPixelFormat ofRoot(xcb_connection_t* connection, const xcb_screen_t* screen);
 
     bool isDecodable() const { return bitsPerPixel != 0; }
     // True when a pixel is laid out in memory as in QImage::Format_RGB32 (0xffRRGGBB in native order, the top

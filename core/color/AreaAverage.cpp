@@ -5,7 +5,7 @@
 
 namespace AreaAverage {
 
-PixelArea SquareOnScreen(int x, int y, int side, int screenWidth, int screenHeight)
+PixelArea squareOnScreen(int x, int y, int side, int screenWidth, int screenHeight)
 {
     const int left = std::max(x - side / 2, 0);
     const int top = std::max(y - side / 2, 0);
@@ -16,7 +16,7 @@ PixelArea SquareOnScreen(int x, int y, int side, int screenWidth, int screenHeig
     return PixelArea { left, top, right - left, bottom - top };
 }
 
-std::optional<ExColor::TColor> MeanColor(std::span<const ExColor::TColor> pixels)
+std::optional<ExColor::TColor> meanColor(std::span<const ExColor::TColor> pixels)
 {
     if (pixels.empty())
         return std::nullopt;

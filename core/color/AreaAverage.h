@@ -22,9 +22,9 @@ struct PixelArea {
 
 // The part of the square of `side` pixels (odd, 1 or more) centred on (x, y) that lies on a screen of
 // screenWidth x screenHeight pixels whose top-left pixel is (0, 0); empty when none of it does.
-PixelArea SquareOnScreen(int x, int y, int side, int screenWidth, int screenHeight);
+PixelArea squareOnScreen(int x, int y, int side, int screenWidth, int screenHeight);
 
 // The mean of the pixels, each component rounded to the nearest integer, halves up; nullopt for no pixels.
-std::optional<ExColor::TColor> MeanColor(std::span<const ExColor::TColor> pixels);
+std::optional<ExColor::TColor> meanColor(std::span<const ExColor::TColor> pixels);
 
 } // namespace AreaAverage

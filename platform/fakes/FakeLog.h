@@ -10,7 +10,7 @@ namespace Platform {
 // what happened across them.
 using FakeLog = std::vector<std::string>;
 
-inline void WriteToFakeLog(FakeLog* log, std::string entry)
+inline void writeToFakeLog(FakeLog* log, std::string entry)
 {
     if (log != nullptr)
         log->push_back(std::move(entry));

@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    void write(std::string entry) { WriteToFakeLog(m_script.log, std::move(entry)); }
+    void write(std::string entry) { writeToFakeLog(m_script.log, std::move(entry)); }
 
     Script m_script;
 };

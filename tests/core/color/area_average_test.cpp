@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
-using AreaAverage::MeanColor;
+using AreaAverage::meanColor;
 using AreaAverage::PixelArea;
-using AreaAverage::SquareOnScreen;
+using AreaAverage::squareOnScreen;
 using ExColor::MakeColor;
 using ExColor::TColor;
 
@@ -43,10 +43,10 @@ TEST(AreaAverage, SquareIsCutToTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SquareOnScreen(c.x, c.y, c.side, 5, 4), c.area);
+        EXPECT_EQ(squareOnScreen(c.x, c.y, c.side, 5, 4), c.area);
     }
-    EXPECT_TRUE(SquareOnScreen(-2, 1, 3, 5, 4).isEmpty());
-    EXPECT_EQ(SquareOnScreen(0, 0, 3, 5, 4).pixelCount(), 4);
+    EXPECT_TRUE(squareOnScreen(-2, 1, 3, 5, 4).isEmpty());
+    EXPECT_EQ(squareOnScreen(0, 0, 3, 5, 4).pixelCount(), 4);
 }
 
 TEST(AreaAverage, MeanRoundsEachComponentHalfUp)
@@ -72,9 +72,9 @@ TEST(AreaAverage, MeanRoundsEachComponentHalfUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MeanColor(c.pixels), c.mean);
+        EXPECT_EQ(meanColor(c.pixels), c.mean);
     }
-    EXPECT_EQ(MeanColor({}), std::nullopt);
+    EXPECT_EQ(meanColor({}), std::nullopt);
 }
 
 // A one-pixel checkerboard, orange where x + y is even: at the corner four pixels count, half of them orange.
@@ -84,12 +84,12 @@ TEST(AreaAverage, AveragesThePartOfTheSquareOnTheScreen)
     const int height = 4;
     auto pixelAt = [](int x, int y) { return (x + y) % 2 == 0 ? MakeColor(255, 128, 0) : MakeColor(0, 0, 255); };
     auto averageAround = [&](int x, int y, int side) {
-        const PixelArea area = SquareOnScreen(x, y, side, width, height);
+        const PixelArea area = squareOnScreen(x, y, side, width, height);
         std::vector<TColor> pixels;
         for (int row = area.y; row < area.y + area.height; ++row)
             for (int column = area.x; column < area.x + area.width; ++column)
                 pixels.push_back(pixelAt(column, row));
-        return MeanColor(pixels);
+        return meanColor(pixels);
     };
     EXPECT_EQ(averageAround(0, 0, 3), MakeColor(128, 64, 128));
     EXPECT_EQ(averageAround(2, 2, 3), MakeColor(142, 71, 113));
