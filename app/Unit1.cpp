@@ -309,7 +309,7 @@ void TFormGetcolor::InitMainForm()
 
     m_sampling->start();
     // A refused grab stays silent at start, as a refused registration does.
-    RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText)));
+    RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText), keyboard()));
 
     // ScreenDC is the screen the window was given.
     m_state.HotkeySwatch = 1;
@@ -357,6 +357,11 @@ Platform::GlobalHotkey::Result TFormGetcolor::RegisterCaptureHotkey(ShortCut::TS
     m_hotkeyShortCut = shortCut;
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
     return m_services.hotkey.registerHotKey(m_state.HotkeyAtom, ShortCut::ShiftToModifiers(key.shift), key.key);
+}
+
+ShortCut::KeyboardHasKey TFormGetcolor::keyboard() const
+{
+    return [&hotkey = m_services.hotkey](std::uint16_t key) { return hotkey.hasKey(key); };
 }
 
 void TFormGetcolor::UnregisterCaptureHotkey()

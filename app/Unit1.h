@@ -75,6 +75,7 @@ public:
     Platform::GlobalHotkey::Result RegisterCaptureHotkey(ShortCut::TShortCut shortCut);
     void UnregisterCaptureHotkey();
     ShortCut::TShortCut captureHotkey() const { return m_hotkeyShortCut; }
+    ShortCut::KeyboardHasKey keyboard() const;
     // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
     void ShowHotkeySettingsCaption(const QString& text);
     void UpdateCaptureHint(const QString& text);

@@ -24,6 +24,10 @@ public:
     // (ShortCut::ModAlt, ModControl, ModShift) under `id`. A refused registration leaves nothing grabbed.
     virtual Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) = 0;
 
+    // Whether the keyboard has the key of a virtual-key code (Keys::Table()), so that it can be named and
+    // registered.
+    virtual bool hasKey(std::uint16_t virtualKey) const = 0;
+
     // Releases the registration `id`; an unknown id does nothing.
     virtual void unregisterHotKey(std::uint32_t id) = 0;
 
@@ -35,6 +39,7 @@ public:
 class NullGlobalHotkey : public GlobalHotkey {
 public:
     Result registerHotKey(std::uint32_t, unsigned, std::uint16_t) override { return Result::Unsupported; }
+    bool hasKey(std::uint16_t) const override { return false; }
     void unregisterHotKey(std::uint32_t) override { }
     void setPressHandler(PressHandler) override { }
 };

@@ -1,13 +1,12 @@
 #include "platform/X11GlobalHotkey.h"
 
-#include "core/capture/ShortCut.h"
+#include "core/capture/Keys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QObject>
 
-#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -24,99 +23,11 @@ namespace Platform {
 
 namespace {
 
-// Keys outside the fixed key table: the virtual-key code, the keysym that carries it here, its name.
-struct ExtraKey {
-    std::uint16_t virtualKey;
-    xcb_keysym_t keysym;
-    const char* name;
-};
-
-constexpr std::array<ExtraKey, 39> ExtraKeys { {
-    { 0x13, XK_Pause, "Pause" },
-    { 0x2C, XK_Print, "Print" },
-    { 0x5D, XK_Menu, "Menu" },
-    { 0x6A, XK_KP_Multiply, "Num *" },
-    { 0x6B, XK_KP_Add, "Num +" },
-    { 0x6C, XK_KP_Separator, "Num ," },
-    { 0x6D, XK_KP_Subtract, "Num -" },
-    { 0x6E, XK_KP_Decimal, "Num ." },
-    { 0x6F, XK_KP_Divide, "Num /" },
-    { 0xA6, XF86XK_Back, "Browser Back" },
-    { 0xA7, XF86XK_Forward, "Browser Forward" },
-    { 0xA8, XF86XK_Refresh, "Browser Refresh" },
-    { 0xA9, XF86XK_Stop, "Browser Stop" },
-    { 0xAA, XF86XK_Search, "Browser Search" },
-    { 0xAB, XF86XK_Favorites, "Browser Favorites" },
-    { 0xAC, XF86XK_HomePage, "Browser Home" },
-    { 0xAD, XF86XK_AudioMute, "Mute" },
-    { 0xAE, XF86XK_AudioLowerVolume, "Volume Down" },
-    { 0xAF, XF86XK_AudioRaiseVolume, "Volume Up" },
-    { 0xB0, XF86XK_AudioNext, "Next Track" },
-    { 0xB1, XF86XK_AudioPrev, "Previous Track" },
-    { 0xB2, XF86XK_AudioStop, "Stop" },
-    { 0xB3, XF86XK_AudioPlay, "Play/Pause" },
-    { 0xB4, XF86XK_Mail, "Mail" },
-    { 0xB5, XF86XK_AudioMedia, "Media" },
-    { 0xB6, XF86XK_MyComputer, "App 1" },
-    { 0xB7, XF86XK_Calculator, "App 2" },
-    { 0xBA, XK_semicolon, ";" },
-    { 0xBB, XK_equal, "=" },
-    { 0xBC, XK_comma, "," },
-    { 0xBD, XK_minus, "-" },
-    { 0xBE, XK_period, "." },
-    { 0xBF, XK_slash, "/" },
-    { 0xC0, XK_grave, "`" },
-    { 0xDB, XK_bracketleft, "[" },
-    { 0xDC, XK_backslash, "\\" },
-    { 0xDD, XK_bracketright, "]" },
-    { 0xDE, XK_apostrophe, "'" },
-    { 0xE2, XK_less, "<" },
-} };
-
-// The keys of the fixed key table besides digits, letters and function keys.
-constexpr std::array<std::pair<std::uint16_t, xcb_keysym_t>, 15> NamedKeys { {
-    { 0x08, XK_BackSpace },
-    { 0x09, XK_Tab },
-    { 0x0D, XK_Return },
-    { 0x1B, XK_Escape },
-    { 0x20, XK_space },
-    { 0x21, XK_Prior },
-    { 0x22, XK_Next },
-    { 0x23, XK_End },
-    { 0x24, XK_Home },
-    { 0x25, XK_Left },
-    { 0x26, XK_Up },
-    { 0x27, XK_Right },
-    { 0x28, XK_Down },
-    { 0x2D, XK_Insert },
-    { 0x2E, XK_Delete },
-} };
-
-const ExtraKey* extraKey(std::uint16_t virtualKey)
-{
-    const auto found = std::find_if(
-        ExtraKeys.begin(), ExtraKeys.end(), [virtualKey](const ExtraKey& key) { return key.virtualKey == virtualKey; });
-    return found == ExtraKeys.end() ? nullptr : &*found;
-}
-
-// The keysym of a virtual-key code; XCB_NO_SYMBOL for codes that name no key here.
+// The keysym of a virtual-key code; XCB_NO_SYMBOL for codes that name no key.
 xcb_keysym_t keysymOf(std::uint16_t virtualKey)
 {
-    if (virtualKey >= 0x30 && virtualKey <= 0x39)
-        return XK_0 + (virtualKey - 0x30u);
-    // Lower case: the keysym in the key's first column, whatever the state of CapsLock and Shift.
-    if (virtualKey >= 0x41 && virtualKey <= 0x5A)
-        return XK_a + (virtualKey - 0x41u);
-    if (virtualKey >= 0x60 && virtualKey <= 0x69)
-        return XK_KP_0 + (virtualKey - 0x60u);
-    if (virtualKey >= 0x70 && virtualKey <= 0x87)
-        return XK_F1 + (virtualKey - 0x70u);
-    for (const auto& [code, keysym] : NamedKeys) {
-        if (code == virtualKey)
-            return keysym;
-    }
-    const ExtraKey* extra = extraKey(virtualKey);
-    return extra ? extra->keysym : XCB_NO_SYMBOL;
+    const Keys::Key* key = Keys::ByCode(virtualKey);
+    return key ? key->keysym : XCB_NO_SYMBOL;
 }
 
 // The root window of the screen that $DISPLAY names, as Qt's connection chose it.
@@ -192,14 +103,7 @@ public:
 
     void setPressHandler(PressHandler handler) { m_handler = std::move(handler); }
 
-    // The name of a key outside the fixed table, when this keyboard has the key.
-    std::string extraKeyName(std::uint16_t virtualKey)
-    {
-        const ExtraKey* extra = extraKey(virtualKey);
-        if (extra == nullptr || !isConnected() || keycodesOf(extra->keysym).empty())
-            return {};
-        return extra->name;
-    }
+    bool hasKey(std::uint16_t virtualKey) { return isConnected() && !keycodesOf(keysymOf(virtualKey)).empty(); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -236,9 +140,9 @@ private:
     };
 
     struct ModifierMasks {
-        std::uint16_t shift = XCB_MOD_MASK_SHIFT;
-        std::uint16_t control = XCB_MOD_MASK_CONTROL;
-        std::uint16_t alt = XCB_MOD_MASK_1;
+        // The bits of Shift, Ctrl and Alt, as the rows of Keys::Modifiers.
+        std::array<std::uint16_t, Keys::Modifiers.size()> modifiers { XCB_MOD_MASK_SHIFT, XCB_MOD_MASK_CONTROL,
+            XCB_MOD_MASK_1 };
         std::uint16_t capsLock = XCB_MOD_MASK_LOCK;
         std::uint16_t numLock = 0;
         std::uint16_t scrollLock = 0;
@@ -259,7 +163,8 @@ private:
     // Which modifier bit each key sets on this keyboard; the protocol's bits where the map has no such key.
     void readModifierMasks()
     {
-        std::uint16_t shift = 0, control = 0, alt = 0, meta = 0, capsLock = 0, numLock = 0, scrollLock = 0;
+        std::array<std::uint16_t, Keys::Modifiers.size()> found {};
+        std::uint16_t meta = 0, capsLock = 0, numLock = 0, scrollLock = 0;
         xcb_get_modifier_mapping_reply_t* reply
             = xcb_get_modifier_mapping_reply(m_xcb, xcb_get_modifier_mapping(m_xcb), nullptr);
         if (reply != nullptr) {
@@ -270,19 +175,12 @@ private:
                 for (int index = 0; index < perModifier; ++index) {
                     const xcb_keycode_t keycode = keycodes[modifier * perModifier + index];
                     for (int column = 0; keycode != 0 && column < 4; ++column) {
-                        switch (xcb_key_symbols_get_keysym(m_symbols, keycode, column)) {
-                        case XK_Shift_L:
-                        case XK_Shift_R:
-                            shift |= bit;
-                            break;
-                        case XK_Control_L:
-                        case XK_Control_R:
-                            control |= bit;
-                            break;
-                        case XK_Alt_L:
-                        case XK_Alt_R:
-                            alt |= bit;
-                            break;
+                        const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols, keycode, column);
+                        if (const Keys::Modifier* named = Keys::ModifierByKeysym(keysym)) {
+                            found[static_cast<std::size_t>(named - Keys::Modifiers.data())] |= bit;
+                            continue;
+                        }
+                        switch (keysym) {
                         case XK_Meta_L:
                         case XK_Meta_R:
                             meta |= bit;
@@ -305,9 +203,14 @@ private:
             }
             std::free(reply);
         }
-        m_masks.shift = shift != 0 ? shift : std::uint16_t { XCB_MOD_MASK_SHIFT };
-        m_masks.control = control != 0 ? control : std::uint16_t { XCB_MOD_MASK_CONTROL };
-        m_masks.alt = alt != 0 ? alt : meta != 0 ? meta : std::uint16_t { XCB_MOD_MASK_1 };
+        // Alt is on Meta's bit where the keyboard has no Alt key.
+        constexpr std::size_t AltRow = 2;
+        static_assert(Keys::Modifiers[AltRow].shift == ShortCut::ssAlt);
+        if (found[AltRow] == 0)
+            found[AltRow] = meta;
+        const ModifierMasks defaults;
+        for (std::size_t row = 0; row < found.size(); ++row)
+            m_masks.modifiers[row] = found[row] != 0 ? found[row] : defaults.modifiers[row];
         m_masks.capsLock = capsLock != 0 ? capsLock : std::uint16_t { XCB_MOD_MASK_LOCK };
         m_masks.numLock = numLock;
         m_masks.scrollLock = scrollLock;
@@ -335,12 +238,10 @@ private:
     std::uint16_t combinationMask(unsigned modifiers) const
     {
         unsigned mask = 0;
-        if (modifiers & ShortCut::ModShift)
-            mask |= m_masks.shift;
-        if (modifiers & ShortCut::ModControl)
-            mask |= m_masks.control;
-        if (modifiers & ShortCut::ModAlt)
-            mask |= m_masks.alt;
+        for (std::size_t row = 0; row < Keys::Modifiers.size(); ++row) {
+            if (modifiers & Keys::Modifiers[row].registrationFlag)
+                mask |= m_masks.modifiers[row];
+        }
         return static_cast<std::uint16_t>(mask);
     }
 
@@ -481,15 +382,9 @@ private:
 X11GlobalHotkey::X11GlobalHotkey()
     : m_connection(std::make_unique<Connection>())
 {
-    if (m_connection->isConnected())
-        ShortCut::SetKeyNameHook([this](std::uint16_t key) { return m_connection->extraKeyName(key); });
 }
 
-X11GlobalHotkey::~X11GlobalHotkey()
-{
-    if (m_connection->isConnected())
-        ShortCut::SetKeyNameHook({});
-}
+X11GlobalHotkey::~X11GlobalHotkey() = default;
 
 bool X11GlobalHotkey::isConnected() const
 {
@@ -499,6 +394,11 @@ bool X11GlobalHotkey::isConnected() const
 GlobalHotkey::Result X11GlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
 {
     return m_connection->registerHotKey(id, modifiers, virtualKey);
+}
+
+bool X11GlobalHotkey::hasKey(std::uint16_t virtualKey) const
+{
+    return m_connection->hasKey(virtualKey);
 }
 
 void X11GlobalHotkey::unregisterHotKey(std::uint32_t id)

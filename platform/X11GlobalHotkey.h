@@ -12,10 +12,8 @@ namespace Platform {
 // whichever window has the focus and whatever the lock state. Presses reach the handler through the event
 // loop, after the native event that carried them. A keyboard-mapping change grabs every registration again
 // on the keys that now carry it.
-//
-// While it exists it also names, for ShortCut::KeyName, the keys of this keyboard that the fixed key table
-// leaves out (";", "Num *", "Pause", ...). Create it after the QGuiApplication and on its thread; without
-// the xcb platform every registration answers Unsupported.
+// Create it after the QGuiApplication and on its thread; without the xcb platform every registration answers
+// Unsupported and the keyboard has no keys.
 class X11GlobalHotkey : public GlobalHotkey {
 public:
     X11GlobalHotkey();
@@ -31,6 +29,8 @@ public:
     // holds the combination in any lock state, or when the key cannot be grabbed. Registering an id
     // again replaces its combination.
     Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override;
+    // True when some key of the current keyboard mapping carries the key's keysym.
+    bool hasKey(std::uint16_t virtualKey) const override;
     void unregisterHotKey(std::uint32_t id) override;
     void setPressHandler(PressHandler handler) override;
 

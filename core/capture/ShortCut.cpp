@@ -1,22 +1,11 @@
 #include "core/capture/ShortCut.h"
 
+#include "core/capture/Keys.h"
 #include "core/util/AsciiText.h"
-
-#include <array>
-#include <utility>
 
 namespace ShortCut {
 
 namespace {
-
-KeyNameHook& keyNameHook()
-{
-    static KeyNameHook hook;
-    return hook;
-}
-
-constexpr std::array<std::string_view, 9> NavigationNames
-    = { "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right", "Down" };
 
 // Removes `prefix` from the front of `text` when it is there in any case.
 bool takePrefix(std::string_view& text, std::string_view prefix)
@@ -27,48 +16,22 @@ bool takePrefix(std::string_view& text, std::string_view prefix)
     return true;
 }
 
+bool isNamed(const Keys::Key& key, const KeyboardHasKey& keyboard)
+{
+    return key.naming == Keys::Naming::Always || (keyboard && keyboard(key.code));
+}
+
 } // namespace
 
-void SetKeyNameHook(KeyNameHook hook)
+std::string KeyName(std::uint16_t key, const KeyboardHasKey& keyboard)
 {
-    keyNameHook() = std::move(hook);
+    const Keys::Key* row = Keys::ByCode(key);
+    return row && isNamed(*row, keyboard) ? std::string(row->name) : std::string();
 }
 
-std::string KeyName(std::uint16_t key)
+std::string ShortCutToText(TShortCut shortCut, const KeyboardHasKey& keyboard)
 {
-    switch (key) {
-    case 0x08:
-        return "BkSp";
-    case 0x09:
-        return "Tab";
-    case 0x0D:
-        return "Enter";
-    case 0x1B:
-        return "Esc";
-    case 0x2D:
-        return "Ins";
-    case 0x2E:
-        return "Del";
-    default:
-        break;
-    }
-    if (key >= 0x20 && key <= 0x28)
-        return std::string(NavigationNames[key - 0x20u]);
-    if (key >= 0x30 && key <= 0x39)
-        return std::string(1, static_cast<char>(key));
-    if (key >= 0x41 && key <= 0x5A)
-        return std::string(1, static_cast<char>(key));
-    if (key >= 0x60 && key <= 0x69)
-        return std::string(1, static_cast<char>('0' + (key - 0x60)));
-    if (key >= 0x70 && key <= 0x87)
-        return "F" + std::to_string(key - 0x6F);
-    const KeyNameHook& hook = keyNameHook();
-    return hook ? hook(key) : std::string();
-}
-
-std::string ShortCutToText(TShortCut shortCut)
-{
-    const std::string name = KeyName(static_cast<std::uint16_t>(shortCut & ShortCutKeyMask));
+    const std::string name = KeyName(static_cast<std::uint16_t>(shortCut & ShortCutKeyMask), keyboard);
     if (name.empty())
         return {};
     return ShiftStateText(ShortCutToKey(shortCut).shift) + name;
@@ -77,12 +40,10 @@ std::string ShortCutToText(TShortCut shortCut)
 std::string ShiftStateText(TShiftState shift)
 {
     std::string text;
-    if (shift & ssShift)
-        text += "Shift+";
-    if (shift & ssCtrl)
-        text += "Ctrl+";
-    if (shift & ssAlt)
-        text += "Alt+";
+    for (const Keys::Modifier& modifier : Keys::Modifiers) {
+        if (shift & modifier.shift)
+            text += modifier.prefix;
+    }
     return text;
 }
 
@@ -94,25 +55,28 @@ TShortCut HotKeyFieldShortCut(std::uint16_t key, TShiftState shift)
     return MakeShortCut(key, shift);
 }
 
-TShortCut TextToShortCut(std::string_view text)
+TShortCut TextToShortCut(std::string_view text, const KeyboardHasKey& keyboard)
 {
     unsigned modifiers = 0;
-    for (;;) {
-        if (takePrefix(text, "Shift+"))
-            modifiers |= ShortCutShift;
-        else if (takePrefix(text, "^") || takePrefix(text, "Ctrl+"))
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const Keys::Modifier& modifier : Keys::Modifiers) {
+            if (takePrefix(text, modifier.prefix)) {
+                modifiers |= modifier.shortCutBit;
+                taken = true;
+            }
+        }
+        if (takePrefix(text, "^")) {
             modifiers |= ShortCutCtrl;
-        else if (takePrefix(text, "Alt+"))
-            modifiers |= ShortCutAlt;
-        else
-            break;
+            taken = true;
+        }
     }
     if (text.empty())
         return 0;
-    for (std::uint16_t key = 0x08; key <= 0xFF; ++key) {
-        const std::string name = KeyName(key);
-        if (!name.empty() && Chromapick::equalsIgnoringAsciiCase(name, text))
-            return static_cast<TShortCut>(key | modifiers);
+    // By rising code, so a top-row digit wins over the keypad digit of the same name.
+    for (const Keys::Key& key : Keys::Table()) {
+        if (Chromapick::equalsIgnoringAsciiCase(key.name, text) && isNamed(key, keyboard))
+            return static_cast<TShortCut>(key.code | modifiers);
     }
     return 0;
 }
@@ -120,36 +84,30 @@ TShortCut TextToShortCut(std::string_view text)
 KeyAndShift ShortCutToKey(TShortCut shortCut)
 {
     TShiftState shift = 0;
-    if (shortCut & ShortCutShift)
-        shift |= ssShift;
-    if (shortCut & ShortCutCtrl)
-        shift |= ssCtrl;
-    if (shortCut & ShortCutAlt)
-        shift |= ssAlt;
+    for (const Keys::Modifier& modifier : Keys::Modifiers) {
+        if (shortCut & modifier.shortCutBit)
+            shift |= modifier.shift;
+    }
     return { static_cast<std::uint16_t>(shortCut & ShortCutKeyMask), shift };
 }
 
 TShortCut MakeShortCut(std::uint16_t key, TShiftState shift)
 {
     unsigned value = key & ShortCutKeyMask;
-    if (shift & ssShift)
-        value |= ShortCutShift;
-    if (shift & ssCtrl)
-        value |= ShortCutCtrl;
-    if (shift & ssAlt)
-        value |= ShortCutAlt;
+    for (const Keys::Modifier& modifier : Keys::Modifiers) {
+        if (shift & modifier.shift)
+            value |= modifier.shortCutBit;
+    }
     return static_cast<TShortCut>(value);
 }
 
 unsigned ShiftToModifiers(TShiftState shift)
 {
     unsigned modifiers = 0;
-    if (shift & ssShift)
-        modifiers |= ModShift;
-    if (shift & ssCtrl)
-        modifiers |= ModControl;
-    if (shift & ssAlt)
-        modifiers |= ModAlt;
+    for (const Keys::Modifier& modifier : Keys::Modifiers) {
+        if (shift & modifier.shift)
+            modifiers |= modifier.registrationFlag;
+    }
     return modifiers;
 }
 

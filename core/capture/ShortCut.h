@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The hotkey as a 16-bit shortcut value and its text form ("Alt+C", "Shift+Ctrl+F1"). Pure functions,
-// apart from the hook through which the platform names keys that the fixed table leaves out.
+// The hotkey as a 16-bit shortcut value and its text form ("Alt+C", "Shift+Ctrl+F1"). Pure functions over the
+// key and modifier tables of Keys.h.
 namespace ShortCut {
 
 // Bits 0..12 hold the virtual-key code, bit 13 Shift, bit 14 Ctrl, bit 15 Alt; 0 is no hotkey.
@@ -39,26 +39,23 @@ struct KeyAndShift {
     friend bool operator==(const KeyAndShift&, const KeyAndShift&) = default;
 };
 
-// Gives the name of a key that the fixed table does not name (the keyboard layout's name of the key),
-// or the empty text when it has none.
-using KeyNameHook = std::function<std::string(std::uint16_t key)>;
+// Answers whether the keyboard has the key of a virtual-key code. The keys named only while the keyboard has
+// them (Keys::Naming::IfOnKeyboard) ask it; an empty answerer has none of them.
+using KeyboardHasKey = std::function<bool(std::uint16_t key)>;
 
-// Installs the hook that names the keys outside the fixed table; an empty hook restores the default,
-// which names none of them. Call it from the user-interface thread only.
-void SetKeyNameHook(KeyNameHook hook);
-
-// The name of a virtual-key code: the fixed table ("BkSp", "Tab", "Enter", "Esc", "Space" .. "Down",
-// "Ins", "Del", digits, letters, keypad digits as digits, "F1".."F24"), otherwise the hook's answer.
-std::string KeyName(std::uint16_t key);
+// The name of a virtual-key code ("BkSp", "Tab", "Enter", "Esc", "Space" .. "Down", "Ins", "Del", digits,
+// letters, keypad digits as digits, "F1".."F24", and the keys of the keyboard such as ";" or "Num *");
+// empty when it has none.
+std::string KeyName(std::uint16_t key, const KeyboardHasKey& keyboard = {});
 
 // "Shift+", "Ctrl+", "Alt+" in this order as the flags say, then the key's name; empty when the key
 // has no name (0 included).
-std::string ShortCutToText(TShortCut shortCut);
+std::string ShortCutToText(TShortCut shortCut, const KeyboardHasKey& keyboard = {});
 
 // Leading "Shift+", "Ctrl+", "^" (Ctrl) and "Alt+" in any order and case, then a key name compared
 // without regard to case with the names of the codes 0x08..0xFF, the lowest matching code winning
 // (so "1" is the top-row key even though the keypad key bears the same name). 0 when no key matches.
-TShortCut TextToShortCut(std::string_view text);
+TShortCut TextToShortCut(std::string_view text, const KeyboardHasKey& keyboard = {});
 
 KeyAndShift ShortCutToKey(TShortCut shortCut);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -26,6 +27,8 @@ public:
         m_registered[id] = { modifiers, virtualKey };
         return Result::Registered;
     }
+
+    bool hasKey(std::uint16_t virtualKey) const override { return m_keyboardKeys.count(virtualKey) != 0; }
 
     void unregisterHotKey(std::uint32_t id) override
     {
@@ -56,6 +59,8 @@ public:
 
     // true: every later registration is refused, as when another program holds the combination.
     void setRefuse(bool refuse) { m_refuse = refuse; }
+    // The keys of the keyboard that hasKey() answers for; none at first.
+    void setKeyboardKeys(std::set<std::uint16_t> keys) { m_keyboardKeys = std::move(keys); }
     // Later registrations of this one combination are refused: another program holds it.
     void holdElsewhere(Registration combination) { m_heldElsewhere.insert(combination); }
 
@@ -68,6 +73,7 @@ private:
     std::map<std::uint32_t, Registration> m_registered;
     std::vector<Registration> m_calls;
     std::set<Registration> m_heldElsewhere;
+    std::set<std::uint16_t> m_keyboardKeys;
     int m_unregisterCount = 0;
     bool m_refuse = false;
 };

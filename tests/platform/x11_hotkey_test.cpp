@@ -304,24 +304,16 @@ TEST_F(X11GlobalHotkeyTest, KeysThatTheMappingAddsWork)
 
 TEST_F(X11GlobalHotkeyTest, NamesTheKeysOutsideTheFixedTable)
 {
-    EXPECT_EQ(ShortCut::KeyName(0xBA), ";");
-    EXPECT_EQ(ShortCut::KeyName(0x6A), "Num *");
-    EXPECT_EQ(ShortCut::ShortCutToText(0x8000 | 0x6B), "Alt+Num +");
-    EXPECT_EQ(ShortCut::TextToShortCut("Alt+Num +"), 0x806B);
-    EXPECT_EQ(ShortCut::TextToShortCut("alt+;"), 0x80BA);
-    EXPECT_EQ(ShortCut::KeyName(0x6C), "") << "this keyboard has no keypad separator";
-    EXPECT_EQ(ShortCut::KeyName(0x07), "") << "no key at all";
+    const ShortCut::KeyboardHasKey keyboard = [this](std::uint16_t key) { return m_hotkey.hasKey(key); };
+    EXPECT_EQ(ShortCut::KeyName(0xBA, keyboard), ";");
+    EXPECT_EQ(ShortCut::KeyName(0x6A, keyboard), "Num *");
+    EXPECT_EQ(ShortCut::ShortCutToText(0x8000 | 0x6B, keyboard), "Alt+Num +");
+    EXPECT_EQ(ShortCut::TextToShortCut("Alt+Num +", keyboard), 0x806B);
+    EXPECT_EQ(ShortCut::TextToShortCut("alt+;", keyboard), 0x80BA);
+    EXPECT_EQ(ShortCut::KeyName(0x6C, keyboard), "") << "this keyboard has no keypad separator";
+    EXPECT_EQ(ShortCut::KeyName(0x07, keyboard), "") << "no key at all";
     // The fixed table stays in charge of its own keys.
-    EXPECT_EQ(ShortCut::KeyName(0x2E), "Del");
-}
-
-TEST(X11GlobalHotkeyLifetime, KeyNamesEndWithTheHotkey)
-{
-    {
-        X11GlobalHotkey hotkey;
-        ASSERT_EQ(ShortCut::KeyName(0xBA), ";");
-    }
-    EXPECT_EQ(ShortCut::KeyName(0xBA), "");
+    EXPECT_EQ(ShortCut::KeyName(0x2E, keyboard), "Del");
 }
 
 } // namespace

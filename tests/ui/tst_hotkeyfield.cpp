@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-#include <map>
+#include <set>
 
 namespace {
 
@@ -28,21 +28,6 @@ struct FieldWindow {
     QDialog dialog;
     HotKeyField* field = new HotKeyField(&dialog);
     QPushButton* button = new QPushButton(QStringLiteral("确定"), &dialog);
-};
-
-// Names some keys outside the fixed table for one test, as the X11 layer does for a real keyboard.
-class ScopedKeyNames {
-public:
-    explicit ScopedKeyNames(std::map<std::uint16_t, std::string> names)
-    {
-        ShortCut::SetKeyNameHook([names = std::move(names)](std::uint16_t key) {
-            const auto found = names.find(key);
-            return found == names.end() ? std::string() : found->second;
-        });
-    }
-    ~ScopedKeyNames() { ShortCut::SetKeyNameHook({}); }
-    ScopedKeyNames(const ScopedKeyNames&) = delete;
-    ScopedKeyNames& operator=(const ScopedKeyNames&) = delete;
 };
 
 void sendKey(QWidget* widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers)
@@ -149,8 +134,11 @@ void HotKeyFieldTest::keysNamedByThePlatform()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, value);
     QFETCH(QString, text);
-    const ScopedKeyNames names({ { 0xBA, ";" }, { 0x6A, "Num *" }, { 0xE2, "<" }, { 0xBC, "," }, { 0x13, "Pause" } });
     FieldWindow window;
+    // A keyboard with these keys, as the X11 layer answers for a real one.
+    window.field->setKeyboard([](std::uint16_t key) {
+        return std::set<std::uint16_t> { 0xBA, 0x6A, 0xE2, 0xBC, 0x13 }.count(key) != 0;
+    });
 
     QTest::keyClick(window.field, static_cast<Qt::Key>(key), modifiers);
 

@@ -1,5 +1,6 @@
 #include "ui/capture/HotKeyField.h"
 
+#include "core/capture/Keys.h"
 #include "widgets/UiText.h"
 
 #include <QEvent>
@@ -11,97 +12,69 @@
 
 namespace {
 
-// Keys that carry one virtual-key code however they are reached. Shifted symbols count as their key on a
-// US layout ("!" is Shift+1, ":" Shift+;), since Qt reports the symbol, not the key.
-constexpr std::array<std::pair<int, std::uint16_t>, 71> KeyCodes { {
-    { Qt::Key_Backspace, 0x08 },
-    { Qt::Key_Tab, 0x09 },
-    { Qt::Key_Backtab, 0x09 },
-    { Qt::Key_Return, 0x0D },
-    { Qt::Key_Enter, 0x0D },
-    { Qt::Key_Pause, 0x13 },
-    { Qt::Key_Escape, 0x1B },
-    { Qt::Key_Space, 0x20 },
-    { Qt::Key_PageUp, 0x21 },
-    { Qt::Key_PageDown, 0x22 },
-    { Qt::Key_End, 0x23 },
-    { Qt::Key_Home, 0x24 },
-    { Qt::Key_Left, 0x25 },
-    { Qt::Key_Up, 0x26 },
-    { Qt::Key_Right, 0x27 },
-    { Qt::Key_Down, 0x28 },
-    { Qt::Key_Print, 0x2C },
-    { Qt::Key_Insert, 0x2D },
-    { Qt::Key_Delete, 0x2E },
-    { Qt::Key_ParenRight, 0x30 },
-    { Qt::Key_Exclam, 0x31 },
-    { Qt::Key_At, 0x32 },
-    { Qt::Key_NumberSign, 0x33 },
-    { Qt::Key_Dollar, 0x34 },
-    { Qt::Key_Percent, 0x35 },
-    { Qt::Key_AsciiCircum, 0x36 },
-    { Qt::Key_Ampersand, 0x37 },
-    { Qt::Key_Asterisk, 0x38 },
-    { Qt::Key_ParenLeft, 0x39 },
-    { Qt::Key_Menu, 0x5D },
-    { Qt::Key_Back, 0xA6 },
-    { Qt::Key_Forward, 0xA7 },
-    { Qt::Key_Refresh, 0xA8 },
-    { Qt::Key_Stop, 0xA9 },
-    { Qt::Key_Search, 0xAA },
-    { Qt::Key_Favorites, 0xAB },
-    { Qt::Key_HomePage, 0xAC },
-    { Qt::Key_VolumeMute, 0xAD },
-    { Qt::Key_VolumeDown, 0xAE },
-    { Qt::Key_VolumeUp, 0xAF },
-    { Qt::Key_MediaNext, 0xB0 },
-    { Qt::Key_MediaPrevious, 0xB1 },
-    { Qt::Key_MediaStop, 0xB2 },
-    { Qt::Key_MediaPlay, 0xB3 },
-    { Qt::Key_MediaTogglePlayPause, 0xB3 },
-    { Qt::Key_LaunchMail, 0xB4 },
-    { Qt::Key_LaunchMedia, 0xB5 },
-    { Qt::Key_Launch0, 0xB6 },
-    { Qt::Key_Launch1, 0xB7 },
-    { Qt::Key_Semicolon, 0xBA },
-    { Qt::Key_Colon, 0xBA },
-    { Qt::Key_Equal, 0xBB },
-    { Qt::Key_Plus, 0xBB },
-    { Qt::Key_Comma, 0xBC },
-    { Qt::Key_Minus, 0xBD },
-    { Qt::Key_Underscore, 0xBD },
-    { Qt::Key_Period, 0xBE },
-    { Qt::Key_Greater, 0xBE },
-    { Qt::Key_Slash, 0xBF },
-    { Qt::Key_Question, 0xBF },
-    { Qt::Key_QuoteLeft, 0xC0 },
-    { Qt::Key_AsciiTilde, 0xC0 },
-    { Qt::Key_BracketLeft, 0xDB },
-    { Qt::Key_BraceLeft, 0xDB },
-    { Qt::Key_Backslash, 0xDC },
-    { Qt::Key_Bar, 0xDC },
-    { Qt::Key_BracketRight, 0xDD },
-    { Qt::Key_BraceRight, 0xDD },
-    { Qt::Key_Apostrophe, 0xDE },
-    { Qt::Key_QuoteDbl, 0xDE },
-    { Qt::Key_Less, 0xBC },
+// The X keysym of Qt's special keys: Qt names keys in an encoding of its own, the key table in X's.
+constexpr std::array<std::pair<int, std::uint32_t>, 41> SpecialKeysyms { {
+    { Qt::Key_Backspace, 0xFF08 },
+    { Qt::Key_Tab, 0xFF09 },
+    { Qt::Key_Backtab, 0xFE20 }, // ISO_Left_Tab, Shift+Tab
+    { Qt::Key_Return, 0xFF0D },
+    { Qt::Key_Enter, 0xFF0D }, // the keypad's Enter has the virtual key of Return
+    { Qt::Key_Pause, 0xFF13 },
+    { Qt::Key_Escape, 0xFF1B },
+    { Qt::Key_PageUp, 0xFF55 },
+    { Qt::Key_PageDown, 0xFF56 },
+    { Qt::Key_End, 0xFF57 },
+    { Qt::Key_Home, 0xFF50 },
+    { Qt::Key_Left, 0xFF51 },
+    { Qt::Key_Up, 0xFF52 },
+    { Qt::Key_Right, 0xFF53 },
+    { Qt::Key_Down, 0xFF54 },
+    { Qt::Key_Print, 0xFF61 },
+    { Qt::Key_Insert, 0xFF63 },
+    { Qt::Key_Delete, 0xFFFF },
+    { Qt::Key_Menu, 0xFF67 },
+    { Qt::Key_Back, 0x1008FF26 },
+    { Qt::Key_Forward, 0x1008FF27 },
+    { Qt::Key_Refresh, 0x1008FF29 },
+    { Qt::Key_Stop, 0x1008FF28 },
+    { Qt::Key_Search, 0x1008FF1B },
+    { Qt::Key_Favorites, 0x1008FF30 },
+    { Qt::Key_HomePage, 0x1008FF18 },
+    { Qt::Key_VolumeMute, 0x1008FF12 },
+    { Qt::Key_VolumeDown, 0x1008FF11 },
+    { Qt::Key_VolumeUp, 0x1008FF13 },
+    { Qt::Key_MediaNext, 0x1008FF17 },
+    { Qt::Key_MediaPrevious, 0x1008FF16 },
+    { Qt::Key_MediaStop, 0x1008FF15 },
+    { Qt::Key_MediaPlay, 0x1008FF14 },
+    { Qt::Key_MediaTogglePlayPause, 0x1008FF14 },
+    { Qt::Key_LaunchMail, 0x1008FF19 },
+    { Qt::Key_LaunchMedia, 0x1008FF32 },
+    { Qt::Key_Launch0, 0x1008FF33 }, // XF86MyComputer
+    { Qt::Key_Launch1, 0x1008FF1D }, // XF86Calculator
+    { Qt::Key_Shift, 0xFFE1 },
+    { Qt::Key_Control, 0xFFE3 },
+    { Qt::Key_Alt, 0xFFE9 },
 } };
 
-// The keypad's own keys (with NumLock on, or keys that exist only there).
-constexpr std::array<std::pair<int, std::uint16_t>, 6> KeypadCodes { {
-    { Qt::Key_Asterisk, 0x6A },
-    { Qt::Key_Plus, 0x6B },
-    { Qt::Key_Comma, 0x6C },
-    { Qt::Key_Minus, 0x6D },
-    { Qt::Key_Period, 0x6E },
-    { Qt::Key_Slash, 0x6F },
-} };
+// Qt's flag for each row of Keys::Modifiers.
+constexpr std::array<Qt::KeyboardModifier, Keys::Modifiers.size()> ModifierFlags { Qt::ShiftModifier,
+    Qt::ControlModifier, Qt::AltModifier };
 
-template <std::size_t Size> std::uint16_t lookUp(const std::array<std::pair<int, std::uint16_t>, Size>& table, int key)
+// The keysym of a key that Qt reports; 0 for keys that have none here.
+std::uint32_t keysymOf(int key, bool keypad)
 {
-    for (const auto& [qtKey, code] : table) {
+    // Qt reports a printable key by its Latin-1 character, which is X's keysym of it; on the keypad, X keeps
+    // the digits and operators 0xFF80 above their characters (KP_0, KP_Multiply, ...).
+    if (key >= 0x20 && key <= 0xFF) {
+        const bool keypadSymbol = (key >= '0' && key <= '9') || (key >= '*' && key <= '/');
+        return keypad && keypadSymbol ? 0xFF80u + static_cast<std::uint32_t>(key) : static_cast<std::uint32_t>(key);
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0xFFBEu + static_cast<std::uint32_t>(key - Qt::Key_F1); // F1..F24
+    for (const auto& [qtKey, keysym] : SpecialKeysyms) {
         if (qtKey == key)
-            return code;
+            return keysym;
     }
     return 0;
 }
@@ -109,48 +82,30 @@ template <std::size_t Size> std::uint16_t lookUp(const std::array<std::pair<int,
 // The virtual-key code of a pressed key; 0 for modifier keys and keys that have none.
 std::uint16_t virtualKeyOf(int key, Qt::KeyboardModifiers modifiers)
 {
+    const bool shiftHeld = modifiers.testFlag(Qt::ShiftModifier);
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<std::uint16_t>(0x41 + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<std::uint16_t>((keypad ? 0x60 : 0x30) + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<std::uint16_t>(0x70 + (key - Qt::Key_F1));
-    if (keypad) {
-        if (const std::uint16_t code = lookUp(KeypadCodes, key))
-            return code;
-    }
-    // "<" unshifted is the extra key beside the left Shift of a 102-key keyboard.
-    if (key == Qt::Key_Less && !modifiers.testFlag(Qt::ShiftModifier))
-        return 0xE2;
-    return lookUp(KeyCodes, key);
+    const Keys::Key* row = Keys::ByKeysym(keysymOf(key, keypad), shiftHeld);
+    // A keypad key without a code of its own counts as the main keyboard's key of the same symbol.
+    if (!row && keypad)
+        row = Keys::ByKeysym(keysymOf(key, false), shiftHeld);
+    return row ? row->code : 0;
 }
 
 ShortCut::TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers)
 {
     ShortCut::TShiftState shift = 0;
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        shift |= ShortCut::ssShift;
-    if (modifiers.testFlag(Qt::ControlModifier))
-        shift |= ShortCut::ssCtrl;
-    if (modifiers.testFlag(Qt::AltModifier))
-        shift |= ShortCut::ssAlt;
+    for (std::size_t row = 0; row < Keys::Modifiers.size(); ++row) {
+        if (modifiers.testFlag(ModifierFlags[row]))
+            shift |= Keys::Modifiers[row].shift;
+    }
     return shift;
 }
 
 // The modifier that a modifier key stands for; 0 for any other key.
 ShortCut::TShiftState modifierOfKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Shift:
-        return ShortCut::ssShift;
-    case Qt::Key_Control:
-        return ShortCut::ssCtrl;
-    case Qt::Key_Alt:
-        return ShortCut::ssAlt;
-    default:
-        return 0;
-    }
+    const Keys::Modifier* modifier = Keys::ModifierByKeysym(keysymOf(key, false));
+    return modifier ? modifier->shift : ShortCut::TShiftState { 0 };
 }
 
 bool isModifierKey(int key)
@@ -171,6 +126,12 @@ HotKeyField::HotKeyField(QWidget* parent)
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void HotKeyField::setKeyboard(ShortCut::KeyboardHasKey keyboard)
+{
+    m_keyboard = std::move(keyboard);
+    showHotKey();
 }
 
 void HotKeyField::setHotKey(ShortCut::TShortCut hotKey)
@@ -199,7 +160,8 @@ void HotKeyField::keyPressEvent(QKeyEvent* event)
     }
     // No hotkey can hold the Super key, so a combination with it changes nothing.
     const std::uint16_t virtualKey = virtualKeyOf(key, event->modifiers());
-    if (virtualKey == 0 || ShortCut::KeyName(virtualKey).empty() || event->modifiers().testFlag(Qt::MetaModifier)) {
+    if (virtualKey == 0 || ShortCut::KeyName(virtualKey, m_keyboard).empty()
+        || event->modifiers().testFlag(Qt::MetaModifier)) {
         showHotKey();
         return;
     }
@@ -234,5 +196,5 @@ void HotKeyField::showHeldModifiers(ShortCut::TShiftState held)
 
 void HotKeyField::showHotKey()
 {
-    setText(UiText::fromUtf8(ShortCut::ShortCutToText(m_hotKey)));
+    setText(UiText::fromUtf8(ShortCut::ShortCutToText(m_hotKey, m_keyboard)));
 }

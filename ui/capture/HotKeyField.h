@@ -11,13 +11,16 @@ class QKeyEvent;
 // it as text ("Shift+Ctrl+K"). A key alone, or with Shift alone, gets Alt added; while modifiers are held
 // without a key the field shows them ("Ctrl+"). Tab and Shift+Tab move the focus as in any dialog; every
 // other key belongs to the field, Enter and Esc included, and the window's shortcuts do not see it. Keys
-// without a name (ShortCut::KeyName) and combinations with the Super key leave the value as it was, so the
-// text always shows the value.
+// without a name (ShortCut::KeyName, asking the keyboard of setKeyboard()) and combinations with the Super key leave
+// the value as it was, so the text always shows the value.
 class HotKeyField : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit HotKeyField(QWidget* parent = nullptr);
+
+    // Which of the keys named only while the keyboard has them it has; none until set.
+    void setKeyboard(ShortCut::KeyboardHasKey keyboard);
 
     ShortCut::TShortCut hotKey() const { return m_hotKey; }
     // Takes `hotKey` as it is (the rules apply to what the user presses) and shows it; 0 shows nothing.
@@ -38,4 +41,5 @@ private:
     void showHotKey();
 
     ShortCut::TShortCut m_hotKey = 0;
+    ShortCut::KeyboardHasKey m_keyboard;
 };

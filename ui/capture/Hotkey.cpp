@@ -63,6 +63,7 @@ TFormHotkey::TFormHotkey(TFormGetcolor& mainForm)
     HotKey1 = new HotKeyField(client);
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
     HotKey1->setGeometry(17, 55, 121, 19);
+    HotKey1->setKeyboard(mainForm.keyboard());
     HotKey1->setHotKey(ShortCut::DefaultShortCut);
     Button1 = designedButton(client, "Button1", QStringLiteral("确定"), QRect(17, 80, 54, 21));
     Button2 = designedButton(client, "Button2", QStringLiteral("取消"), QRect(84, 80, 54, 21));
@@ -99,13 +100,14 @@ void TFormHotkey::centreOnMainForm()
 void TFormHotkey::FormShow()
 {
     const Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
-    HotKey1->setHotKey(ShortCut::TextToShortCut(settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText)));
+    HotKey1->setHotKey(ShortCut::TextToShortCut(
+        settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText), m_mainForm.keyboard()));
 }
 
 void TFormHotkey::Button1Click()
 {
     const ShortCut::TShortCut shortCut = HotKey1->hotKey();
-    const QString text = UiText::fromUtf8(ShortCut::ShortCutToText(shortCut));
+    const QString text = UiText::fromUtf8(ShortCut::ShortCutToText(shortCut, m_mainForm.keyboard()));
     Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
     const std::string storedText = settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText);
     const ShortCut::TShortCut registered = m_mainForm.captureHotkey();

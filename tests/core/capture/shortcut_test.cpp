@@ -5,19 +5,6 @@
 
 using namespace ShortCut;
 
-namespace {
-
-// Installs a key-name hook for one test and restores the default afterwards.
-class ScopedKeyNameHook {
-public:
-    explicit ScopedKeyNameHook(KeyNameHook hook) { SetKeyNameHook(std::move(hook)); }
-    ~ScopedKeyNameHook() { SetKeyNameHook({}); }
-    ScopedKeyNameHook(const ScopedKeyNameHook&) = delete;
-    ScopedKeyNameHook& operator=(const ScopedKeyNameHook&) = delete;
-};
-
-} // namespace
-
 TEST(ShortCut, KeyNameTable)
 {
     struct Case {
@@ -49,7 +36,7 @@ TEST(ShortCut, KeyNameTable)
         { 0x70, "F1" },
         { 0x7B, "F12" },
         { 0x87, "F24" },
-        // Codes outside the table have no name until the platform supplies one.
+        // Codes outside the table, and keys the keyboard must have, have no name without the keyboard.
         { 0x00, "" },
         { 0x0C, "" },
         { 0x29, "" },
@@ -145,25 +132,17 @@ TEST(ShortCut, EveryNamedKeyReadsBackExceptKeypadDigits)
     }
 }
 
-TEST(ShortCut, HookNamesTheOtherKeys)
+TEST(ShortCut, TheKeyboardNamesItsOtherKeys)
 {
-    const ScopedKeyNameHook hook([](std::uint16_t key) -> std::string {
-        if (key == 0xBA)
-            return ";";
-        if (key == 0xC0)
-            return "`";
-        if (key == 0x1234)
-            return "Far";
-        return key == 0x41 ? "Never asked" : "";
-    });
-    EXPECT_EQ(ShortCutToText(0x80BA), "Alt+;");
-    EXPECT_EQ(ShortCutToText(0x40C0), "Ctrl+`");
-    EXPECT_EQ(ShortCutToText(0x1234), "Far");
-    EXPECT_EQ(ShortCutToText(0x0041), "A"); // the fixed table comes first
-    EXPECT_EQ(TextToShortCut("Alt+;"), 0x80BA);
-    EXPECT_EQ(TextToShortCut("Ctrl+`"), 0x40C0);
-    EXPECT_EQ(TextToShortCut("Far"), 0); // only codes up to 0xFF are looked up
-    EXPECT_EQ(ShortCutToText(0x80BB), "");
+    const KeyboardHasKey keyboard = [](std::uint16_t key) { return key == 0xBA || key == 0xC0 || key == 0x1234; };
+    EXPECT_EQ(ShortCutToText(0x80BA, keyboard), "Alt+;");
+    EXPECT_EQ(ShortCutToText(0x40C0, keyboard), "Ctrl+`");
+    EXPECT_EQ(ShortCutToText(0x1234, keyboard), ""); // a key the table does not know has no name
+    EXPECT_EQ(ShortCutToText(0x0041, [](std::uint16_t) { return false; }), "A"); // the fixed names need no keyboard
+    EXPECT_EQ(TextToShortCut("Alt+;", keyboard), 0x80BA);
+    EXPECT_EQ(TextToShortCut("Ctrl+`", keyboard), 0x40C0);
+    EXPECT_EQ(TextToShortCut("Alt+;"), 0);
+    EXPECT_EQ(ShortCutToText(0x80BB, keyboard), "");
 }
 
 TEST(ShortCut, KeyAndShiftStateBothWays)
