@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/program/MainFormRules.h"
+#include "core/settings/IniFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The picker's settings as one plain value, read from and written to the settings file. Every section and
+// key name is said once, in Keys below.
+namespace PickerSettings {
+
+enum class Setting { Left, Top, Method, ComboxIndex, Hotkey };
+
+struct Key {
+    Setting setting;
+    std::string_view section;
+    std::string_view key;
+};
+
+inline constexpr std::array<Key, 5> Keys { {
+    { Setting::Left, "Form", "Left" },
+    { Setting::Top, "Form", "Top" },
+    { Setting::Method, "Options", "Method" },
+    { Setting::ComboxIndex, "Options", "ComboxIndex" },
+    { Setting::Hotkey, "Options", "Hotkey" },
+} };
+
+inline constexpr std::string_view DefaultHotkeyText = "Alt+C";
+
+struct Values {
+    std::int32_t left = MainFormRules::DefaultLeft; // the main window's left edge, screen pixels
+    std::int32_t top = MainFormRules::DefaultTop;
+    bool hotkeyMethod = true; // false: the swatch drag method
+    std::int32_t comboxIndex = 0; // the notation selector's item, -1 for none; any stored value is kept
+    std::string hotkeyText { DefaultHotkeyText };
+
+    friend bool operator==(const Values&, const Values&) = default;
+};
+
+// Each value as stored, or its default when missing or unreadable (the file need not exist).
+Values Load(const Chromapick::IniFile& file);
+
+// What the main window keeps when it closes: Left, Top, Method and ComboxIndex, in this order (not the hotkey,
+// which the hotkey dialog stores when confirmed). Throws the file's FileError when the write is refused.
+void StoreOnClose(Chromapick::IniFile& file, const Values& values);
+
+// The hotkey text, written at once. Throws the file's FileError when the write is refused.
+void StoreHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
+
+} // namespace PickerSettings

@@ -1,0 +1,61 @@
+#include "core/settings/PickerSettings.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class PickerSettingsTest : public ::testing::Test {
+protected:
+    Chromapick::IniFile fileWith(const std::string& bytes) const
+    {
+        TestSupport::WriteBytes(m_path, bytes);
+        return Chromapick::IniFile(m_path);
+    }
+
+    TestSupport::TemporaryFolder m_folder { "picker_settings_test" };
+    const std::string m_path = (m_folder.path() / "Chromapick.ini").string();
+};
+
+TEST_F(PickerSettingsTest, LoadsStoredValuesAndDefaultsForMissingOrBadOnes)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        PickerSettings::Values expected;
+    };
+    const Case cases[] = {
+        { "no file", nullptr, { 255, 280, true, 0, "Alt+C" } },
+        { "every value", "[Form]\nLeft=0x20\nTop=-7\n[Options]\nMethod=0\nComboxIndex=3\nHotkey=Shift+Ctrl+F2\n",
+            { 32, -7, false, 3, "Shift+Ctrl+F2" } },
+        { "bad and odd values", "[form]\nleft=abc\nTop=\n[OPTIONS]\nMethod=abc\nComboxIndex=9\nHotkey=\n",
+            { 255, 280, true, 9, "" } },
+        { "two counts as true", "[Options]\nMethod=2\nHotkey=Nonsense\n", { 255, 280, true, 0, "Nonsense" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Chromapick::IniFile file = c.file ? fileWith(c.file) : Chromapick::IniFile(m_path + ".missing");
+        EXPECT_EQ(PickerSettings::Load(file), c.expected);
+    }
+}
+
+TEST_F(PickerSettingsTest, CloseStoresPositionMethodAndNotationButNotTheHotkey)
+{
+    Chromapick::IniFile file(m_path);
+    PickerSettings::StoreOnClose(file, { 300, -4, false, -1, "Ctrl+K" });
+    EXPECT_EQ(TestSupport::ReadBytes(m_path), "[Form]\nLeft=300\nTop=-4\n\n[Options]\nMethod=0\nComboxIndex=-1\n");
+
+    PickerSettings::StoreHotkey(file, "Ctrl+K");
+    EXPECT_EQ(PickerSettings::Load(file), (PickerSettings::Values { 300, -4, false, -1, "Ctrl+K" }));
+}
+
+TEST_F(PickerSettingsTest, StoringKeepsTheOtherLinesOfTheFile)
+{
+    Chromapick::IniFile file = fileWith("; mine\n[Options]\nHotkey=Alt+Q\nOther=1\n[Form]\nLeft=1\n");
+    PickerSettings::StoreOnClose(file, {});
+    EXPECT_EQ(TestSupport::ReadBytes(m_path),
+        "; mine\n[Options]\nHotkey=Alt+Q\nOther=1\nMethod=1\nComboxIndex=0\n[Form]\nLeft=255\nTop=280\n");
+}
+
+} // namespace
