@@ -8,6 +8,7 @@
 #include "core/online/NoticePage.h"
 #include "core/online/WebLinks.h"
 #include "core/program/Version.h"
+#include "core/settings/PickerSettings.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
@@ -58,8 +59,6 @@
 #include <chrono>
 #include <exception>
 
-TFormGetcolor* FormGetcolor = nullptr;
-
 namespace {
 
 constexpr int StatusBarHeight = 19;
@@ -96,7 +95,7 @@ int buildNumber()
 TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_services(services)
-    , m_state(services.screen, m_swatches)
+    , m_state(services.screen, services.hotkey, m_swatches)
     , m_frame(new FramelessFrame(this))
     , m_makerHost(MakerSite::Host())
 {
@@ -119,7 +118,8 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
 
     m_sampling = new SamplingScheduler(
         m_state.ScreenDC(), std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
-        [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return m_menu->Mhotkey->isChecked(); }, this);
+        [this] { return SampleAtCursor(m_state.HotkeySwatch); },
+        [this] { return m_state.captureMethod() == CaptureMethod::Hotkey; }, this);
     Timeads = new QTimer(this);
     Timeads->setObjectName(QStringLiteral("Timeads"));
     Timeads->setInterval(10000);
@@ -243,8 +243,27 @@ void TFormGetcolor::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
     connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
     connectOnlineHandlers();
+    connectStateViews();
+}
+
+void TFormGetcolor::connectStateViews()
+{
+    // The menu, the selector, the label and the captions show what the state holds.
+    connect(&m_state, &PickerState::captureMethodChanged, this, &TFormGetcolor::showCaptureMethod);
+    connect(combox_rgb, &QComboBox::currentIndexChanged, &m_state, &PickerState::setNotation);
+    connect(&m_state, &PickerState::notationChanged, combox_rgb, &QComboBox::setCurrentIndex);
     // The live label takes a new notation at the next tick.
-    connect(combox_rgb, &QComboBox::currentIndexChanged, this, &TFormGetcolor::markSampleDue);
+    connect(&m_state, &PickerState::notationChanged, this, &TFormGetcolor::markSampleDue);
+    connect(&m_state, &PickerState::capturedTextChanged, lab_rgb, &LiveLabel::setText);
+    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, [this](const QString& text) {
+        ShowHotkeySettingsCaption(text);
+        UpdateCaptureHint(text);
+    });
+}
+
+void TFormGetcolor::showCaptureMethod(CaptureMethod method)
+{
+    (method == CaptureMethod::Drag ? m_menu->MDrag : m_menu->Mhotkey)->setChecked(true);
 }
 
 void TFormGetcolor::layOutClient(QSize visible)
@@ -292,24 +311,22 @@ void TFormGetcolor::InitMainForm()
     const QString fileName = settingsFileName();
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     m_state.SettingsFile = std::make_unique<Chromapick::IniFile>(QFile::encodeName(fileName).toStdString());
-    const Chromapick::IniFile& settings = *m_state.SettingsFile;
+    m_state.hotkey().setSettingsFile(m_state.SettingsFile.get());
+    const PickerSettings::Values settings = PickerSettings::Load(*m_state.SettingsFile);
 
-    const bool hotkeyMethod = settings.ReadBool("Options", "Method", true);
-    m_menu->Mhotkey->setChecked(hotkeyMethod);
-    m_menu->MDrag->setChecked(!hotkeyMethod);
-    m_storedPosition = { settings.ReadInteger("Form", "Left", MainFormRules::DefaultLeft),
-        settings.ReadInteger("Form", "Top", MainFormRules::DefaultTop) };
+    m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
+    showCaptureMethod(m_state.captureMethod());
+    m_storedPosition = { settings.left, settings.top };
     move(MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
         MainFormRules::PlaceableCoordinate(m_storedPosition.y()));
-    combox_rgb->setCurrentIndex(
-        MainFormRules::SelectorIndexFromSettings(settings.ReadInteger("Options", "ComboxIndex", 0)));
-    m_hotkeyText = UiText::fromUtf8(settings.ReadString("Options", "Hotkey", "Alt+C"));
-    ShowHotkeySettingsCaption(m_hotkeyText);
-    UpdateCaptureHint(m_hotkeyText);
+    m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
+    const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
+    ShowHotkeySettingsCaption(hotkeyText);
+    UpdateCaptureHint(hotkeyText);
 
     m_sampling->start();
     // A refused grab stays silent at start, as a refused registration does.
-    RegisterCaptureHotkey(ShortCut::TextToShortCut(UiText::toUtf8(m_hotkeyText), keyboard()));
+    m_state.hotkey().start(hotkeyText);
 
     // ScreenDC is the screen the window was given.
     m_state.HotkeySwatch = 1;
@@ -336,12 +353,13 @@ void TFormGetcolor::closeEvent(QCloseEvent* event)
 void TFormGetcolor::FormClose()
 {
     if (m_state.SettingsFile) {
-        Chromapick::IniFile& settings = *m_state.SettingsFile;
+        PickerSettings::Values settings;
+        settings.left = MainFormRules::CoordinateToStore(m_storedPosition.x(), x());
+        settings.top = MainFormRules::CoordinateToStore(m_storedPosition.y(), y());
+        settings.hotkeyMethod = m_state.captureMethod() == CaptureMethod::Hotkey;
+        settings.comboxIndex = m_state.notation();
         try {
-            settings.WriteInteger("Form", "Left", MainFormRules::CoordinateToStore(m_storedPosition.x(), x()));
-            settings.WriteInteger("Form", "Top", MainFormRules::CoordinateToStore(m_storedPosition.y(), y()));
-            settings.WriteBool("Options", "Method", m_menu->Mhotkey->isChecked());
-            settings.WriteInteger("Options", "ComboxIndex", combox_rgb->currentIndex());
+            PickerSettings::StoreOnClose(*m_state.SettingsFile, settings);
         } catch (const std::exception& error) {
             // Tell the user and go on closing: the hotkey must still be released.
             ChromapickApplication::showErrorBox(QString::fromUtf8(error.what()));
@@ -350,26 +368,9 @@ void TFormGetcolor::FormClose()
     UnregisterCaptureHotkey();
 }
 
-Platform::GlobalHotkey::Result TFormGetcolor::RegisterCaptureHotkey(ShortCut::TShortCut shortCut)
-{
-    // A new registration id plays the role of the atom "MyHotkey": a press under an older one is stale.
-    m_state.HotkeyAtom = ++m_hotkeyIdsIssued;
-    m_hotkeyShortCut = shortCut;
-    const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
-    return m_services.hotkey.registerHotKey(m_state.HotkeyAtom, ShortCut::ShiftToModifiers(key.shift), key.key);
-}
-
-ShortCut::KeyboardHasKey TFormGetcolor::keyboard() const
-{
-    return [&hotkey = m_services.hotkey](std::uint16_t key) { return hotkey.hasKey(key); };
-}
-
 void TFormGetcolor::UnregisterCaptureHotkey()
 {
-    if (m_state.HotkeyAtom == 0)
-        return;
-    m_services.hotkey.unregisterHotKey(m_state.HotkeyAtom);
-    m_state.HotkeyAtom = 0;
+    m_state.hotkey().release();
 }
 
 void TFormGetcolor::ShowHotkeySettingsCaption(const QString& text)
@@ -379,17 +380,14 @@ void TFormGetcolor::ShowHotkeySettingsCaption(const QString& text)
 
 void TFormGetcolor::UpdateCaptureHint(const QString& text)
 {
-    m_menu->Minfo->setText(
-        UiText::fromUtf8(ShortCut::CaptureHintCaption(UiText::toUtf8(text), m_menu->MDrag->isChecked())));
+    m_menu->Minfo->setText(UiText::fromUtf8(
+        ShortCut::CaptureHintCaption(UiText::toUtf8(text), m_state.captureMethod() == CaptureMethod::Drag)));
 }
 
 void TFormGetcolor::MhotkeyClick(QAction* Sender)
 {
-    Sender->setChecked(true);
-    if (m_menu->MDrag->isChecked())
-        UpdateCaptureHint(QString());
-    else if (m_state.SettingsFile)
-        UpdateCaptureHint(UiText::fromUtf8(m_state.SettingsFile->ReadString("Options", "Hotkey", "Alt+C")));
+    m_state.setCaptureMethod(Sender == m_menu->MDrag ? CaptureMethod::Drag : CaptureMethod::Hotkey);
+    UpdateCaptureHint(m_state.hotkey().text());
     markSampleDue();
 }
 
@@ -436,9 +434,9 @@ std::optional<QRect> TFormGetcolor::SampleAtCursor(int n)
         m_state.CurGreen = ExColor::GreenOf(color);
         m_state.CurBlue = ExColor::BlueOf(color);
         const std::optional<std::string> text
-            = ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex()));
+            = ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(m_state.notation()));
         if (text)
-            lab_rgb->setText(UiText::fromUtf8(*text));
+            m_state.setCapturedText(UiText::fromUtf8(*text));
         lab_xy->setText(UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
         return area;
     } catch (...) {
@@ -617,12 +615,12 @@ void TFormGetcolor::Button2Click()
 
 void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
-    if (m_state.HotkeyAtom == 0 || id != m_state.HotkeyAtom)
+    if (!m_state.hotkey().isPressOf(id))
         return;
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
-    if (m_menu->Mhotkey->isChecked())
+    if (m_state.captureMethod() == CaptureMethod::Hotkey)
         m_sampling->sampleNow();
-    InsertCapturedColor(lab_rgb->text(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
+    InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
     m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);
     markSampleDue();
 }
@@ -644,7 +642,7 @@ void TFormGetcolor::setSliders(ExColor::TColor color)
 
 Chromapick::ColorFormatter TFormGetcolor::notationFormatter() const
 {
-    const auto notation = static_cast<ExColor::ColorNotation>(combox_rgb->currentIndex());
+    const auto notation = static_cast<ExColor::ColorNotation>(m_state.notation());
     return [notation](ExColor::TColor color) { return ExColor::ColorToNotation(color, notation).value_or(""); };
 }
 
@@ -673,7 +671,7 @@ void TFormGetcolor::MclearClick()
 void TFormGetcolor::combox_rgbChange()
 {
     const Chromapick::ColorHistory& list = m_capturedColors->history();
-    if (list.isEmpty() || combox_rgb->currentIndex() < 0)
+    if (list.isEmpty() || m_state.notation() < 0)
         return;
     const Chromapick::ColorFormatter formatter = notationFormatter();
     // A SelectedEntry that names no entry leaves the value box as it is.
@@ -706,7 +704,7 @@ void TFormGetcolor::img1MouseDown(int swatch, Qt::MouseButton)
 
 void TFormGetcolor::img1MouseMove(int)
 {
-    if (!m_swatchDrag->isDragging() || !m_menu->MDrag->isChecked())
+    if (!m_swatchDrag->isDragging() || m_state.captureMethod() != CaptureMethod::Drag)
         return;
     if (!m_dragCursorShown) {
         QGuiApplication::setOverrideCursor(Qt::CrossCursor);
@@ -717,7 +715,7 @@ void TFormGetcolor::img1MouseMove(int)
 
 void TFormGetcolor::img1MouseUp(int, Qt::MouseButton)
 {
-    if (!m_menu->MDrag->isChecked())
+    if (m_state.captureMethod() != CaptureMethod::Drag)
         return;
     if (m_dragCursorShown) {
         QGuiApplication::restoreOverrideCursor();
@@ -725,7 +723,7 @@ void TFormGetcolor::img1MouseUp(int, Qt::MouseButton)
     }
     img_zoom->clear();
     m_magnifiedSquare = QImage();
-    InsertCapturedColor(lab_rgb->text(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
+    InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
 }
 
 void TFormGetcolor::N3Click()

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/PickerState.h"
 #include "app/PlatformServices.h"
 #include "core/capture/ShortCut.h"
 #include "core/program/MainFormRules.h"
-#include "platform/GlobalHotkey.h"
 #include "ui/online/NoticeLoader.h"
+#include "ui/state/PickerState.h"
 #include "widgets/FramelessFrame.h"
 
 #include <QImage>
@@ -70,16 +69,6 @@ public:
     // for every change of what a tick draws (swatch number, notation, zoom, capture method, a clear).
     void markSampleDue();
 
-    // The capture hotkey, as the hotkey dialog replaces it. A new registration takes a new id; the answer
-    // is the platform's (the set-up ignores it). captureHotkey() is the shortcut registered last.
-    Platform::GlobalHotkey::Result RegisterCaptureHotkey(ShortCut::TShortCut shortCut);
-    void UnregisterCaptureHotkey();
-    ShortCut::TShortCut captureHotkey() const { return m_hotkeyShortCut; }
-    ShortCut::KeyboardHasKey keyboard() const;
-    // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
-    void ShowHotkeySettingsCaption(const QString& text);
-    void UpdateCaptureHint(const QString& text);
-
     // Replaces the file dialogs and message boxes of "打开" and "另存为" (tests answer them).
     void setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs);
     // The maker's host that the notice, the product page and the links use: the build's setting unless
@@ -130,9 +119,15 @@ private:
     void dressControls();
     void setUpCapture();
     void connectHandlers();
+    void connectStateViews();
+    void showCaptureMethod(CaptureMethod method);
     void layOutClient(QSize visible);
     void InitMainForm();
     void WMHotkey(std::uint32_t id);
+    void UnregisterCaptureHotkey();
+    // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
+    void ShowHotkeySettingsCaption(const QString& text);
+    void UpdateCaptureHint(const QString& text);
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
     void WriteColorFile(const QString& fileName);
     void ReadColorFile(const QString& fileName);
@@ -158,9 +153,6 @@ private:
     SwatchDrag* m_swatchDrag = nullptr;
     std::unique_ptr<ColorFileDialogs> m_fileDialogs;
     bool m_dragCursorShown = false;
-    QString m_hotkeyText;
-    std::uint32_t m_hotkeyIdsIssued = 0;
-    ShortCut::TShortCut m_hotkeyShortCut = 0;
     QImage m_magnifiedSquare; // the square the magnifier shows now
     bool m_setUp = false;
     bool m_closeHandled = false;
@@ -200,6 +192,3 @@ private:
     QWidget* webads = nullptr;
     QTimer* Timeads = nullptr;
 };
-
-// The main window, set when the program creates it.
-extern TFormGetcolor* FormGetcolor;

@@ -39,22 +39,21 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
 
     ChromapickApplication application(argc, argv);
-    // Before the main form: it must outlive the form, and the set-up reads the hotkey text through its key names.
-    Platform::X11GlobalHotkey hotkey;
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
     application.installChineseTranslations();
     // Launchers and task bars match the window to its desktop entry by these.
     ChromapickApplication::setDesktopFileName(QStringLiteral(CHROMAPICK_APP_ID));
     ChromapickApplication::setWindowIcon(programIcon());
 
+    // The services outlive the windows that use them.
+    Platform::X11GlobalHotkey hotkey;
     Platform::X11ScreenSampler sampler;
     Platform::LibraryProbeLoader probeLoader;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     Platform::X11WindowPainter painter;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter });
-    FormGetcolor = &mainForm;
-    TFormHotkey hotkeyDialog(mainForm);
+    TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey());
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;

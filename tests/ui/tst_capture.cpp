@@ -212,7 +212,7 @@ void CaptureTest::recall(int row)
 void CaptureTest::hotkeyCapturesUnderItsIdOnly()
 {
     createForm();
-    const std::uint32_t id = state().HotkeyAtom;
+    const std::uint32_t id = state().HotkeyAtom();
     QVERIFY(id != 0);
     showAtPointer(Orange);
     m_fixture->hotkey.press(id + 1);

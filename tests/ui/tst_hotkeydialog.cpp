@@ -29,7 +29,7 @@ struct DialogFixture {
         if (!settings.isEmpty())
             fixture.writeSettings(settings);
         form = fixture.createForm();
-        dialog = std::make_unique<TFormHotkey>(*form);
+        dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey());
         FormHotkey = dialog.get();
     }
     ~DialogFixture() { FormHotkey = nullptr; }
@@ -196,7 +196,7 @@ void HotkeyDialogTest::okStoresShowsAndRegisters()
     QFETCH(QString, text);
     QFETCH(unsigned, registeredModifiers);
     DialogFixture f;
-    const std::uint32_t oldId = f.form->pickerState().HotkeyAtom;
+    const std::uint32_t oldId = f.form->pickerState().HotkeyAtom();
     f.open();
     QCOMPARE(f.field()->text(), QStringLiteral("Alt+C"));
 
@@ -212,7 +212,7 @@ void HotkeyDialogTest::okStoresShowsAndRegisters()
     QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( ") + text + QStringLiteral(" ) 取色"));
 
     // Only the new combination is held, under a new id; the old one no longer captures.
-    const std::uint32_t newId = f.form->pickerState().HotkeyAtom;
+    const std::uint32_t newId = f.form->pickerState().HotkeyAtom();
     QVERIFY(newId != oldId && newId != 0);
     QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
     QVERIFY(f.fixture.hotkey.registered().at(newId) == (Registration { registeredModifiers, 0x4B }));
@@ -234,7 +234,7 @@ void HotkeyDialogTest::okInTheDragMethodKeepsTheDragHint()
 
     QCOMPARE(f.menuText("Minfo"), QStringLiteral("调色盘拖动取色"));
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Shift+Ctrl+K)"));
-    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom) == ShiftCtrlK);
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == ShiftCtrlK);
 
     // Back in the hotkey method the hint shows the stored combination.
     control<QAction>(f.form.get(), "Mhotkey")->trigger();
@@ -253,7 +253,7 @@ void HotkeyDialogTest::cancelAndCloseBoxChangeNothing()
     QFETCH(QString, how);
     DialogFixture f({ QStringLiteral("[Options]"), QStringLiteral("Hotkey=Ctrl+F3") });
     const QString settingsBefore = f.fixture.readSettings();
-    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom();
     const auto registeredBefore = f.fixture.hotkey.registered();
     f.open();
     f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
@@ -264,7 +264,7 @@ void HotkeyDialogTest::cancelAndCloseBoxChangeNothing()
     QCOMPARE(f.fixture.readSettings(), settingsBefore);
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Ctrl+F3)"));
     QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Ctrl+F3 ) 取色"));
-    QCOMPARE(f.form->pickerState().HotkeyAtom, id);
+    QCOMPARE(f.form->pickerState().HotkeyAtom(), id);
     QVERIFY(f.fixture.hotkey.registered() == registeredBefore);
     QCOMPARE(f.fixture.hotkey.unregisterCount(), 0);
 
@@ -303,7 +303,7 @@ void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
         QStringLiteral("热键 Shift+Ctrl+K 已被其他程序占用，无法使用。\n仍使用原来的热键 Alt+C，请另选一组热键。"));
 
     // The old combination is back in force and still stored and shown; the dialog stays open for another.
-    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom();
     QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
     QVERIFY(f.fixture.hotkey.registered().at(id) == AltC);
     QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Alt+C\n")));
@@ -317,7 +317,7 @@ void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
     QCOMPARE(none.count, 0);
     QVERIFY(!f.dialog->isVisible());
     QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Ctrl+J\n")));
-    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom) == (Registration { 2, 0x4A }));
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == (Registration { 2, 0x4A }));
     QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
 }
 
@@ -326,7 +326,7 @@ void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()
     DialogFixture f;
     // A folder in the settings file's place refuses every write, even to root.
     QVERIFY(QDir().mkdir(f.fixture.settingsPath()));
-    const std::uint32_t id = f.form->pickerState().HotkeyAtom;
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom();
     f.open();
     f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     // Run from the event loop, as the button's click is, without unwinding through the button's own code.
@@ -335,7 +335,7 @@ void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()
     QTRY_COMPARE(f.fixture.errorBoxes,
         QStringList { QStringLiteral("Unable to write to ") + f.fixture.settingsPath() + QLatin1Char('.') });
     QVERIFY(f.dialog->isVisible());
-    QCOMPARE(f.form->pickerState().HotkeyAtom, id);
+    QCOMPARE(f.form->pickerState().HotkeyAtom(), id);
     QVERIFY(f.fixture.hotkey.registered().at(id) == AltC);
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
 }

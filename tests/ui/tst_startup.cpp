@@ -297,7 +297,7 @@ void StartupTest::hotkeyRegisteredAtStartReleasedAtClose()
     if (!settings.isEmpty())
         fixture.writeSettings(settings);
     auto form = fixture.createForm();
-    const std::uint32_t id = form->pickerState().HotkeyAtom;
+    const std::uint32_t id = form->pickerState().HotkeyAtom();
     QVERIFY(id != 0);
     using Registration = Platform::FakeGlobalHotkey::Registration;
     const Registration expected { modifiers, static_cast<std::uint16_t>(key) };
@@ -308,7 +308,7 @@ void StartupTest::hotkeyRegisteredAtStartReleasedAtClose()
     QVERIFY(form->close());
     QCOMPARE(fixture.hotkey.unregisterCount(), 1);
     QVERIFY(fixture.hotkey.registered().empty());
-    QCOMPARE(form->pickerState().HotkeyAtom, 0u);
+    QCOMPARE(form->pickerState().HotkeyAtom(), 0u);
 }
 
 void StartupTest::refusedHotkeyIsSilent()

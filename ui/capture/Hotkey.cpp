@@ -1,7 +1,7 @@
 #include "ui/capture/Hotkey.h"
 
-#include "app/Unit1.h"
 #include "core/capture/HotkeyDialogRules.h"
+#include "ui/capture/CaptureHotkey.h"
 #include "ui/capture/HotKeyField.h"
 #include "widgets/Fonts.h"
 #include "widgets/FramelessFrame.h"
@@ -16,10 +16,6 @@
 TFormHotkey* FormHotkey = nullptr;
 
 namespace {
-
-constexpr char HotkeySection[] = "Options";
-constexpr char HotkeyKey[] = "Hotkey";
-constexpr char DefaultHotkeyText[] = "Alt+C";
 
 QPushButton* designedButton(QWidget* client, const char* name, const QString& caption, QRect geometry)
 {
@@ -39,9 +35,10 @@ HotkeyDialogRules::Rect toRect(const QRect& rect)
 
 } // namespace
 
-TFormHotkey::TFormHotkey(TFormGetcolor& mainForm)
+TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey)
     : QDialog(&mainForm, Qt::Dialog | Qt::FramelessWindowHint)
     , m_mainForm(mainForm)
+    , m_hotkey(hotkey)
     , m_frame(new FramelessFrame(this))
 {
     setObjectName(QStringLiteral("FormHotkey"));
@@ -63,7 +60,7 @@ TFormHotkey::TFormHotkey(TFormGetcolor& mainForm)
     HotKey1 = new HotKeyField(client);
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
     HotKey1->setGeometry(17, 55, 121, 19);
-    HotKey1->setKeyboard(mainForm.keyboard());
+    HotKey1->setKeyboard(hotkey.keyboard());
     HotKey1->setHotKey(ShortCut::DefaultShortCut);
     Button1 = designedButton(client, "Button1", QStringLiteral("确定"), QRect(17, 80, 54, 21));
     Button2 = designedButton(client, "Button2", QStringLiteral("取消"), QRect(84, 80, 54, 21));
@@ -99,39 +96,23 @@ void TFormHotkey::centreOnMainForm()
 
 void TFormHotkey::FormShow()
 {
-    const Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
-    HotKey1->setHotKey(ShortCut::TextToShortCut(
-        settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText), m_mainForm.keyboard()));
+    HotKey1->setHotKey(m_hotkey.shortCutOf(m_hotkey.text()));
 }
 
 void TFormHotkey::Button1Click()
 {
     const ShortCut::TShortCut shortCut = HotKey1->hotKey();
-    const QString text = UiText::fromUtf8(ShortCut::ShortCutToText(shortCut, m_mainForm.keyboard()));
-    Chromapick::IniFile& settings = *m_mainForm.pickerState().SettingsFile;
-    const std::string storedText = settings.ReadString(HotkeySection, HotkeyKey, DefaultHotkeyText);
-    const ShortCut::TShortCut registered = m_mainForm.captureHotkey();
-
-    settings.WriteString(HotkeySection, HotkeyKey, UiText::toUtf8(text));
-    m_mainForm.UnregisterCaptureHotkey();
-    if (m_mainForm.RegisterCaptureHotkey(shortCut) == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
-        keepOldHotkey(text, storedText, registered);
-        return;
-    }
-    m_mainForm.ShowHotkeySettingsCaption(text);
-    m_mainForm.UpdateCaptureHint(text);
-    accept();
+    if (m_hotkey.change(shortCut))
+        accept();
+    else
+        tellRefused(m_hotkey.textOf(shortCut));
 }
 
-void TFormHotkey::keepOldHotkey(
-    const QString& refusedText, const std::string& storedText, ShortCut::TShortCut registered)
+void TFormHotkey::tellRefused(const QString& refusedText)
 {
-    // Another program holds the combination: the old one goes back into force, in the settings too, and the
-    // captions still show it. The dialog stays open for another combination.
-    m_mainForm.RegisterCaptureHotkey(registered);
-    m_mainForm.pickerState().SettingsFile->WriteString(HotkeySection, HotkeyKey, storedText);
     QMessageBox::warning(this, QStringLiteral("Chromapick"),
-        UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(UiText::toUtf8(refusedText), storedText)));
+        UiText::fromUtf8(
+            HotkeyDialogRules::RefusedHotkeyWarning(UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()))));
     // The keyboard comes back to the field for the next combination, also where no window manager hands
     // the focus back from the closed box.
     activateWindow();

@@ -1,31 +1,27 @@
 #pragma once
 
-#include "core/capture/ShortCut.h"
-
 #include <QDialog>
 
-#include <string>
-
+class CaptureHotkey;
 class FramelessFrame;
 class HotKeyField;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
-class TFormGetcolor;
 
 // The hotkey dialog "热键设置": created hidden at start, shown modally by the main window's menu, kept
 // until the program ends. In the main window's frame style, centred over the main window when shown. OK
-// stores the combination of HotKey1, shows it in the main window's captions and registers it in place
-// of the old one; when another program holds it, the old combination stays in force, the user is told,
-// and the dialog stays open. Neither button is the default or the cancel button: Enter and Esc do not
-// press them.
+// hands the combination of HotKey1 to the capture hotkey, which stores and registers it in place of the
+// old one (the main window's captions follow it); when another program holds it, the old combination stays
+// in force, the user is told, and the dialog stays open. Neither button is the default or the cancel button: Enter and
+// Esc do not press them.
 class TFormHotkey : public QDialog {
     Q_OBJECT
 
 public:
-    // The main window must have been set up and outlive the dialog.
-    explicit TFormHotkey(TFormGetcolor& mainForm);
+    // Both outlive the dialog; it opens centred over `mainForm`.
+    TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,9 +34,10 @@ private Q_SLOTS:
 
 private:
     void centreOnMainForm();
-    void keepOldHotkey(const QString& refusedText, const std::string& storedText, ShortCut::TShortCut registered);
+    void tellRefused(const QString& refusedText);
 
-    TFormGetcolor& m_mainForm;
+    QWidget& m_mainForm;
+    CaptureHotkey& m_hotkey;
     FramelessFrame* m_frame;
     QLabel* Label1;
     HotKeyField* HotKey1;

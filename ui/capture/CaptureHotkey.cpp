@@ -1,0 +1,66 @@
+#include "ui/capture/CaptureHotkey.h"
+
+#include "core/settings/PickerSettings.h"
+#include "widgets/UiText.h"
+
+CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+{
+}
+
+void CaptureHotkey::start(const QString& text)
+{
+    m_text = text;
+    registerShortCut(shortCutOf(text));
+}
+
+bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
+{
+    const QString text = textOf(shortCut);
+    const ShortCut::TShortCut registered = m_shortCut;
+    if (m_settings)
+        PickerSettings::StoreHotkey(*m_settings, UiText::toUtf8(text));
+    release();
+    if (registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
+        // Another program holds the combination: the old one goes back into force, in the settings too.
+        registerShortCut(registered);
+        if (m_settings)
+            PickerSettings::StoreHotkey(*m_settings, UiText::toUtf8(m_text));
+        return false;
+    }
+    m_text = text;
+    Q_EMIT textChanged(m_text);
+    return true;
+}
+
+void CaptureHotkey::release()
+{
+    if (m_id == 0)
+        return;
+    m_platform.unregisterHotKey(m_id);
+    m_id = 0;
+}
+
+QString CaptureHotkey::textOf(ShortCut::TShortCut shortCut) const
+{
+    return UiText::fromUtf8(ShortCut::ShortCutToText(shortCut, keyboard()));
+}
+
+ShortCut::TShortCut CaptureHotkey::shortCutOf(const QString& text) const
+{
+    return ShortCut::TextToShortCut(UiText::toUtf8(text), keyboard());
+}
+
+ShortCut::KeyboardHasKey CaptureHotkey::keyboard() const
+{
+    return [&platform = m_platform](std::uint16_t key) { return platform.hasKey(key); };
+}
+
+Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortCut shortCut)
+{
+    m_id = ++m_idsIssued;
+    m_shortCut = shortCut;
+    const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
+    return m_platform.registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
+}

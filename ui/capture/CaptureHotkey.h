@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/capture/ShortCut.h"
+#include "platform/GlobalHotkey.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace Chromapick {
+class IniFile;
+}
+
+// The capture hotkey: its text as the settings and the menu show it, the shortcut registered last, and the
+// registration id under which the platform reports its presses. Each registration takes a new id, so a
+// press under an older one is stale. Changing it stores the text in the settings file and rolls everything
+// back when the desktop refuses the new combination.
+class CaptureHotkey : public QObject {
+    Q_OBJECT
+
+public:
+    // The platform outlives the hotkey.
+    explicit CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent = nullptr);
+
+    // The file that change() writes; none until the set-up has one.
+    void setSettingsFile(Chromapick::IniFile* file) { m_settings = file; }
+
+    // Takes the text as stored and registers its shortcut; a refused registration stays silent.
+    void start(const QString& text);
+    // Stores the shortcut's text and registers it in place of the old one. When the desktop refuses it
+    // (a combination other than none), the old one is registered and stored again and false comes back.
+    // A refused write throws the file's error before anything changes.
+    bool change(ShortCut::TShortCut shortCut);
+    // Unregisters the hotkey; nothing happens while none is registered.
+    void release();
+
+    // The registration id, 0 while none is registered.
+    std::uint32_t id() const { return m_id; }
+    // Whether a press under `id` is a press of this hotkey.
+    bool isPressOf(std::uint32_t id) const { return m_id != 0 && id == m_id; }
+    // The text as stored or set last ("Alt+C"); it need not name a key.
+    const QString& text() const { return m_text; }
+    // The shortcut registered last.
+    ShortCut::TShortCut shortCut() const { return m_shortCut; }
+
+    // Text and shortcut with the names of the keys this keyboard has.
+    QString textOf(ShortCut::TShortCut shortCut) const;
+    ShortCut::TShortCut shortCutOf(const QString& text) const;
+    ShortCut::KeyboardHasKey keyboard() const;
+
+Q_SIGNALS:
+    // A change took effect; start() does not emit it.
+    void textChanged(const QString& text);
+
+private:
+    Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
+
+    Platform::GlobalHotkey& m_platform;
+    Chromapick::IniFile* m_settings = nullptr;
+    QString m_text;
+    ShortCut::TShortCut m_shortCut = 0;
+    std::uint32_t m_id = 0;
+    std::uint32_t m_idsIssued = 0;
+};
