@@ -312,7 +312,7 @@ void TFormGetcolor::InitMainForm()
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     m_state.SettingsFile = std::make_unique<Chromapick::IniFile>(QFile::encodeName(fileName).toStdString());
     m_state.hotkey().setSettingsFile(m_state.SettingsFile.get());
-    const PickerSettings::Values settings = PickerSettings::Load(*m_state.SettingsFile);
+    const PickerSettings::Values settings = PickerSettings::load(*m_state.SettingsFile);
 
     m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
     showCaptureMethod(m_state.captureMethod());
@@ -359,7 +359,7 @@ void TFormGetcolor::FormClose()
         settings.hotkeyMethod = m_state.captureMethod() == CaptureMethod::Hotkey;
         settings.comboxIndex = m_state.notation();
         try {
-            PickerSettings::StoreOnClose(*m_state.SettingsFile, settings);
+            PickerSettings::storeOnClose(*m_state.SettingsFile, settings);
         } catch (const std::exception& error) {
             // Tell the user and go on closing: the hotkey must still be released.
             ChromapickApplication::showErrorBox(QString::fromUtf8(error.what()));

@@ -24,7 +24,7 @@ public:
     // (ShortCut::ModAlt, ModControl, ModShift) under `id`. A refused registration leaves nothing grabbed.
     virtual Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) = 0;
 
-    // Whether the keyboard has the key of a virtual-key code (Keys::Table()), so that it can be named and
+    // Whether the keyboard has the key of a virtual-key code (Keys::table()), so that it can be named and
     // registered.
     virtual bool hasKey(std::uint16_t virtualKey) const = 0;
 

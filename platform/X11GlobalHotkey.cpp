@@ -26,7 +26,7 @@ namespace {
 // The keysym of a virtual-key code; XCB_NO_SYMBOL for codes that name no key.
 xcb_keysym_t keysymOf(std::uint16_t virtualKey)
 {
-    const Keys::Key* key = Keys::ByCode(virtualKey);
+    const Keys::Key* key = Keys::byCode(virtualKey);
     return key ? key->keysym : XCB_NO_SYMBOL;
 }
 
@@ -176,7 +176,7 @@ private:
                     const xcb_keycode_t keycode = keycodes[modifier * perModifier + index];
                     for (int column = 0; keycode != 0 && column < 4; ++column) {
                         const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols, keycode, column);
-                        if (const Keys::Modifier* named = Keys::ModifierByKeysym(keysym)) {
+                        if (const Keys::Modifier* named = Keys::modifierByKeysym(keysym)) {
                             found[static_cast<std::size_t>(named - Keys::Modifiers.data())] |= bit;
                             continue;
                         }

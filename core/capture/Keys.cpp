@@ -110,19 +110,19 @@ const Key* firstGiving(std::uint32_t keysym, std::uint32_t Key::*column)
 
 } // namespace
 
-std::span<const Key> Table()
+std::span<const Key> table()
 {
     return KeyTable;
 }
 
-const Key* ByCode(std::uint16_t code)
+const Key* byCode(std::uint16_t code)
 {
     const auto found = std::lower_bound(
         KeyTable.begin(), KeyTable.end(), code, [](const Key& key, std::uint16_t wanted) { return key.code < wanted; });
     return found != KeyTable.end() && found->code == code ? &*found : nullptr;
 }
 
-const Key* ByKeysym(std::uint32_t keysym, bool shiftHeld)
+const Key* byKeysym(std::uint32_t keysym, bool shiftHeld)
 {
     const Key* unshifted = firstGiving(keysym, &Key::keysym);
     const Key* shifted = firstGiving(keysym, &Key::shiftedKeysym);
@@ -131,7 +131,7 @@ const Key* ByKeysym(std::uint32_t keysym, bool shiftHeld)
     return unshifted ? unshifted : shifted;
 }
 
-const Modifier* ModifierByKeysym(std::uint32_t keysym)
+const Modifier* modifierByKeysym(std::uint32_t keysym)
 {
     const auto found = std::find_if(Modifiers.begin(), Modifiers.end(), [keysym](const Modifier& modifier) {
         return std::find(modifier.keysyms.begin(), modifier.keysyms.end(), keysym) != modifier.keysyms.end();

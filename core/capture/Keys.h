@@ -26,14 +26,14 @@ struct Key {
 };
 
 // Every key with a name, by rising code (0x08..0xE2). The keypad digits bear the top-row digits' names.
-std::span<const Key> Table();
+std::span<const Key> table();
 
 // The row of a virtual-key code; nullptr when the code names no key.
-const Key* ByCode(std::uint16_t code);
+const Key* byCode(std::uint16_t code);
 
 // The row whose key gives `keysym`: the key that gives it unshifted, else the one that gives it with Shift
 // (the other way round when `shiftHeld`, so Shift+"<" is the comma key). nullptr when no row gives it.
-const Key* ByKeysym(std::uint32_t keysym, bool shiftHeld);
+const Key* byKeysym(std::uint32_t keysym, bool shiftHeld);
 
 struct Modifier {
     ShortCut::TShiftState shift;
@@ -51,6 +51,6 @@ inline constexpr std::array<Modifier, 3> Modifiers { {
 } };
 
 // The modifier that the key giving `keysym` sets; nullptr for any other key.
-const Modifier* ModifierByKeysym(std::uint32_t keysym);
+const Modifier* modifierByKeysym(std::uint32_t keysym);
 
 } // namespace Keys

@@ -25,7 +25,7 @@ bool isNamed(const Keys::Key& key, const KeyboardHasKey& keyboard)
 
 std::string KeyName(std::uint16_t key, const KeyboardHasKey& keyboard)
 {
-    const Keys::Key* row = Keys::ByCode(key);
+    const Keys::Key* row = Keys::byCode(key);
     return row && isNamed(*row, keyboard) ? std::string(row->name) : std::string();
 }
 
@@ -74,7 +74,7 @@ TShortCut TextToShortCut(std::string_view text, const KeyboardHasKey& keyboard)
     if (text.empty())
         return 0;
     // By rising code, so a top-row digit wins over the keypad digit of the same name.
-    for (const Keys::Key& key : Keys::Table()) {
+    for (const Keys::Key& key : Keys::table()) {
         if (Chromapick::equalsIgnoringAsciiCase(key.name, text) && isNamed(key, keyboard))
             return static_cast<TShortCut>(key.code | modifiers);
     }

@@ -9,9 +9,9 @@ namespace {
 
 const Key& keyOf(Setting setting)
 {
-    const auto found
-        = std::find_if(Keys.begin(), Keys.end(), [setting](const Key& key) { return key.setting == setting; });
-    assert(found != Keys.end());
+    const auto found = std::find_if(
+        SettingKeys.begin(), SettingKeys.end(), [setting](const Key& key) { return key.setting == setting; });
+    assert(found != SettingKeys.end());
     return *found;
 }
 
@@ -29,7 +29,7 @@ void writeInteger(Chromapick::IniFile& file, Setting setting, std::int32_t value
 
 } // namespace
 
-Values Load(const Chromapick::IniFile& file)
+Values load(const Chromapick::IniFile& file)
 {
     const Values defaults;
     Values values;
@@ -43,7 +43,7 @@ Values Load(const Chromapick::IniFile& file)
     return values;
 }
 
-void StoreOnClose(Chromapick::IniFile& file, const Values& values)
+void storeOnClose(Chromapick::IniFile& file, const Values& values)
 {
     writeInteger(file, Setting::Left, values.left);
     writeInteger(file, Setting::Top, values.top);
@@ -52,7 +52,7 @@ void StoreOnClose(Chromapick::IniFile& file, const Values& values)
     writeInteger(file, Setting::ComboxIndex, values.comboxIndex);
 }
 
-void StoreHotkey(Chromapick::IniFile& file, std::string_view hotkeyText)
+void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText)
 {
     const Key& hotkey = keyOf(Setting::Hotkey);
     file.WriteString(hotkey.section, hotkey.key, hotkeyText);

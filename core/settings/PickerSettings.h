@@ -9,7 +9,7 @@
 #include <string_view>
 
 // The picker's settings as one plain value, read from and written to the settings file. Every section and
-// key name is said once, in Keys below.
+// key name is said once, in SettingKeys below.
 namespace PickerSettings {
 
 enum class Setting { Left, Top, Method, ComboxIndex, Hotkey };
@@ -20,7 +20,7 @@ struct Key {
     std::string_view key;
 };
 
-inline constexpr std::array<Key, 5> Keys { {
+inline constexpr std::array<Key, 5> SettingKeys { {
     { Setting::Left, "Form", "Left" },
     { Setting::Top, "Form", "Top" },
     { Setting::Method, "Options", "Method" },
@@ -41,13 +41,13 @@ struct Values {
 };
 
 // Each value as stored, or its default when missing or unreadable (the file need not exist).
-Values Load(const Chromapick::IniFile& file);
+Values load(const Chromapick::IniFile& file);
 
 // What the main window keeps when it closes: Left, Top, Method and ComboxIndex, in this order (not the hotkey,
 // which the hotkey dialog stores when confirmed). Throws the file's FileError when the write is refused.
-void StoreOnClose(Chromapick::IniFile& file, const Values& values);
+void storeOnClose(Chromapick::IniFile& file, const Values& values);
 
 // The hotkey text, written at once. Throws the file's FileError when the write is refused.
-void StoreHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
+void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
 
 } // namespace PickerSettings

@@ -20,13 +20,13 @@ bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
     const QString text = textOf(shortCut);
     const ShortCut::TShortCut registered = m_shortCut;
     if (m_settings)
-        PickerSettings::StoreHotkey(*m_settings, UiText::toUtf8(text));
+        PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(text));
     release();
     if (registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
         // Another program holds the combination: the old one goes back into force, in the settings too.
         registerShortCut(registered);
         if (m_settings)
-            PickerSettings::StoreHotkey(*m_settings, UiText::toUtf8(m_text));
+            PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(m_text));
         return false;
     }
     m_text = text;

@@ -84,10 +84,10 @@ std::uint16_t virtualKeyOf(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool shiftHeld = modifiers.testFlag(Qt::ShiftModifier);
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    const Keys::Key* row = Keys::ByKeysym(keysymOf(key, keypad), shiftHeld);
+    const Keys::Key* row = Keys::byKeysym(keysymOf(key, keypad), shiftHeld);
     // A keypad key without a code of its own counts as the main keyboard's key of the same symbol.
     if (!row && keypad)
-        row = Keys::ByKeysym(keysymOf(key, false), shiftHeld);
+        row = Keys::byKeysym(keysymOf(key, false), shiftHeld);
     return row ? row->code : 0;
 }
 
@@ -104,7 +104,7 @@ ShortCut::TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers)
 // The modifier that a modifier key stands for; 0 for any other key.
 ShortCut::TShiftState modifierOfKey(int key)
 {
-    const Keys::Modifier* modifier = Keys::ModifierByKeysym(keysymOf(key, false));
+    const Keys::Modifier* modifier = Keys::modifierByKeysym(keysymOf(key, false));
     return modifier ? modifier->shift : ShortCut::TShiftState { 0 };
 }
 

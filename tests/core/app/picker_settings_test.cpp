@@ -36,24 +36,24 @@ TEST_F(PickerSettingsTest, LoadsStoredValuesAndDefaultsForMissingOrBadOnes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Chromapick::IniFile file = c.file ? fileWith(c.file) : Chromapick::IniFile(m_path + ".missing");
-        EXPECT_EQ(PickerSettings::Load(file), c.expected);
+        EXPECT_EQ(PickerSettings::load(file), c.expected);
     }
 }
 
 TEST_F(PickerSettingsTest, CloseStoresPositionMethodAndNotationButNotTheHotkey)
 {
     Chromapick::IniFile file(m_path);
-    PickerSettings::StoreOnClose(file, { 300, -4, false, -1, "Ctrl+K" });
+    PickerSettings::storeOnClose(file, { 300, -4, false, -1, "Ctrl+K" });
     EXPECT_EQ(TestSupport::ReadBytes(m_path), "[Form]\nLeft=300\nTop=-4\n\n[Options]\nMethod=0\nComboxIndex=-1\n");
 
-    PickerSettings::StoreHotkey(file, "Ctrl+K");
-    EXPECT_EQ(PickerSettings::Load(file), (PickerSettings::Values { 300, -4, false, -1, "Ctrl+K" }));
+    PickerSettings::storeHotkey(file, "Ctrl+K");
+    EXPECT_EQ(PickerSettings::load(file), (PickerSettings::Values { 300, -4, false, -1, "Ctrl+K" }));
 }
 
 TEST_F(PickerSettingsTest, StoringKeepsTheOtherLinesOfTheFile)
 {
     Chromapick::IniFile file = fileWith("; mine\n[Options]\nHotkey=Alt+Q\nOther=1\n[Form]\nLeft=1\n");
-    PickerSettings::StoreOnClose(file, {});
+    PickerSettings::storeOnClose(file, {});
     EXPECT_EQ(TestSupport::ReadBytes(m_path),
         "; mine\n[Options]\nHotkey=Alt+Q\nOther=1\nMethod=1\nComboxIndex=0\n[Form]\nLeft=255\nTop=280\n");
 }
