@@ -7,6 +7,7 @@
 #include "core/color/ExColor.h"
 #include "core/history/ColorFile.h"
 #include "core/palettes/PaletteTables.h"
+#include "core/program/Version.h"
 #include "core/util/AsciiText.h"
 
 #include <algorithm>
@@ -30,6 +31,10 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "  palette   list the cells of a standard palette\n"
                                       "  read      list the colours of a colour file (*.zvc)\n"
                                       "  pick      print the colour of the pixel that a click chooses (X11)\n"
+                                      "\n"
+                                      "Options:\n"
+                                      "  -h, --help  print this help and exit\n"
+                                      "  --version   print the version and exit\n"
                                       "\n"
                                       "Run 'chromapick-cli COMMAND --help' for the options of a command.\n"
                                       "Exit status: 0 done, 1 some input did not convert or read or the output\n"
@@ -304,6 +309,10 @@ int runCommand(std::span<const std::string_view> arguments, std::FILE* in, Outpu
     const auto rest = arguments.subspan(1);
     if (isHelp(command)) {
         out.write(MainHelp);
+        return ExitOk;
+    }
+    if (command == "--version") {
+        out.write("chromapick-cli " + Version::BuildVersionText() + "\n");
         return ExitOk;
     }
     if (command == "convert")

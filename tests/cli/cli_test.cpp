@@ -192,6 +192,18 @@ TEST(CliUsage, HelpAndBadWords)
     }
 }
 
+// The version line as other tools print it, on standard output alone, and named in the help.
+TEST(CliUsage, VersionIsTheBuildVersion)
+{
+    const CliResult version = runCli({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "chromapick-cli 1.4.6.133\n");
+    EXPECT_EQ(version.err, "");
+
+    const CliResult help = runCli({ "--help" });
+    EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+}
+
 namespace {
 
 // A colour file in a fresh temporary folder; removed with the folder at the end of the test.
