@@ -1,6 +1,7 @@
 #!/bin/sh
-# The Debian package that `cpack -G DEB` makes from this build folder: its control fields and files, then
-# an install into a throwaway dpkg root, the installed program started through its bin/ link on a private
+# The Debian package that `cpack -G DEB` makes from this build folder, without `file` (a fresh Debian has
+# none): its control fields and files, a lintian run with no error or warning, then an install into a
+# throwaway dpkg root, the installed program started through its bin/ link on a private
 # Xvfb (it finds its probe library through the link, shows its icon and the window class of its desktop
 # entry, and ends on SIGTERM like its close button), and `dpkg -r`, which must leave nothing behind.
 # Usage: debian_package.sh BUILD_DIR APP_ID VERSION
@@ -14,18 +15,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
-e2e_need cpack dpkg dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop
+e2e_need cpack dpkg dpkg-deb dpkg-shlibdeps lintian Xvfb xdotool xprop
 [ "$(id -u)" -eq 0 ] || {
     [ -n "${CI:-}" ] && e2e_fail "installing into a dpkg root needs root"
     echo "SKIP: installing into a dpkg root needs root" >&2
     exit 77
 }
 
-# --- Build the package.
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$E2E_TMP/out" >"$E2E_TMP/cpack.log" 2>&1 || {
+# --- Build the package, with a `file` first on the PATH that only notes that it ran.
+mkdir "$E2E_TMP/spy"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexit 1\n' "$E2E_TMP/file-calls" >"$E2E_TMP/spy/file"
+chmod +x "$E2E_TMP/spy/file"
+PATH="$E2E_TMP/spy:$PATH" cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$E2E_TMP/out" >"$E2E_TMP/cpack.log" 2>&1 || {
     cat "$E2E_TMP/cpack.log" >&2
     e2e_fail "cpack failed"
 }
+[ ! -e "$E2E_TMP/file-calls" ] || e2e_fail "cpack ran file, which a fresh Debian lacks: $(head -3 "$E2E_TMP/file-calls")"
 arch=$(dpkg --print-architecture)
 package="$E2E_TMP/out/chromapick_${version}_${arch}.deb"
 [ -f "$package" ] || e2e_fail "no $(basename "$package") in $(ls "$E2E_TMP/out")"
@@ -46,6 +51,12 @@ for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 qt6-qpa-plugin
 done
 ! echo "$depends" | grep -q 'libLinkprobe' || e2e_fail "Depends names our own library: $depends"
 
+# --- lintian: no error, no warning (information lines are no failure).
+lintian --fail-on error,warning "$package" >"$E2E_TMP/lintian.log" 2>&1 || {
+    cat "$E2E_TMP/lintian.log" >&2
+    e2e_fail "lintian reports the lines above"
+}
+
 # --- Files: exactly these, owned by root, the program's link relative.
 dpkg-deb --contents "$package" >"$E2E_TMP/contents"
 awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$E2E_TMP/contents" | sort >"$E2E_TMP/files"
@@ -62,6 +73,10 @@ awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$E2E_TMP/contents" | sort 
     done
     echo "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     echo "/usr/share/metainfo/$app_id.metainfo.xml"
+    echo /usr/share/doc/chromapick/changelog.gz
+    echo /usr/share/doc/chromapick/copyright
+    echo /usr/share/man/man1/chromapick.1.gz
+    echo /usr/share/man/man1/chromapick-cli.1.gz
 } | sort >"$E2E_TMP/expected"
 diff "$E2E_TMP/expected" "$E2E_TMP/files" >&2 || e2e_fail "the package's files differ from the expected ones (above)"
 ! awk '$2 != "root/root"' "$E2E_TMP/contents" | grep -q . || e2e_fail "files not owned by root: $(awk '$2 != "root/root"' "$E2E_TMP/contents")"
