@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs the Debian/Ubuntu packages that a build needs: "run" for the program, "test" for every test too,
-# "bench" for the tests and tests/bench/measure-program.sh (gpick to compare with, perf to profile).
+# Installs the Debian/Ubuntu packages that a build needs: "run" (the default) for the program and its Debian
+# package, "test" for every test too, "bench" for the benchmarks (they build among the tests) and
+# tests/bench/measure-program.sh (gpick to compare with, perf to profile).
 set -eu
 purpose=${1:-run}
 
@@ -10,7 +11,7 @@ qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils li
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
-time jwm libsm-dev libice-dev perl desktop-file-utils appstream file"
+time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian"
 fi
 if [ "$purpose" = bench ]; then
     packages="$packages gpick linux-perf"
