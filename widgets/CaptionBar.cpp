@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-CaptionBar::CaptionBar(QWidget* parent)
+CaptionBar::CaptionBar(QWidget* parent, Buttons buttons)
     : QWidget(parent)
     , m_title(new QLabel(this))
 {
@@ -23,23 +23,23 @@ CaptionBar::CaptionBar(QWidget* parent)
     m_title->setFont(titleFont);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_rollUpButton = addButton("rollUpButton", QStringLiteral("卷起"));
-    m_minimizeButton = addButton("minimizeButton", QStringLiteral("最小化"));
-    m_closeButton = addButton("closeButton", QStringLiteral("关闭"));
-    setRolledUp(false);
-    m_minimizeButton->setIcon(Pictures::captionGlyph(Pictures::CaptionGlyph::Minimize));
-    m_closeButton->setIcon(Pictures::captionGlyph(Pictures::CaptionGlyph::Close));
-
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 3, 0);
     layout->setSpacing(1);
     layout->addWidget(m_title, 1);
-    layout->addWidget(m_rollUpButton);
-    layout->addWidget(m_minimizeButton);
+    if (buttons == Buttons::RollUpMinimizeClose) {
+        m_rollUpButton = addButton("rollUpButton", QStringLiteral("卷起"));
+        m_minimizeButton = addButton("minimizeButton", QStringLiteral("最小化"));
+        setRolledUp(false);
+        m_minimizeButton->setIcon(Pictures::captionGlyph(Pictures::CaptionGlyph::Minimize));
+        layout->addWidget(m_rollUpButton);
+        layout->addWidget(m_minimizeButton);
+        connect(m_rollUpButton, &QToolButton::clicked, this, &CaptionBar::rollUpClicked);
+        connect(m_minimizeButton, &QToolButton::clicked, this, &CaptionBar::minimizeClicked);
+    }
+    m_closeButton = addButton("closeButton", QStringLiteral("关闭"));
+    m_closeButton->setIcon(Pictures::captionGlyph(Pictures::CaptionGlyph::Close));
     layout->addWidget(m_closeButton);
-
-    connect(m_rollUpButton, &QToolButton::clicked, this, &CaptionBar::rollUpClicked);
-    connect(m_minimizeButton, &QToolButton::clicked, this, &CaptionBar::minimizeClicked);
     connect(m_closeButton, &QToolButton::clicked, this, &CaptionBar::closeClicked);
     connect(window(), &QWidget::windowTitleChanged, this, &CaptionBar::showTitle);
     showTitle(window()->windowTitle());
@@ -47,6 +47,8 @@ CaptionBar::CaptionBar(QWidget* parent)
 
 void CaptionBar::setRolledUp(bool rolledUp)
 {
+    if (m_rollUpButton == nullptr)
+        return;
     m_rollUpButton->setIcon(
         Pictures::captionGlyph(rolledUp ? Pictures::CaptionGlyph::RollDown : Pictures::CaptionGlyph::RollUp));
 }

@@ -7,10 +7,11 @@
 
 static_assert(FramelessFrame::FrameHeight == 2 * FramelessFrame::BorderWidth + CaptionBar::BarHeight);
 
-FramelessFrame::FramelessFrame(QWidget* window)
+FramelessFrame::FramelessFrame(QWidget* window, Border border)
     : QWidget(window)
     , m_window(window)
-    , m_captionBar(new CaptionBar(this))
+    , m_captionBar(new CaptionBar(
+          this, border == Border::Dialog ? CaptionBar::Buttons::CloseOnly : CaptionBar::Buttons::RollUpMinimizeClose))
     , m_clientView(new QWidget(this))
 {
     setObjectName(QStringLiteral("frame"));

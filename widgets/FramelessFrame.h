@@ -9,6 +9,7 @@ class CaptionBar;
 // (title, roll-up, minimise and close buttons; dragging it moves the window) and below it the client
 // view, which holds the window's controls. It fills its window and follows the window's size; the
 // window's outer size is fixed and set through the frame. Rolled up, only the caption stays in view.
+// A dialog's frame offers the close button alone: it neither rolls up nor minimises.
 class FramelessFrame : public QWidget {
     Q_OBJECT
 
@@ -17,7 +18,12 @@ public:
     // What the frame adds to the client's height: both borders and the caption bar.
     static constexpr int FrameHeight = 29;
 
-    explicit FramelessFrame(QWidget* window);
+    enum class Border {
+        Single, // a window's fixed border
+        Dialog, // a fixed dialog border
+    };
+
+    explicit FramelessFrame(QWidget* window, Border border = Border::Single);
 
     CaptionBar* captionBar() const { return m_captionBar; }
     // The part of the window below the caption bar and inside the borders.
