@@ -3,7 +3,8 @@
 # keys, centred over the main window; Ctrl+Shift+K pressed into it and OK clicked; then Alt+C is free for
 # other programs and no longer captures, Ctrl+Shift+K is held and captures, and the settings file keeps
 # "Shift+Ctrl+K" after the program ends. A combination another program holds brings the warning box and
-# leaves the old combination in force.
+# leaves the old combination in force. The dialog cannot be minimised; the registered combination pressed
+# into its field shows there.
 # Usage: hotkey_dialog.sh BIN_DIR GRAB_KEY (the folder holding chromapick and libLinkprobe.so; the grab_key
 # helper, another client's hotkey)
 set -eu
@@ -15,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
-e2e_need Xvfb xdotool xsetroot xwininfo import od display
+e2e_need Xvfb xdotool xsetroot xwininfo xprop import od display
 e2e_start_xvfb 1920x1080x24
 
 settings="$XDG_CONFIG_HOME/Chromapick.ini"
@@ -115,6 +116,12 @@ expect_row 0 $orange "Alt+C at start"
 open_dialog
 geometry=$(e2e_window_geometry "$dialog")
 [ "$geometry" = "368 332 159 142" ] || e2e_fail "dialog geometry (left top width height) is $geometry, expected 368 332 159 142"
+# A fixed dialog border: the window manager learns that it is a dialog that may be moved and closed, but not
+# minimised, maximised or resized (Motif hints: functions and decorations given; move 4 + close 32; none).
+xprop -id "$dialog" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_DIALOG" \
+    || e2e_fail "the dialog's window type is $(xprop -id "$dialog" _NET_WM_WINDOW_TYPE)"
+motif_hints=$(xprop -id "$dialog" _MOTIF_WM_HINTS)
+[ "${motif_hints#*= }" = "0x3, 0x24, 0x0, 0x0, 0x0" ] || e2e_fail "the dialog's window manager hints are $motif_hints"
 
 # --- A combination another program holds: the warning box, the dialog stays, Alt+C still captures. A
 # held combination never reaches the field (the holder's grab takes the press), so the other program
@@ -152,6 +159,18 @@ xdotool key ctrl+shift+k
 expect_row 0 $blue "Ctrl+Shift+K over the blue window"
 expect_row 1 $orange "the capture before the dialog"
 expect_row 2 255,255,255 "Alt+C after the change (no third row)"
+
+# --- The registered combination pressed into the field: the grab takes it (a capture over the blue window),
+# and the field takes it too, so OK stores what the field shows, not the combination pressed before.
+open_dialog
+xdotool key alt+c
+xdotool key ctrl+shift+k
+expect_row 1 $blue "Ctrl+Shift+K pressed into the dialog's field"
+click_ok
+e2e_wait_for 10 dialog_closed || e2e_fail "the dialog stays open after OK"
+[ "$(e2e_ini_value "$settings" Options Hotkey)" = "Shift+Ctrl+K" ] \
+    || e2e_fail "after the registered combination and OK the settings hold Hotkey=$(e2e_ini_value "$settings" Options Hotkey)"
+expect_grab k $shift_ctrl held "after the registered combination and OK"
 
 # --- Closing keeps the combination in the settings.
 # shellcheck disable=SC2046 # left top width height
