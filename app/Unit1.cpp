@@ -615,7 +615,7 @@ void TFormGetcolor::Button2Click()
 
 void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
-    if (!m_state.hotkey().isPressOf(id))
+    if (!m_state.hotkey().acceptPress(id))
         return;
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
     if (m_state.captureMethod() == CaptureMethod::Hotkey)

@@ -6,6 +6,7 @@
 #include "platform/X11GlobalHotkey.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
+#include "platform/X11WindowManagerHints.h"
 #include "platform/X11WindowPainter.h"
 #include "ui/capture/Hotkey.h"
 #include "widgets/ChromapickApplication.h"
@@ -52,8 +53,9 @@ int main(int argc, char** argv)
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     Platform::X11WindowPainter painter;
+    Platform::X11WindowManagerHints windowManager;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter });
-    TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey());
+    TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;

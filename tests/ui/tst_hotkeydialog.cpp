@@ -1,14 +1,17 @@
 // The hotkey dialog over a set-up main window with the fake hotkey service: its layout and place, what OK,
 // 取消 and the close box do to the settings, the captions and the registration, and a refused combination.
 #include "UiTestSupport.h"
+#include "platform/fakes/FakeWindowManagerHints.h"
 #include "ui/capture/HotKeyField.h"
 #include "ui/capture/Hotkey.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -29,7 +32,7 @@ struct DialogFixture {
         if (!settings.isEmpty())
             fixture.writeSettings(settings);
         form = fixture.createForm();
-        dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey());
+        dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey(), windowManager);
         FormHotkey = dialog.get();
     }
     ~DialogFixture() { FormHotkey = nullptr; }
@@ -49,6 +52,7 @@ struct DialogFixture {
     void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     UiTestFixture fixture;
+    Platform::FakeWindowManagerHints windowManager;
     std::unique_ptr<TFormGetcolor> form;
     std::unique_ptr<TFormHotkey> dialog;
 };
@@ -95,6 +99,9 @@ private Q_SLOTS:
     void enterAndEscPressNoButton();
     void refusedCombinationKeepsTheOldOne();
     void refusedWriteKeepsTheOldHotkey();
+    void fixedDialogBorder();
+    void registeredCombinationPressedIntoTheField_data();
+    void registeredCombinationPressedIntoTheField();
 };
 
 void HotkeyDialogTest::designedLayout()
@@ -338,6 +345,64 @@ void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()
     QCOMPARE(f.form->pickerState().HotkeyAtom(), id);
     QVERIFY(f.fixture.hotkey.registered().at(id) == AltC);
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+}
+
+void HotkeyDialogTest::fixedDialogBorder()
+{
+    DialogFixture f;
+    f.form->show();
+    f.open();
+    // Its caption offers closing alone: neither rolled up nor minimised, it never leaves the main window
+    // blocked behind a dialog out of sight. The main window keeps all three.
+    QVERIFY(f.dialog->findChild<QToolButton*>(QStringLiteral("rollUpButton")) == nullptr);
+    QVERIFY(f.dialog->findChild<QToolButton*>(QStringLiteral("minimizeButton")) == nullptr);
+    auto* close = control<QToolButton>(f.dialog.get(), "closeButton");
+    QVERIFY(close->isVisible());
+    QCOMPARE(close->mapTo(f.dialog.get(), QPoint(close->width(), 0)).x(), f.dialog->width() - 2 - 3);
+    for (const char* name : { "rollUpButton", "minimizeButton", "closeButton" })
+        QVERIFY2(control<QWidget>(f.form->findChild<QWidget*>(QStringLiteral("captionBar")), name)->isVisible(), name);
+    // The window manager is told before the dialog reaches the screen, at every opening.
+    QCOMPARE(f.windowManager.moveAndCloseOnly(), std::vector<WId> { f.dialog->winId() });
+    f.click("Button2");
+    f.open();
+    QCOMPARE(f.windowManager.moveAndCloseOnly().size(), std::size_t(2));
+}
+
+void HotkeyDialogTest::registeredCombinationPressedIntoTheField_data()
+{
+    QTest::addColumn<bool>("fieldFocused");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("field has the focus") << true << QStringLiteral("Alt+C");
+    QTest::newRow("a button has the focus") << false << QStringLiteral("Shift+Ctrl+K");
+}
+
+void HotkeyDialogTest::registeredCombinationPressedIntoTheField()
+{
+    QFETCH(bool, fieldFocused);
+    QFETCH(QString, stored);
+    DialogFixture f;
+    f.open();
+    f.dialog->activateWindow();
+    QTRY_VERIFY(f.dialog->isActiveWindow());
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    if (!fieldFocused)
+        f.button("Button2")->setFocus();
+    QTRY_COMPARE(f.field()->hasFocus(), fieldFocused);
+    QSignalSpy changed(f.field(), &HotKeyField::hotKeyChanged);
+
+    // The grab of Alt+C takes the press before the field sees it: it captures, as it does while the dialog is
+    // open, and the focused field shows the combination all the same.
+    const int rowsBefore = control<QListView>(f.form.get(), "ListBox")->model()->rowCount();
+    QVERIFY(f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+    QCOMPARE(control<QListView>(f.form.get(), "ListBox")->model()->rowCount(), rowsBefore + 1);
+    QCOMPARE(f.field()->text(), stored);
+    QCOMPARE(changed.count(), fieldFocused ? 1 : 0);
+
+    f.click("Button1");
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY2(f.fixture.readSettings().contains(QStringLiteral("Hotkey=") + stored + QLatin1Char('\n')),
+        qPrintable(f.fixture.readSettings()));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(") + stored + QLatin1Char(')'));
 }
 
 CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)

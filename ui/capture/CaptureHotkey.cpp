@@ -34,6 +34,14 @@ bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
     return true;
 }
 
+bool CaptureHotkey::acceptPress(std::uint32_t id)
+{
+    if (m_id == 0 || id != m_id)
+        return false;
+    Q_EMIT pressed();
+    return true;
+}
+
 void CaptureHotkey::release()
 {
     if (m_id == 0)

@@ -37,8 +37,9 @@ public:
 
     // The registration id, 0 while none is registered.
     std::uint32_t id() const { return m_id; }
-    // Whether a press under `id` is a press of this hotkey.
-    bool isPressOf(std::uint32_t id) const { return m_id != 0 && id == m_id; }
+    // Whether a press that the platform reports under `id` is a press of this hotkey; when it is, pressed()
+    // tells the others who show the combination.
+    bool acceptPress(std::uint32_t id);
     // The text as stored or set last ("Alt+C"); it need not name a key.
     const QString& text() const { return m_text; }
     // The shortcut registered last.
@@ -52,6 +53,8 @@ public:
 Q_SIGNALS:
     // A change took effect; start() does not emit it.
     void textChanged(const QString& text);
+    // The registered combination was pressed (acceptPress()), wherever the keyboard focus was.
+    void pressed();
 
 private:
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);

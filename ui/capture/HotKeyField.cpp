@@ -140,6 +140,14 @@ void HotKeyField::setHotKey(ShortCut::TShortCut hotKey)
     showHotKey();
 }
 
+void HotKeyField::takeGrabbedPress(ShortCut::TShortCut pressed)
+{
+    const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(pressed);
+    const ShortCut::TShortCut taken = ShortCut::HotKeyFieldShortCut(key.key, key.shift);
+    setHotKey(taken);
+    Q_EMIT hotKeyChanged(taken);
+}
+
 bool HotKeyField::event(QEvent* event)
 {
     // Claim every combination before the window's shortcuts and menu accelerators can take it.

@@ -25,6 +25,9 @@ public:
     ShortCut::TShortCut hotKey() const { return m_hotKey; }
     // Takes `hotKey` as it is (the rules apply to what the user presses) and shows it; 0 shows nothing.
     void setHotKey(ShortCut::TShortCut hotKey);
+    // Takes a combination pressed while the field had the focus that a grab took before the field saw it,
+    // as if the field had seen it (the rules apply, hotKeyChanged() follows).
+    void takeGrabbedPress(ShortCut::TShortCut pressed);
 
 Q_SIGNALS:
     // The user pressed a combination; setHotKey() does not emit it.

@@ -1,6 +1,7 @@
 #include "ui/capture/Hotkey.h"
 
 #include "core/capture/HotkeyDialogRules.h"
+#include "platform/WindowManagerHints.h"
 #include "ui/capture/CaptureHotkey.h"
 #include "ui/capture/HotKeyField.h"
 #include "widgets/Fonts.h"
@@ -35,11 +36,12 @@ HotkeyDialogRules::Rect toRect(const QRect& rect)
 
 } // namespace
 
-TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey)
+TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::WindowManagerHints& windowManager)
     : QDialog(&mainForm, Qt::Dialog | Qt::FramelessWindowHint)
     , m_mainForm(mainForm)
     , m_hotkey(hotkey)
-    , m_frame(new FramelessFrame(this))
+    , m_windowManager(windowManager)
+    , m_frame(new FramelessFrame(this, FramelessFrame::Border::Dialog))
 {
     setObjectName(QStringLiteral("FormHotkey"));
     setWindowTitle(QStringLiteral("热键设置"));
@@ -70,11 +72,14 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey)
     connect(Button1, &QPushButton::clicked, this, &TFormHotkey::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormHotkey::Button2Click);
     connect(m_frame, &FramelessFrame::closeClicked, this, &TFormHotkey::Button2Click);
+    connect(&m_hotkey, &CaptureHotkey::pressed, this, &TFormHotkey::showGrabbedPress);
 }
 
 void TFormHotkey::showEvent(QShowEvent* event)
 {
-    // The show event comes before the window reaches the screen: it opens in its place.
+    // The show event comes before the window reaches the screen: it opens in its place, and the window
+    // manager learns in time that a modal dialog minimised out of sight would leave the main window blocked.
+    m_windowManager.offerMoveAndCloseOnly(winId());
     centreOnMainForm();
     FormShow();
     QDialog::showEvent(event);
@@ -117,6 +122,16 @@ void TFormHotkey::tellRefused(const QString& refusedText)
     // the focus back from the closed box.
     activateWindow();
     HotKey1->setFocus();
+}
+
+void TFormHotkey::showGrabbedPress()
+{
+    // The capture hotkey's grab takes its combination before the field can see it. Pressed into the field,
+    // the field shows it all the same, so that OK stores what the field shows. The grab stays: releasing it
+    // while the field has the focus would let another program take the combination in the meantime, and the
+    // old combination captures until OK.
+    if (HotKey1->hasFocus())
+        HotKey1->takeGrabbedPress(m_hotkey.shortCut());
 }
 
 void TFormHotkey::Button2Click()

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+namespace Platform {
+class WindowManagerHints;
+}
+
 class CaptureHotkey;
 class FramelessFrame;
 class HotKeyField;
@@ -15,13 +19,14 @@ class QShowEvent;
 // hands the combination of HotKey1 to the capture hotkey, which stores and registers it in place of the
 // old one (the main window's captions follow it); when another program holds it, the old combination stays
 // in force, the user is told, and the dialog stays open. Neither button is the default or the cancel button: Enter and
-// Esc do not press them.
+// Esc do not press them. A fixed dialog border: it can be moved and closed, neither rolled up nor minimised.
+// The registered combination pressed into the field shows there, as any other does (and captures, as always).
 class TFormHotkey : public QDialog {
     Q_OBJECT
 
 public:
-    // Both outlive the dialog; it opens centred over `mainForm`.
-    TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey);
+    // All three outlive the dialog; it opens centred over `mainForm`.
+    TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::WindowManagerHints& windowManager);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,9 +40,11 @@ private Q_SLOTS:
 private:
     void centreOnMainForm();
     void tellRefused(const QString& refusedText);
+    void showGrabbedPress();
 
     QWidget& m_mainForm;
     CaptureHotkey& m_hotkey;
+    Platform::WindowManagerHints& m_windowManager;
     FramelessFrame* m_frame;
     QLabel* Label1;
     HotKeyField* HotKey1;
