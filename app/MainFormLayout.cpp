@@ -1,29 +1,18 @@
 #include "app/MainFormLayout.h"
 
-#include "widgets/Fonts.h"
-#include "widgets/LiveLabel.h"
-#include "widgets/PanelStatusBar.h"
-#include "widgets/PictureBox.h"
-#include "widgets/ShapeBox.h"
-
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
-
 namespace MainFormLayout {
 
 namespace {
 
-using K = ControlKind;
-constexpr Font Inherited { Face::Inherited, 0 };
-constexpr Font Song12 { Face::SongTi, 12 };
-constexpr Font Song13 { Face::SongTi, 13 };
-constexpr Font Sans12 { Face::SansSerif, 12 };
+using FormLayout::Control;
+using FormLayout::Face;
+using FormLayout::Font;
+using FormLayout::Style;
+using K = FormLayout::ControlKind;
+constexpr Font Inherited { Face::Inherited, 0, Style::Plain };
+constexpr Font Song12 { Face::SongTi, 12, Style::Plain };
+constexpr Font Song13 { Face::SongTi, 13, Style::Plain };
+constexpr Font Sans12 { Face::SansSerif, 12, Style::Plain };
 
 constexpr Control Table[] = {
     { "bsSkinMainMenuBar1", K::MenuBar, { 0, 0, 433, 22 }, "", Inherited, nullptr },
@@ -62,103 +51,11 @@ constexpr Control Table[] = {
     { "StatusBar", K::StatusBar, { 0, 291, 433, 19 }, "", Inherited, nullptr },
 };
 
-QWidget* create(ControlKind kind, const QString& caption, QWidget* parent)
-{
-    switch (kind) {
-    case K::MenuBar: {
-        auto* bar = new QMenuBar(parent);
-        bar->setNativeMenuBar(false);
-        return bar;
-    }
-    case K::Picture:
-        return new PictureBox(parent);
-    case K::Swatch: {
-        auto* swatch = new PictureBox(parent);
-        swatch->setCursor(Qt::PointingHandCursor);
-        return swatch;
-    }
-    case K::Shape:
-        return new ShapeBox(Qt::black, Qt::white, parent);
-    case K::Label:
-        return new QLabel(caption, parent);
-    case K::LiveLabel:
-        return new LiveLabel(caption, parent);
-    case K::ListBox: {
-        auto* list = new QListView(parent);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        // Rows are as wide as the list: it scrolls vertically only.
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QPalette colors = list->palette();
-        colors.setColor(QPalette::Base, Qt::white);
-        list->setPalette(colors);
-        return list;
-    }
-    case K::ComboBox:
-        return new QComboBox(parent);
-    case K::Edit: {
-        auto* edit = new QLineEdit(caption, parent);
-        edit->setReadOnly(true);
-        edit->setFrame(false);
-        return edit;
-    }
-    case K::Button:
-        return new QPushButton(caption, parent);
-    case K::Bevel: {
-        auto* bevel = new QFrame(parent);
-        bevel->setFrameShape(QFrame::HLine);
-        bevel->setFrameShadow(QFrame::Sunken);
-        bevel->hide();
-        return bevel;
-    }
-    case K::ScrollBar: {
-        auto* slider = new QScrollBar(Qt::Horizontal, parent);
-        slider->setRange(0, 255);
-        slider->setSingleStep(1);
-        slider->setPageStep(1);
-        slider->setValue(255);
-        return slider;
-    }
-    case K::StatusBar: {
-        auto* statusBar = new PanelStatusBar(parent);
-        statusBar->setCursor(Qt::PointingHandCursor);
-        return statusBar;
-    }
-    case K::Memo: {
-        auto* memo = new QPlainTextEdit(caption, parent);
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        return memo;
-    }
-    case K::Panel:
-        return new QFrame(parent);
-    case K::Placeholder:
-        return new QWidget(parent);
-    }
-    Q_UNREACHABLE();
-}
-
 } // namespace
 
 std::span<const Control> Controls()
 {
     return Table;
-}
-
-void Build(QWidget* client, std::span<const Control> table)
-{
-    for (const Control& row : table) {
-        QWidget* parent = row.parent ? client->findChild<QWidget*>(QString::fromLatin1(row.parent)) : client;
-        Q_ASSERT(parent);
-        QWidget* control = create(row.kind, QString::fromUtf8(row.caption), parent);
-        control->setObjectName(QString::fromLatin1(row.name));
-        control->setGeometry(row.geometry);
-        if (row.font.face == Face::SongTi)
-            control->setFont(Fonts::songTi(row.font.pixels));
-        else if (row.font.face == Face::SansSerif)
-            control->setFont(Fonts::sansSerif(row.font.pixels));
-    }
 }
 
 } // namespace MainFormLayout

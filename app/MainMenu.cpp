@@ -1,40 +1,68 @@
 #include "app/MainMenu.h"
 
-#include "core/capture/ShortCut.h"
 #include "widgets/Pictures.h"
 #include "widgets/UiText.h"
 
 #include <QActionGroup>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-QAction* createAction(QObject* parent, const char* name, const QString& caption, int iconIndex = -1)
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    if (iconIndex >= 0)
-        action->setIcon(Pictures::menuIcon(iconIndex));
-    return action;
-}
+enum class Kind {
+    Menu, // a menu of the bar, or a submenu
+    Item, // a command
+    Separator,
+};
 
-QMenu* createSubmenu(QWidget* parent, const char* name, const QString& caption, int iconIndex = -1)
-{
-    auto* menu = new QMenu(caption, parent);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->menuAction()->setObjectName(QString::fromLatin1(name));
-    if (iconIndex >= 0)
-        menu->setIcon(Pictures::menuIcon(iconIndex));
-    return menu;
-}
+struct Row {
+    Kind kind;
+    const char* name; // the objectName
+    const char* caption; // UTF-8
+    const char* parent; // the menu that holds it; nullptr for the menu bar
+    int icon; // index into the menu icons; -1 for none
+    QActionGroup* MainMenu::*group; // the radio group that the item belongs to; nullptr for none
+    int tag; // the item's Tag; 0 for none
+    bool checkable;
+    bool checked; // at start
+    QAction* MainMenu::*action; // where the item is kept
+    QMenu* MainMenu::*menu; // where the menu is kept
+};
 
-QAction* addSeparator(QMenu* menu, const char* name)
-{
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
-}
+using M = MainMenu;
+constexpr Kind Menu = Kind::Menu;
+constexpr Kind Item = Kind::Item;
+constexpr Kind Separator = Kind::Separator;
+
+// In the order shown: each row joins the end of its parent.
+const Row Table[] = {
+    { Menu, "N5", "文件", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N5 },
+    { Item, "Mopen", "打开", "N5", 3, nullptr, 0, false, false, &M::Mopen, nullptr },
+    { Item, "Msave", "另存为", "N5", 2, nullptr, 0, false, false, &M::Msave, nullptr },
+    { Item, "Mclear", "全部清除", "N5", 1, nullptr, 0, false, false, &M::Mclear, nullptr },
+    { Separator, "N4", "", "N5", -1, nullptr, 0, false, false, &M::N4, nullptr },
+    { Item, "N7", "关闭 ", "N5", -1, nullptr, 0, false, false, &M::N7, nullptr },
+    { Menu, "N1", "设置", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N1 },
+    { Menu, "N2", "放大", "N1", 0, nullptr, 0, false, false, nullptr, &M::N2 },
+    { Item, "Mzoom", "3倍", "N2", -1, &M::zoomGroup, 1, true, true, &M::Mzoom, nullptr },
+    { Item, "M9", "9倍", "N2", -1, &M::zoomGroup, 2, true, false, &M::M9, nullptr },
+    { Item, "Mnot", "禁止", "N2", -1, &M::zoomGroup, 3, true, false, &M::Mnot, nullptr },
+    { Item, "Montop", "总在最前", "N1", -1, nullptr, 0, true, true, &M::Montop, nullptr },
+    { Item, "MSethotkey", "热键设置(Alt+C)", "N1", -1, nullptr, 0, false, false, &M::MSethotkey, nullptr },
+    { Menu, "N6", "取色方式", "N1", -1, nullptr, 0, false, false, nullptr, &M::N6 },
+    { Item, "Mhotkey", "热键取色", "N6", -1, &M::methodGroup, 0, true, true, &M::Mhotkey, nullptr },
+    { Item, "MDrag", "调色盘拖动取色", "N6", -1, &M::methodGroup, 0, true, false, &M::MDrag, nullptr },
+    { Item, "N3", "调色盘取随机色", "N1", -1, nullptr, 0, false, false, &M::N3, nullptr },
+    { Item, "N14", "查看标准色盘", "N1", -1, nullptr, 0, false, false, &M::N14, nullptr },
+    { Menu, "N9", "帮助", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N9 },
+    { Item, "N11", "帮助", "N9", 4, nullptr, 0, false, false, &M::N11, nullptr },
+    { Separator, "N8", "", "N9", -1, nullptr, 0, false, false, &M::N8, nullptr },
+    { Item, "N13", "意见或建议", "N9", -1, nullptr, 0, false, false, &M::N13, nullptr },
+    { Item, "N12", "访问官方网站", "N9", 5, nullptr, 0, false, false, &M::N12, nullptr },
+    // A text in the bar that does nothing when clicked.
+    { Item, "Minfo", "取色提示", nullptr, -1, nullptr, 0, false, false, &M::Minfo, nullptr },
+};
 
 } // namespace
 
@@ -42,62 +70,51 @@ MainMenu::MainMenu(QWidget* window, QMenuBar* bar)
     : QObject(window)
 {
     setObjectName(QStringLiteral("MainMenu1"));
-    N5 = createSubmenu(window, "N5", QStringLiteral("文件"));
-    Mopen = createAction(N5, "Mopen", QStringLiteral("打开"), 3);
-    Msave = createAction(N5, "Msave", QStringLiteral("另存为"), 2);
-    Mclear = createAction(N5, "Mclear", QStringLiteral("全部清除"), 1);
-    N7 = createAction(N5, "N7", QStringLiteral("关闭 "));
-    N5->addActions({ Mopen, Msave, Mclear });
-    N4 = addSeparator(N5, "N4");
-    N5->addAction(N7);
-
-    N1 = createSubmenu(window, "N1", QStringLiteral("设置"));
-    N2 = createSubmenu(N1, "N2", QStringLiteral("放大"), 0);
     zoomGroup = new QActionGroup(window);
-    Mzoom = createAction(zoomGroup, "Mzoom", QStringLiteral("3倍"));
-    M9 = createAction(zoomGroup, "M9", QStringLiteral("9倍"));
-    Mnot = createAction(zoomGroup, "Mnot", QStringLiteral("禁止"));
-    int tag = 1;
-    for (QAction* zoom : { Mzoom, M9, Mnot }) {
-        zoom->setCheckable(true);
-        zoom->setData(tag++);
-        N2->addAction(zoom);
-    }
-    Mzoom->setChecked(true);
-    Montop = createAction(N1, "Montop", QStringLiteral("总在最前"));
-    Montop->setCheckable(true);
-    Montop->setChecked(true);
-    MSethotkey = createAction(N1, "MSethotkey", UiText::fromUtf8(ShortCut::HotkeySettingsCaption("Alt+C")));
-    N6 = createSubmenu(N1, "N6", QStringLiteral("取色方式"));
     methodGroup = new QActionGroup(window);
-    Mhotkey = createAction(methodGroup, "Mhotkey", QStringLiteral("热键取色"));
-    MDrag = createAction(methodGroup, "MDrag", QStringLiteral("调色盘拖动取色"));
-    for (QAction* method : { Mhotkey, MDrag }) {
-        method->setCheckable(true);
-        N6->addAction(method);
+    QHash<QString, QMenu*> menus;
+    for (const Row& row : Table) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = UiText::fromUtf8(row.caption);
+        QMenu* parent = row.parent ? menus.value(QString::fromLatin1(row.parent)) : nullptr;
+        Q_ASSERT(!row.parent || parent);
+        QAction* action = nullptr;
+        switch (row.kind) {
+        case Kind::Menu: {
+            auto* menu = new QMenu(caption, parent ? static_cast<QWidget*>(parent) : window);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            this->*row.menu = menu;
+            action = menu->menuAction();
+            break;
+        }
+        case Kind::Item:
+            action = new QAction(caption,
+                row.group    ? static_cast<QObject*>(this->*row.group)
+                    : parent ? static_cast<QObject*>(parent)
+                             : window);
+            if (row.group)
+                (this->*row.group)->addAction(action);
+            break;
+        case Kind::Separator:
+            action = new QAction(parent);
+            action->setSeparator(true);
+            break;
+        }
+        action->setObjectName(name);
+        if (row.icon >= 0)
+            action->setIcon(Pictures::menuIcon(row.icon));
+        if (row.tag != 0)
+            action->setData(row.tag);
+        action->setCheckable(row.checkable);
+        action->setChecked(row.checked);
+        if (row.action)
+            this->*row.action = action;
+        if (parent)
+            parent->addAction(action);
+        else
+            bar->addAction(action);
     }
-    Mhotkey->setChecked(true);
-    N3 = createAction(N1, "N3", QStringLiteral("调色盘取随机色"));
-    N14 = createAction(N1, "N14", QStringLiteral("查看标准色盘"));
-    N1->addMenu(N2);
-    N1->addAction(Montop);
-    N1->addAction(MSethotkey);
-    N1->addMenu(N6);
-    N1->addActions({ N3, N14 });
-
-    N9 = createSubmenu(window, "N9", QStringLiteral("帮助"));
-    N11 = createAction(N9, "N11", QStringLiteral("帮助"), 4);
-    N13 = createAction(N9, "N13", QStringLiteral("意见或建议"));
-    N12 = createAction(N9, "N12", QStringLiteral("访问官方网站"), 5);
-    N9->addAction(N11);
-    N8 = addSeparator(N9, "N8");
-    N9->addActions({ N13, N12 });
-
-    Minfo = createAction(window, "Minfo", QStringLiteral("取色提示"));
-    bar->addMenu(N5);
-    bar->addMenu(N1);
-    bar->addMenu(N9);
-    bar->addAction(Minfo);
 }
 
 int MainMenu::tagOf(const QAction* item)

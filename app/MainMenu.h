@@ -8,7 +8,8 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-// The main window's menu MainMenu1 with its items under their design names; the window connects them.
+// The main window's menu MainMenu1, built from a table, with its items under their design names; the window
+// connects them.
 // Items are children of the window, so that they are found by name from it.
 class MainMenu : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 namespace Platform {
 class Clipboard;
+class Clock;
 class GlobalHotkey;
 class ProbeLoader;
 class ScreenSampler;
@@ -18,4 +19,5 @@ struct PlatformServices {
     Platform::ShellOpener& shell;
     Platform::Clipboard& clipboard;
     Platform::WindowPainter& painter;
+    Platform::Clock& clock; // the timers of the windows
 };

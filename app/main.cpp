@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
     Platform::QtClipboard clipboard;
     Platform::X11WindowPainter painter;
     Platform::X11WindowManagerHints windowManager;
-    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter });
+    Platform::QtClock clock;
+    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock });
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.

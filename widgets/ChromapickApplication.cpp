@@ -2,19 +2,8 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 
 #include <exception>
-
-namespace {
-
-ChromapickApplication::ErrorReporter& errorReporter()
-{
-    static ChromapickApplication::ErrorReporter reporter;
-    return reporter;
-}
-
-} // namespace
 
 ChromapickApplication::ChromapickApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -48,19 +37,13 @@ QString ChromapickApplication::errorBoxText(const QString& errorText)
     return errorText + QLatin1Char('.');
 }
 
-void ChromapickApplication::showErrorBox(const QString& errorText)
+MessageBoxes::Message ChromapickApplication::errorBox(const QString& errorText)
 {
-    const QString text = errorBoxText(errorText);
-    if (errorReporter()) {
-        errorReporter()(text);
-        return;
-    }
-    // Owned by the active window, so that it stays above a main window that stays on top.
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Chromapick"), text, QMessageBox::Ok, activeWindow());
-    box.exec();
+    return { MessageBoxes::Icon::Critical, QStringLiteral("Chromapick"), errorBoxText(errorText) };
 }
 
-void ChromapickApplication::setErrorReporter(ErrorReporter reporter)
+void ChromapickApplication::showErrorBox(const QString& errorText)
 {
-    errorReporter() = std::move(reporter);
+    // Owned by the active window, so that it stays above a main window that stays on top.
+    MessageBoxes::current().ask(activeWindow(), errorBox(errorText));
 }

@@ -3,6 +3,7 @@
 // outside the timing, the pointer moves between two neighbouring pixels, which differ when the root shows
 // a checkerboard (tests/bench/measure-program.sh paints one), so that every tick writes new texts.
 #include "app/Unit1.h"
+#include "platform/Clock.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/fakes/FakeClipboard.h"
@@ -64,7 +65,8 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
     Platform::FakeShellOpener shell;
     Platform::FakeClipboard clipboard;
     Platform::X11WindowPainter painter;
-    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter });
+    Platform::QtClock clock;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));

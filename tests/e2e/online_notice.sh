@@ -1,9 +1,9 @@
 #!/bin/sh
 # The online notice end to end: the program, built against a maker's host on the loopback and beside a probe
-# library that answers "online", asks for the notice page about ten seconds after start and ten seconds
-# after that again; the page names a newer build, so the new-version popup slides up once; a click on it
-# opens the product page, and a click on the status bar's notice panel opens the notice link, both through a
-# stand-in for the desktop's opener first on PATH.
+# library that answers "online", asks for the notice page about ten seconds after start (one real period;
+# the later ones are checked in the Qt Test, whose clock the test turns); the page names a newer build, so
+# the new-version popup slides up; a click on it opens the product page, and a click on the status bar's
+# notice panel opens the notice link, both through a stand-in for the desktop's opener first on PATH.
 # Usage: online_notice.sh PROGRAM NOTICE_SERVER ADDRESS PORT
 set -eu
 program_file=${1:?usage: online_notice.sh PROGRAM NOTICE_SERVER ADDRESS PORT}
@@ -89,13 +89,7 @@ xdotool mousemove $((1662 + 129)) $((913 + 90)) click 1
 e2e_wait_for 10 grep -qx "$product_page" "$E2E_TMP/opened" || fail "the popup click opened $(cat "$E2E_TMP/opened" 2>/dev/null)"
 e2e_wait_for 5 sh -c "! xwininfo -id $popup | grep -q IsViewable" || fail "the popup stays after the click"
 
-# --- The next request ten seconds later announces nothing again; the notice panel's link opens.
-e2e_wait_for 25 request_time 2 || fail "no second request"
-second=$(request_time 2)
-gap=$((second - first))
-[ "$gap" -ge 9500 ] && [ "$gap" -le 20000 ] || fail "the second request came $gap ms after the first"
-sleep 1
-popup_window >/dev/null && fail "the popup came back on the second load"
+# --- The notice panel's link opens.
 # The status bar's third panel starts 244 pixels into the bar, 19 pixels high at the bottom of the window.
 xdotool mousemove $((255 + 2 + 300)) $((280 + 246 - 2 - 9)) click 1
 e2e_wait_for 10 grep -qx "$notice_link" "$E2E_TMP/opened" || fail "the notice panel opened $(cat "$E2E_TMP/opened")"

@@ -7,12 +7,16 @@ UiTestFixture::UiTestFixture()
     : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
-    ChromapickApplication::setErrorReporter([this](const QString& text) { errorBoxes.append(text); });
+    messageBoxes.onShown = [this](const MessageBoxes::Message& box) {
+        if (box.icon == MessageBoxes::Icon::Critical)
+            errorBoxes.append(box.text);
+    };
+    MessageBoxes::install(&messageBoxes);
 }
 
 UiTestFixture::~UiTestFixture()
 {
-    ChromapickApplication::setErrorReporter({});
+    MessageBoxes::install(nullptr);
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
 }
 
@@ -40,7 +44,7 @@ QString UiTestFixture::readSettings() const
 std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
 {
     return std::make_unique<TFormGetcolor>(
-        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter });
+        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter, clock });
 }
 
 void invokeSlot(QObject* object, const char* slot)

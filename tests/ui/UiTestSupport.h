@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FakeMessageBoxes.h"
 #include "app/Unit1.h"
 #include "platform/fakes/FakeClipboard.h"
+#include "platform/fakes/FakeClock.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeScreenSampler.h"
@@ -15,8 +17,8 @@
 
 #include <memory>
 
-// Each test gets its own configuration folder (XDG_CONFIG_HOME), fake platform services and a recorder
-// in place of the error box.
+// Each test gets its own configuration folder (XDG_CONFIG_HOME), fake platform services, a clock it turns
+// and message boxes that are recorded instead of shown (the error boxes' texts also in errorBoxes).
 class UiTestFixture {
 public:
     UiTestFixture();
@@ -37,6 +39,8 @@ public:
     Platform::FakeShellOpener shell;
     Platform::FakeClipboard clipboard;
     Platform::FakeWindowPainter painter;
+    Platform::FakeClock clock;
+    FakeMessageBoxes messageBoxes;
     QStringList errorBoxes;
 
 private:

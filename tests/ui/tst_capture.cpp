@@ -7,6 +7,7 @@
 #include "widgets/ShapeBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,14 +33,11 @@ constexpr QPoint Pointer(100, 100);
 constexpr unsigned AltKey = 1; // ShortCut::ModAlt
 constexpr std::uint16_t KeyC = 0x43;
 
-// Answers the file dialogs and message boxes as a test says, and records what was asked.
+// Answers the file dialogs as a test says.
 class ScriptedFileDialogs : public ColorFileDialogs {
 public:
     struct Answers {
         QString fileName; // empty: cancel
-        bool replace = false;
-        QStringList questions;
-        QStringList information;
     };
 
     explicit ScriptedFileDialogs(Answers& answers)
@@ -47,12 +46,6 @@ public:
     }
     QString openFileName(QWidget*) override { return m_answers.fileName; }
     QString saveFileName(QWidget*) override { return m_answers.fileName; }
-    bool confirmReplace(QWidget*, const QString& question) override
-    {
-        m_answers.questions << question;
-        return m_answers.replace;
-    }
-    void inform(QWidget*, const QString& text) override { m_answers.information << text; }
 
 private:
     Answers& m_answers;
@@ -113,6 +106,7 @@ private Q_SLOTS:
     void openErrorsAfterEmptyingList();
     void openTakesFirstHundredLines();
     void openGivesUpOnASilentPipe();
+    void markupInAFileShowsAsText();
     void cancelledDialogsChangeNothing();
 
 private:
@@ -588,7 +582,7 @@ void CaptureTest::saveTypedNameWithoutExtension()
     menu("Msave");
     QCOMPARE(readBytes(file(QStringLiteral("colours.zvc"))), QByteArray("16777215\r\n255\r\n16711680\r\n"));
     QVERIFY(!QFile::exists(file(QStringLiteral("colours"))));
-    QVERIFY(m_answers.questions.isEmpty());
+    QVERIFY(m_fixture->messageBoxes.shown.isEmpty());
 
     // An empty list saves zero bytes.
     menu("Mclear");
@@ -614,9 +608,11 @@ void CaptureTest::replaceQuestion()
     const QString existing = file(QStringLiteral("old.zvc"));
     writeBytes(existing, "old\r\n");
     m_answers.fileName = existing;
-    m_answers.replace = replace;
+    m_fixture->messageBoxes.answer = replace;
     menu("Msave");
-    QCOMPARE(m_answers.questions, QStringList { existing + QStringLiteral("已存在。要替换它吗？") });
+    QCOMPARE(m_fixture->messageBoxes.texts(MessageBoxes::Icon::Warning),
+        QStringList { existing + QStringLiteral("已存在。要替换它吗？") });
+    QCOMPARE(m_fixture->messageBoxes.shown.constFirst().message.buttons, MessageBoxes::Buttons::YesNo);
     QCOMPARE(readBytes(existing), bytes);
     QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("old.zvc") });
 }
@@ -709,17 +705,43 @@ void CaptureTest::openTakesFirstHundredLines()
     QCOMPARE(rows().size(), PickerState::HistoryCapacity);
     QCOMPARE(rows().constFirst(), QStringLiteral("0,0,0"));
     QCOMPARE(rows().constLast(), QStringLiteral("99,0,0"));
-    QCOMPARE(m_answers.information.size(), 1);
-    QVERIFY(m_answers.information.constFirst().contains(QStringLiteral("100")));
+    const QStringList information = m_fixture->messageBoxes.texts(MessageBoxes::Icon::Information);
+    QCOMPARE(information.size(), 1);
+    QVERIFY(information.constFirst().contains(QStringLiteral("100")));
     QVERIFY(m_fixture->errorBoxes.isEmpty());
 
     // Exactly a hundred lines is no news.
-    m_answers.information.clear();
+    m_fixture->messageBoxes.shown.clear();
     writeBytes(file(QStringLiteral("hundred.zvc")), bytes.left(bytes.indexOf("100\r\n")));
     m_answers.fileName = file(QStringLiteral("hundred.zvc"));
     menu("Mopen");
     QCOMPARE(rows().size(), PickerState::HistoryCapacity);
-    QVERIFY(m_answers.information.isEmpty());
+    QVERIFY(m_fixture->messageBoxes.texts(MessageBoxes::Icon::Information).isEmpty());
+}
+
+void CaptureTest::markupInAFileShowsAsText()
+{
+    createForm();
+    const QString line = QStringLiteral("<a href=\"http://x.example/\">1</a><img src=\"y.png\">");
+    writeBytes(file(QStringLiteral("markup.zvc")), line.toUtf8() + "\r\n");
+    m_answers.fileName = file(QStringLiteral("markup.zvc"));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        format = label->textFormat();
+        box->accept();
+    });
+    // Qt's own boxes, as the program shows them.
+    MessageBoxes::install(nullptr);
+    menu("Mopen");
+    MessageBoxes::install(&m_fixture->messageBoxes);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, QLatin1Char('\'') + line + QStringLiteral("' is not a valid integer value."));
 }
 
 void CaptureTest::cancelledDialogsChangeNothing()

@@ -28,8 +28,6 @@ public:
     }
     QString openFileName(QWidget*) override { return m_fileName; }
     QString saveFileName(QWidget*) override { return QString(); }
-    bool confirmReplace(QWidget*, const QString&) override { return false; }
-    void inform(QWidget*, const QString&) override { }
 
 private:
     QString m_fileName;

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QListView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -61,23 +60,19 @@ struct DialogFixture {
 struct SeenBox {
     QString caption;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    MessageBoxes::Icon icon = MessageBoxes::Icon::Information;
     int count = 0;
 };
 
-SeenBox closeMessageBoxesDuring(const std::function<void()>& action)
+SeenBox closeMessageBoxesDuring(const FakeMessageBoxes& boxes, const std::function<void()>& action)
 {
-    SeenBox seen;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&seen] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = { box->windowTitle(), box->text(), box->icon(), seen.count + 1 };
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    watcher.start();
+    const qsizetype before = boxes.shown.size();
     action();
+    SeenBox seen;
+    for (qsizetype n = before; n < boxes.shown.size(); ++n) {
+        const MessageBoxes::Message& box = boxes.shown.at(n).message;
+        seen = { box.caption, box.text, box.icon, seen.count + 1 };
+    }
     return seen;
 }
 
@@ -302,9 +297,9 @@ void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
     f.open();
     f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
 
-    const SeenBox box = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    const SeenBox box = closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); });
     QCOMPARE(box.count, 1);
-    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.icon, MessageBoxes::Icon::Warning);
     QCOMPARE(box.caption, QStringLiteral("Chromapick"));
     QCOMPARE(box.text,
         QStringLiteral("热键 Shift+Ctrl+K 已被其他程序占用，无法使用。\n仍使用原来的热键 Alt+C，请另选一组热键。"));
@@ -320,7 +315,7 @@ void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
     QCOMPARE(f.field()->text(), QStringLiteral("Shift+Ctrl+K"));
 
     f.press(Qt::Key_J, Qt::ControlModifier);
-    const SeenBox none = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    const SeenBox none = closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); });
     QCOMPARE(none.count, 0);
     QVERIFY(!f.dialog->isVisible());
     QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Ctrl+J\n")));

@@ -1,8 +1,8 @@
 // The new-version popup: its place for each task-bar side, the slide, the stay, clicks and the focus.
+#include "platform/fakes/FakeClock.h"
 #include "ui/online/MSNVersion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -18,14 +18,19 @@ namespace {
 
 const QRect FullHd(0, 0, 1920, 1080);
 
-// Every geometry the popup takes while shown, each with the time it was taken.
+using namespace std::chrono_literals;
+
+// Long enough for any slide and stay of these tests to be over.
+constexpr std::chrono::milliseconds AllOver = 120s;
+
+// Every geometry the popup takes while shown, each with the clock's time when it was taken.
 class GeometryRecorder : public QObject {
 public:
-    explicit GeometryRecorder(QWidget* popup)
+    GeometryRecorder(QWidget* popup, const Platform::FakeClock& clock)
         : m_popup(popup)
+        , m_clock(clock)
     {
         popup->installEventFilter(this);
-        m_clock.start();
     }
     struct Step {
         QRect geometry;
@@ -38,7 +43,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Hide) {
-            const Step step { m_popup->geometry(), m_clock.elapsed(), event->type() != QEvent::Hide };
+            const Step step { m_popup->geometry(), m_clock.now().count(), event->type() != QEvent::Hide };
             if (steps.isEmpty() || steps.last().geometry != step.geometry || steps.last().visible != step.visible)
                 steps << step;
         }
@@ -47,7 +52,7 @@ protected:
 
 private:
     QWidget* m_popup;
-    QElapsedTimer m_clock;
+    const Platform::FakeClock& m_clock;
 };
 
 // The slide extents a popup of depth `full` goes through in steps of `step` pixels, out and back.
@@ -66,6 +71,8 @@ QList<int> expectedExtents(int full, int step)
 
 class MSNVersionTest : public QObject {
     Q_OBJECT
+
+    Platform::FakeClock m_clock;
 
 private Q_SLOTS:
     void placement_data();
@@ -120,12 +127,15 @@ void MSNVersionTest::slidesOutStaysAndSlidesBack()
     QFETCH(QRect, workArea);
     QFETCH(Edge, edge);
     QFETCH(QRect, shown);
-    constexpr int stayMs = 300;
-    MSNVersion popup({ .stepMs = 2, .stepPixels = 9, .stayMs = stayMs });
-    GeometryRecorder recorder(&popup);
+    // The popup's own timings: 9 pixels every 25 ms, ten seconds fully out.
+    constexpr int stepMs = 25;
+    constexpr int stayMs = 10000;
+    MSNVersion popup(m_clock);
+    GeometryRecorder recorder(&popup, m_clock);
     popup.showPopup(screen, workArea);
     QVERIFY(popup.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), 10000);
+    m_clock.advance(AllOver);
+    QVERIFY(!popup.isVisible());
 
     const bool sideways = edge == Edge::Left || edge == Edge::Right;
     const QList<int> extents = expectedExtents(sideways ? shown.width() : shown.height(), 9);
@@ -139,10 +149,14 @@ void MSNVersionTest::slidesOutStaysAndSlidesBack()
     QCOMPARE(seen, expected);
     QVERIFY(!recorder.steps.last().visible);
 
-    // Fully out, the popup stands still for the stay time before the first step back.
+    // One step a period while sliding; fully out, the popup stands still for the stay time before the first
+    // step back.
     const qsizetype full = extents.indexOf(sideways ? shown.width() : shown.height());
+    for (qsizetype step = 1; step < recorder.steps.size(); ++step)
+        if (step != full + 1)
+            QCOMPARE(recorder.steps.at(step).atMs - recorder.steps.at(step - 1).atMs, stepMs);
     const qint64 stayed = recorder.steps.at(full + 1).atMs - recorder.steps.at(full).atMs;
-    QVERIFY2(stayed >= stayMs, qPrintable(QString::number(stayed)));
+    QCOMPARE(stayed, stayMs + stepMs);
 }
 
 void MSNVersionTest::firstStepShowsTheSideAtTheEdge_data()
@@ -161,7 +175,7 @@ void MSNVersionTest::firstStepShowsTheSideAtTheEdge()
     QFETCH(QRect, workArea);
     QFETCH(QPoint, outline);
     QFETCH(QPoint, inside);
-    MSNVersion popup({ .stepMs = 60000, .stepPixels = 9, .stayMs = 60000 });
+    MSNVersion popup(m_clock);
     popup.showPopup(FullHd, workArea);
     const QImage image = popup.grab().toImage();
     QVERIFY(image.width() == 9 || image.height() == 9);
@@ -172,9 +186,10 @@ void MSNVersionTest::firstStepShowsTheSideAtTheEdge()
 void MSNVersionTest::primaryScreenWithoutTaskBar()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    MSNVersion popup({ .stepMs = 1, .stepPixels = 9, .stayMs = 60000 });
+    MSNVersion popup(m_clock);
     popup.showPopup();
-    QTRY_COMPARE(popup.size(), MSNVersion::PopupSize);
+    m_clock.advance(1s);
+    QCOMPARE(popup.size(), MSNVersion::PopupSize);
     QCOMPARE(popup.pos(), screen.bottomRight() + QPoint(1, 1) - QPoint(258, 165 + 2));
     QCOMPARE(popup.title(), QStringLiteral("版本提醒"));
     QCOMPARE(popup.text(), QStringLiteral("发现新版本点击下载"));
@@ -198,12 +213,14 @@ void MSNVersionTest::click()
     QFETCH(QString, where);
     QFETCH(bool, closes);
     const bool sliding = where == QLatin1String("sliding");
-    MSNVersion popup({ .stepMs = sliding ? 60000 : 1, .stepPixels = 9, .stayMs = 60000 });
+    MSNVersion popup(m_clock);
     popup.setText(QStringLiteral("1.4.7 已发布"));
     QSignalSpy clicks(&popup, &MSNVersion::clicked);
     popup.showPopup(FullHd, QRect(0, 0, 1920, 1040));
-    if (!sliding)
-        QTRY_COMPARE(popup.size(), MSNVersion::PopupSize);
+    if (!sliding) {
+        m_clock.advance(1s);
+        QCOMPARE(popup.size(), MSNVersion::PopupSize);
+    }
     const QPoint at = where == QLatin1String("text") ? popup.textBounds().center()
         : where == QLatin1String("title")            ? QPoint(20, 10)
         : where == QLatin1String("background")       ? QPoint(4, 150)
@@ -213,15 +230,17 @@ void MSNVersionTest::click()
     QCOMPARE(clicks.count(), closes ? 1 : 0);
     QCOMPARE(popup.isVisible(), !closes);
     // Closed for good: no timer brings it back.
-    QTest::qWait(50);
+    m_clock.advance(1s);
     QCOMPARE(popup.isVisible(), !closes);
 }
 
 void MSNVersionTest::handCursorOverText()
 {
-    MSNVersion popup({ .stepMs = 1, .stepPixels = 9, .stayMs = 60000 });
+    MSNVersion popup(m_clock);
     popup.showPopup(FullHd, FullHd);
-    QTRY_COMPARE(popup.size(), MSNVersion::PopupSize);
+    m_clock.advance(1s);
+    QCOMPARE(popup.size(), MSNVersion::PopupSize);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
     const QRect text = popup.textBounds();
     QVERIFY(!text.isEmpty());
     QTest::mouseMove(&popup, text.center());
@@ -254,9 +273,10 @@ void MSNVersionTest::doesNotTakeFocus()
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const MSNVersion::TaskBarEdge edge = MSNVersion::taskBarEdge(screen->geometry(), screen->availableGeometry());
-    MSNVersion popup({ .stepMs = 5, .stepPixels = 9, .stayMs = 60000 });
+    MSNVersion popup(m_clock);
     popup.showPopup();
-    QTRY_COMPARE(popup.size(), MSNVersion::PopupSize);
+    m_clock.advance(1s);
+    QCOMPARE(popup.size(), MSNVersion::PopupSize);
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     QTRY_COMPARE(popup.frameGeometry(), MSNVersion::shownGeometry(edge, screen->availableGeometry(), popup.size()));
     QTest::qWait(300); // time for the window manager to hand the focus over, if it were going to

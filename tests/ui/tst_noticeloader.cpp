@@ -1,8 +1,10 @@
 // The notice page loader against an HTTP server on the loopback that the test runs.
 #include "LoopbackHttpServer.h"
+#include "platform/fakes/FakeClock.h"
 #include "ui/online/NoticeLoader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QSignalSpy>
@@ -18,7 +20,8 @@ namespace {
 
 NoticeLoader::Result waitForResult(QSignalSpy& spy)
 {
-    if (!spy.wait(10000) || spy.count() != 1)
+    // A report that came while the test turned the clock is already there.
+    if ((spy.isEmpty() && !spy.wait(10000)) || spy.count() != 1)
         qFatal("expected exactly one report, got %d", static_cast<int>(spy.count()));
     return spy.takeFirst().at(0).value<NoticeLoader::Result>();
 }
@@ -27,6 +30,8 @@ NoticeLoader::Result waitForResult(QSignalSpy& spy)
 
 class NoticeLoaderTest : public QObject {
     Q_OBJECT
+
+    Platform::FakeClock m_clock;
 
 private Q_SLOTS:
     void initTestCase() { qRegisterMetaType<NoticeLoader::Result>(); }
@@ -97,7 +102,7 @@ void NoticeLoaderTest::renderedPage()
     QFETCH(Lines, lines);
     LoopbackHttpServer server;
     server.setPage("/page?id=133", contentType, body);
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(server.url(QStringLiteral("/page?id=133")));
     QVERIFY(loader.isBusy());
@@ -115,7 +120,7 @@ void NoticeLoaderTest::redirectGivesFinalAddress()
     server.setResponse("/zvsoft/softurl/ChromapickAds.asp?id=133",
         "HTTP/1.1 302 Found\r\nLocation: /moved/elsewhere.htm\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     server.setPage("/moved/elsewhere.htm", "text/html", "moved@x<br>1<br>2");
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(server.url(QStringLiteral("/zvsoft/softurl/ChromapickAds.asp?id=133")));
     const NoticeLoader::Result result = waitForResult(spy);
@@ -158,11 +163,18 @@ void NoticeLoaderTest::failures()
     LoopbackHttpServer server;
     if (!response.isEmpty())
         server.setResponse("/n", response);
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     loader.setMaxBytes(1000);
     loader.setTimeoutMs(300);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(server.url(QStringLiteral("/n")));
+    if (failure == NoticeLoader::Failure::Timeout) {
+        // The time cap counts from the start of the load.
+        QTRY_COMPARE(server.requests().size(), 1);
+        m_clock.advance(std::chrono::milliseconds(299));
+        QVERIFY(loader.isBusy());
+        m_clock.advance(std::chrono::milliseconds(1));
+    }
     const NoticeLoader::Result result = waitForResult(spy);
     QCOMPARE(result.failure, failure);
     QCOMPARE(result.httpStatus, status);
@@ -179,7 +191,7 @@ void NoticeLoaderTest::refusedConnection()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         port = closed.serverPort();
     }
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(QUrl(QStringLiteral("http://127.0.0.1:%1/n").arg(port)));
     const NoticeLoader::Result result = waitForResult(spy);
@@ -192,7 +204,7 @@ void NoticeLoaderTest::newLoadReplacesUnfinishedOne()
 {
     LoopbackHttpServer server; // "/slow" is never answered
     server.setPage("/fast", "text/html", "fast");
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     loader.setTimeoutMs(400);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(server.url(QStringLiteral("/slow")));
@@ -201,21 +213,23 @@ void NoticeLoaderTest::newLoadReplacesUnfinishedOne()
     const NoticeLoader::Result result = waitForResult(spy);
     QCOMPARE(result.lines, Lines { "fast" });
     // Well past the first load's time cap: it never reports.
-    QTest::qWait(800);
+    m_clock.advance(std::chrono::milliseconds(800));
+    QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 0);
 }
 
 void NoticeLoaderTest::cancelReportsNothing()
 {
     LoopbackHttpServer server;
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     loader.setTimeoutMs(200);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     loader.load(server.url(QStringLiteral("/slow")));
     QTRY_COMPARE(server.requests().size(), 1);
     loader.cancel();
     QVERIFY(!loader.isBusy());
-    QTest::qWait(500);
+    m_clock.advance(std::chrono::milliseconds(500));
+    QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 0);
 }
 

@@ -4,11 +4,11 @@
 #include "UiTestSupport.h"
 #include "ui/online/MSNVersion.h"
 #include "ui/online/NoticeLoader.h"
+#include "ui/online/OnlineNotice.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -35,11 +35,11 @@ struct OnlineForm {
     {
         server.setPage(NoticePath, contentType, body);
     }
-    // One tick of Timeads and the end of its load.
+    // One period of Timeads and the end of its load.
     void tick()
     {
         QSignalSpy finished(loader, &NoticeLoader::loadFinished);
-        invokeSlot(form.get(), "TimeadsTimer");
+        fixture.clock.advance(OnlineNotice::NoticePeriod);
         QVERIFY(finished.wait(5000));
     }
     QString statusText() const { return statusBar->panelText(2); }
@@ -51,14 +51,7 @@ struct OnlineForm {
                 return found;
         qFatal("no popup");
     }
-    QList<QMessageBox*> errorBoxes() const
-    {
-        QList<QMessageBox*> open;
-        for (QMessageBox* box : form->findChildren<QMessageBox*>())
-            if (box->isVisible())
-                open << box;
-        return open;
-    }
+    QList<MessageBoxes::Message> errorBoxes() const { return fixture.messageBoxes.openBoxes(); }
     QStringList opened() const
     {
         QStringList addresses;
@@ -105,14 +98,20 @@ private Q_SLOTS:
 void OnlineTest::timerOnlyWhenOnline()
 {
     OnlineForm online;
-    auto* timer = control<QTimer>(online.form.get(), "Timeads");
-    QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 10000);
+    Platform::Timer* timer = online.fixture.clock.timer(QStringLiteral("Timeads"));
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), std::chrono::milliseconds(10000));
     QVERIFY(online.form->pickerState().UpdateCheckArmed);
+    // The first load starts when the first period is over, not before.
+    online.fixture.clock.advance(std::chrono::milliseconds(9999));
+    QVERIFY(!online.loader->isBusy());
+    online.fixture.clock.advance(std::chrono::milliseconds(1));
+    QVERIFY(online.loader->isBusy());
 
     UiTestFixture offline;
     auto form = offline.createForm();
-    QVERIFY(!control<QTimer>(form.get(), "Timeads")->isActive());
+    QVERIFY(!offline.clock.timer(QStringLiteral("Timeads"))->isActive());
+    offline.clock.advance(std::chrono::minutes(1));
     QVERIFY(!form->findChild<NoticeLoader*>()->isBusy());
 }
 
@@ -243,11 +242,11 @@ void OnlineTest::badBuildLineGivesOneErrorBox()
     OnlineForm online;
     online.servePage("A@B\n\n1.4.7\nnew", "text/plain");
     online.tick();
-    QList<QMessageBox*> boxes = online.errorBoxes();
+    const QList<MessageBoxes::Message> boxes = online.errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0]->text(), QStringLiteral("'1.4.7' is not a valid integer value."));
-    QCOMPARE(boxes[0]->windowTitle(), QStringLiteral("Chromapick"));
-    QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("'1.4.7' is not a valid integer value."));
+    QCOMPARE(boxes[0].caption, QStringLiteral("Chromapick"));
+    QCOMPARE(boxes[0].icon, MessageBoxes::Icon::Critical);
     // Handling stopped at the update check: status text and link untouched.
     QCOMPARE(online.statusText(), QString());
     QCOMPARE(online.noticeLink(), QString());
@@ -257,14 +256,14 @@ void OnlineTest::badBuildLineGivesOneErrorBox()
     online.servePage("A@B", "text/plain"); // no line 2 at all
     online.tick();
     QCOMPARE(online.errorBoxes().size(), 1);
-    QVERIFY(control<QTimer>(online.form.get(), "Timeads")->isActive());
+    QVERIFY(online.fixture.clock.timer(QStringLiteral("Timeads"))->isActive());
 
     // Once it is closed, the next failure shows a box again, with its own text.
-    boxes[0]->accept();
-    QTRY_VERIFY(online.errorBoxes().isEmpty());
+    online.fixture.messageBoxes.closeOldest();
+    QVERIFY(online.errorBoxes().isEmpty());
     online.tick();
     QCOMPARE(online.errorBoxes().size(), 1);
-    QCOMPARE(online.errorBoxes()[0]->text(), QStringLiteral("List index out of bounds (2)."));
+    QCOMPARE(online.errorBoxes()[0].text, QStringLiteral("List index out of bounds (2)."));
 }
 
 void OnlineTest::popupClickOpensProductPage()
@@ -275,7 +274,8 @@ void OnlineTest::popupClickOpensProductPage()
     MSNVersion* popup = online.popup();
     QVERIFY(popup->isVisible());
     QVERIFY(online.opened().isEmpty());
-    QTRY_COMPARE(popup->size(), MSNVersion::PopupSize); // fully out
+    online.fixture.clock.advance(std::chrono::seconds(1));
+    QCOMPARE(popup->size(), MSNVersion::PopupSize); // fully out
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->textBounds().center());
     QVERIFY(!popup->isVisible());
     QCOMPARE(online.opened(),
@@ -286,22 +286,14 @@ void OnlineTest::helpBox()
 {
     UiTestFixture fixture;
     auto form = fixture.createForm();
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        QCOMPARE(box->buttons().size(), 1);
-        box->accept();
-    });
     control<QAction>(form.get(), "N11")->trigger();
-    QCOMPARE(title, QStringLiteral("帮助"));
-    QCOMPARE(icon, QMessageBox::Information);
-    QCOMPARE(text,
+    QCOMPARE(fixture.messageBoxes.shown.size(), 1);
+    const FakeMessageBoxes::Shown& box = fixture.messageBoxes.shown.constFirst();
+    QVERIFY(box.waited);
+    QCOMPARE(box.message.caption, QStringLiteral("帮助"));
+    QCOMPARE(box.message.icon, MessageBoxes::Icon::Information);
+    QCOMPARE(box.message.buttons, MessageBoxes::Buttons::Ok);
+    QCOMPARE(box.message.text,
         QStringLiteral("欢迎您使用Chromapick\n您可以有两种方法获取屏幕上任一点的颜色\n\n"
                        "1,将鼠标移到屏幕一处,通过自定义的热键(缺省键Alt+C)取色.\n"
                        "2,拖动调色盘上9个色块中的任一个到屏幕一处,\n释放鼠标取色."));

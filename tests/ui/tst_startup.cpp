@@ -75,7 +75,7 @@ void StartupTest::setUpWithoutSettingsFile()
     QVERIFY(sampling->isActive());
     QCOMPARE(sampling->interval(), 0);
     QCOMPARE(sampling->timerType(), Qt::PreciseTimer);
-    QVERIFY(!control<QTimer>(form.get(), "Timeads")->isActive());
+    QVERIFY(!fixture.clock.timer(QStringLiteral("Timeads"))->isActive());
 
     QCOMPARE(control<QComboBox>(form.get(), "combox_rgb")->currentIndex(), 0);
     QCOMPARE(control<LiveLabel>(form.get(), "lab_rgb")->text(), QStringLiteral("R,G,B"));
@@ -250,7 +250,7 @@ void StartupTest::failedProbeBindingEndsProgram()
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromapick"));
     QVERIFY(form->pos() != QPoint(32, 280));
     QVERIFY(!control<QTimer>(form.get(), "TimeGetcolor")->isActive());
-    QVERIFY(!control<QTimer>(form.get(), "Timeads")->isActive());
+    QVERIFY(!fixture.clock.timer(QStringLiteral("Timeads"))->isActive());
 
     // The program ends at the first turn of its event loop.
     form->show();
@@ -269,9 +269,9 @@ void StartupTest::onlineProbeStartsNoticeTimer()
     UiTestFixture fixture;
     fixture.probeLoader.setResult(Result::Online);
     auto form = fixture.createForm();
-    auto* notice = control<QTimer>(form.get(), "Timeads");
+    Platform::Timer* notice = fixture.clock.timer(QStringLiteral("Timeads"));
     QVERIFY(notice->isActive());
-    QCOMPARE(notice->interval(), 10000);
+    QCOMPARE(notice->interval(), std::chrono::milliseconds(10000));
     QCOMPARE(form->size(), QSize(386, 246));
 }
 

@@ -2,6 +2,7 @@
 // figures are what the main window adds to the X round trips (pointer query and one grab).
 #include "app/Unit1.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
@@ -57,13 +58,15 @@ struct Bench {
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;
     Platform::X11WindowPainter painter;
+    Platform::QtClock clock;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
     explicit Bench(const char* zoomItem, int notation)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
-        form = std::make_unique<TFormGetcolor>(PlatformServices { screen, probe, hotkey, shell, clipboard, painter });
+        form = std::make_unique<TFormGetcolor>(
+            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);

@@ -6,11 +6,11 @@
 #include "ui/capture/HotKeyField.h"
 #include "widgets/Fonts.h"
 #include "widgets/FramelessFrame.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/UiText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -115,9 +115,10 @@ void TFormHotkey::Button1Click()
 
 void TFormHotkey::tellRefused(const QString& refusedText)
 {
-    QMessageBox::warning(this, QStringLiteral("Chromapick"),
-        UiText::fromUtf8(
-            HotkeyDialogRules::RefusedHotkeyWarning(UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()))));
+    MessageBoxes::current().ask(this,
+        { MessageBoxes::Icon::Warning, QStringLiteral("Chromapick"),
+            UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(
+                UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()))) });
     // The keyboard comes back to the field for the next combination, also where no window manager hands
     // the focus back from the closed box.
     activateWindow();

@@ -4,7 +4,6 @@
 #include "widgets/UiText.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -31,17 +30,4 @@ QString QtColorFileDialogs::openFileName(QWidget* parent)
 QString QtColorFileDialogs::saveFileName(QWidget* parent)
 {
     return chooseFile(parent, QFileDialog::AcceptSave, QStringLiteral("另存为"));
-}
-
-bool QtColorFileDialogs::confirmReplace(QWidget* parent, const QString& question)
-{
-    QMessageBox box(QMessageBox::Warning, UiText::fromUtf8(ColorFile::ReplaceQuestionCaption), question,
-        QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void QtColorFileDialogs::inform(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Chromapick"), text, QMessageBox::Ok, parent);
-    box.exec();
 }

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The questions that "打开" and "另存为" ask the user. The program uses the Qt dialogs; tests give answers.
+// The file names that "打开" and "另存为" ask the user for. The program uses the Qt dialogs; tests give answers.
 class ColorFileDialogs {
 public:
     virtual ~ColorFileDialogs() = default;
@@ -12,19 +12,13 @@ public:
     // The file name the user chose, exactly as the dialog gives it (a full path); empty when cancelled.
     virtual QString openFileName(QWidget* parent) = 0;
     virtual QString saveFileName(QWidget* parent) = 0;
-    // `question` with Yes and No; true for Yes.
-    virtual bool confirmReplace(QWidget* parent, const QString& question) = 0;
-    // An information box with one OK button.
-    virtual void inform(QWidget* parent, const QString& text) = 0;
 };
 
-// The Qt file dialogs offering the colour file type, and Qt message boxes. The save dialog does not ask
+// The Qt file dialogs offering the colour file type. The save dialog does not ask
 // about replacing a file itself (the window asks its own question), and the open dialog accepts the name
 // of a file that does not exist: the read then reports it.
 class QtColorFileDialogs : public ColorFileDialogs {
 public:
     QString openFileName(QWidget* parent) override;
     QString saveFileName(QWidget* parent) override;
-    bool confirmReplace(QWidget* parent, const QString& question) override;
-    void inform(QWidget* parent, const QString& text) override;
 };

@@ -1,6 +1,7 @@
 #include "ui/online/MSNVersion.h"
 
 #include "core/color/ExColor.h"
+#include "platform/Clock.h"
 #include "widgets/Fonts.h"
 #include "widgets/UiColor.h"
 
@@ -27,16 +28,18 @@ QRect textArea()
 
 } // namespace
 
-MSNVersion::MSNVersion()
-    : MSNVersion(Timings {})
+MSNVersion::MSNVersion(Platform::Clock& clock)
+    : MSNVersion(clock, Timings {})
 {
 }
 
-MSNVersion::MSNVersion(Timings timings)
+MSNVersion::MSNVersion(Platform::Clock& clock, Timings timings)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_title(QStringLiteral("版本提醒"))
     , m_text(QStringLiteral("发现新版本点击下载"))
     , m_timings(timings)
+    , m_slideTimer(clock.createTimer(QStringLiteral("popupSlide")))
+    , m_stayTimer(clock.createTimer(QStringLiteral("popupStay")))
 {
     setObjectName(QStringLiteral("MSNVersion"));
     setWindowTitle(m_title);
@@ -44,13 +47,11 @@ MSNVersion::MSNVersion(Timings timings)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setFont(Fonts::songTi(FontPixels));
-    m_slideTimer.setInterval(m_timings.stepMs);
-    m_stayTimer.setSingleShot(true);
-    m_stayTimer.setTimerType(Qt::PreciseTimer);
-    m_stayTimer.setInterval(m_timings.stayMs);
-    connect(&m_slideTimer, &QTimer::timeout, this, &MSNVersion::slideStep);
-    connect(&m_stayTimer, &QTimer::timeout, this, &MSNVersion::stayOver);
+    m_slideTimer->setHandler([this] { slideStep(); });
+    m_stayTimer->setHandler([this] { stayOver(); });
 }
+
+MSNVersion::~MSNVersion() = default;
 
 void MSNVersion::setText(const QString& text)
 {
@@ -66,19 +67,19 @@ void MSNVersion::showPopup()
 
 void MSNVersion::showPopup(const QRect& screen, const QRect& workArea)
 {
-    m_stayTimer.stop();
+    m_stayTimer->stop();
     m_edge = taskBarEdge(screen, workArea);
     m_shown = shownGeometry(m_edge, workArea, PopupSize);
     m_extent = 0;
     m_phase = Phase::SlidingOut;
     slideStep();
-    m_slideTimer.start();
+    m_slideTimer->start(std::chrono::milliseconds(m_timings.stepMs));
 }
 
 void MSNVersion::closePopup()
 {
-    m_slideTimer.stop();
-    m_stayTimer.stop();
+    m_slideTimer->stop();
+    m_stayTimer->stop();
     m_phase = Phase::Hidden;
     m_extent = 0;
     hide();
@@ -180,9 +181,9 @@ void MSNVersion::slideStep()
         m_extent = std::min(m_extent + m_timings.stepPixels, fullExtent());
         applyExtent();
         if (m_extent == fullExtent()) {
-            m_slideTimer.stop();
+            m_slideTimer->stop();
             m_phase = Phase::Staying;
-            m_stayTimer.start();
+            m_stayTimer->start(std::chrono::milliseconds(m_timings.stayMs), true);
         }
     } else if (m_phase == Phase::SlidingIn) {
         m_extent -= m_timings.stepPixels;
@@ -196,7 +197,7 @@ void MSNVersion::slideStep()
 void MSNVersion::stayOver()
 {
     m_phase = Phase::SlidingIn;
-    m_slideTimer.start();
+    m_slideTimer->start(std::chrono::milliseconds(m_timings.stepMs));
 }
 
 int MSNVersion::fullExtent() const

@@ -3,8 +3,14 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+
+namespace Platform {
+class Clock;
+class Timer;
+} // namespace Platform
 
 // The new-version popup: a frameless window that slides out of the task bar's edge of the work area,
 // stays on top for a while without taking the keyboard focus, and slides back. A click on it closes it
@@ -27,8 +33,10 @@ public:
     // Where the task bar is, read from the difference between the screen and its work area.
     enum class TaskBarEdge { None, Bottom, Top, Left, Right };
 
-    MSNVersion();
-    explicit MSNVersion(Timings timings);
+    // The slide and the stay run on timers of `clock`, which outlives the popup.
+    explicit MSNVersion(Platform::Clock& clock);
+    MSNVersion(Platform::Clock& clock, Timings timings);
+    ~MSNVersion() override;
 
     QString title() const { return m_title; }
     QString text() const { return m_text; }
@@ -58,11 +66,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private Q_SLOTS:
+private:
     void slideStep();
     void stayOver();
-
-private:
     enum class Phase { Hidden, SlidingOut, Staying, SlidingIn };
 
     int fullExtent() const;
@@ -73,8 +79,8 @@ private:
     QString m_title;
     QString m_text;
     Timings m_timings;
-    QTimer m_slideTimer;
-    QTimer m_stayTimer;
+    std::unique_ptr<Platform::Timer> m_slideTimer;
+    std::unique_ptr<Platform::Timer> m_stayTimer;
     Phase m_phase = Phase::Hidden;
     TaskBarEdge m_edge = TaskBarEdge::None;
     QRect m_shown;

@@ -1,6 +1,7 @@
 #include "ui/online/NoticeLoader.h"
 
 #include "core/online/NoticePage.h"
+#include "platform/Clock.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,12 +56,12 @@ QString decodeBody(const QByteArray& body, const QString& contentType, bool isHt
 
 } // namespace
 
-NoticeLoader::NoticeLoader(QObject* parent)
+NoticeLoader::NoticeLoader(Platform::Clock& clock, QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_deadline(clock.createTimer(QStringLiteral("noticeDeadline")))
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &NoticeLoader::loadTimedOut);
+    m_deadline->setHandler([this] { loadTimedOut(); });
 }
 
 NoticeLoader::~NoticeLoader()
@@ -80,7 +81,7 @@ void NoticeLoader::load(const QUrl& address)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &NoticeLoader::replyMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &NoticeLoader::replyReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &NoticeLoader::replyFinished);
-    m_deadline.start(m_timeoutMs);
+    m_deadline->start(std::chrono::milliseconds(m_timeoutMs), true);
 }
 
 void NoticeLoader::cancel()
@@ -139,7 +140,7 @@ void NoticeLoader::finish(Failure failure, const QString& errorText)
 
 void NoticeLoader::discardReply()
 {
-    m_deadline.stop();
+    m_deadline->stop();
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;

@@ -4,12 +4,16 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace Platform {
+class Clock;
+class Timer;
+} // namespace Platform
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -40,7 +44,8 @@ public:
     // Below the reload period of ten seconds, so a stuck load still ends in a report.
     static constexpr int DefaultTimeoutMs = 8000;
 
-    explicit NoticeLoader(QObject* parent = nullptr);
+    // The time cap runs on a timer of `clock`, which outlives the loader.
+    explicit NoticeLoader(Platform::Clock& clock, QObject* parent = nullptr);
     ~NoticeLoader() override;
 
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
@@ -64,15 +69,15 @@ private Q_SLOTS:
     void replyMetaDataChanged();
     void replyReadyRead();
     void replyFinished();
-    void loadTimedOut();
 
 private:
+    void loadTimedOut();
     void finish(Failure failure, const QString& errorText);
     void discardReply();
 
     QNetworkAccessManager* m_network;
     QNetworkReply* m_reply = nullptr; // the load under way
-    QTimer m_deadline;
+    std::unique_ptr<Platform::Timer> m_deadline;
     QByteArray m_body;
     qint64 m_maxBytes = DefaultMaxBytes;
     int m_timeoutMs = DefaultTimeoutMs;

@@ -4,6 +4,7 @@
 #include "core/palettes/PaletteGeometry.h"
 #include "core/palettes/PaletteTables.h"
 #include "widgets/Fonts.h"
+#include "widgets/FormLayout.h"
 #include "widgets/FramelessFrame.h"
 #include "widgets/RaisedLabel.h"
 #include "widgets/ShapeBox.h"
@@ -20,9 +21,20 @@ namespace {
 
 // TColor 13027014: red, green and blue 198.
 constexpr ExColor::TColor BackgroundColor = 13027014;
-constexpr QRect LabelGeometry { 10, 6, 96, 15 };
-constexpr QRect SelectorGeometry { 118, 3, 120, 20 };
+using K = FormLayout::ControlKind;
+constexpr FormLayout::Font Inherited { FormLayout::Face::Inherited, 0, FormLayout::Style::Plain };
 constexpr QRect PanelGeometry { 0, 25, TFormColor::ClientWidth, 370 };
+
+// Panel1..Panel4 hold the cells of palettes 0..3; the window fills them and the selector.
+constexpr FormLayout::Control Controls[] = {
+    { "RzLabel5", K::RaisedLabel, { 10, 6, 96, 15 }, "选择色盘类型",
+        { FormLayout::Face::SongTi, 15, FormLayout::Style::BoldUnderlined }, nullptr },
+    { "bsSkinComboBox1", K::ComboBox, { 118, 3, 120, 20 }, "", Inherited, nullptr },
+    { "Panel1", K::FramedPanel, PanelGeometry, "", Inherited, nullptr },
+    { "Panel2", K::FramedPanel, PanelGeometry, "", Inherited, nullptr },
+    { "Panel3", K::FramedPanel, PanelGeometry, "", Inherited, nullptr },
+    { "Panel4", K::FramedPanel, PanelGeometry, "", Inherited, nullptr },
+};
 
 PaletteGeometry::Rect toRect(const QRect& rect)
 {
@@ -47,30 +59,19 @@ TFormColor::TFormColor(QWidget* owner)
     client->setPalette(clientColors);
     client->setAutoFillBackground(true);
 
-    // The shadow in the desktop's colour for the active window's caption (selection colour here).
-    RzLabel5 = new RaisedLabel(QStringLiteral("选择色盘类型"), palette().color(QPalette::Highlight), client);
-    RzLabel5->setObjectName(QStringLiteral("RzLabel5"));
-    RzLabel5->setGeometry(LabelGeometry);
-    QFont labelFont = Fonts::songTi(15);
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    RzLabel5->setFont(labelFont);
+    FormLayout::Build(client, Controls);
+    RzLabel5 = client->findChild<RaisedLabel*>(QStringLiteral("RzLabel5"));
     QPalette labelColors = RzLabel5->palette();
     labelColors.setColor(QPalette::WindowText, Qt::blue);
     RzLabel5->setPalette(labelColors);
 
-    bsSkinComboBox1 = new QComboBox(client);
-    bsSkinComboBox1->setObjectName(QStringLiteral("bsSkinComboBox1"));
-    bsSkinComboBox1->setGeometry(SelectorGeometry);
+    bsSkinComboBox1 = client->findChild<QComboBox*>(QStringLiteral("bsSkinComboBox1"));
     for (const PaletteTables::PaletteInfo& info : PaletteTables::Palettes)
         bsSkinComboBox1->addItem(UiText::fromUtf8(info.selectorItem));
     bsSkinComboBox1->setCurrentIndex(static_cast<int>(PaletteTables::Palette::WebSafe));
 
     for (std::size_t palette = 0; palette < m_panels.size(); ++palette) {
-        auto* panel = new QFrame(client);
-        panel->setObjectName(QStringLiteral("Panel") + QString::number(palette + 1));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setGeometry(PanelGeometry);
+        QFrame* panel = client->findChild<QFrame*>(QStringLiteral("Panel") + QString::number(palette + 1));
         panel->setVisible(palette == static_cast<std::size_t>(PaletteTables::Palette::WebSafe));
         m_panels[palette] = panel;
     }

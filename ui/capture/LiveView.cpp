@@ -1,0 +1,202 @@
+#include "ui/capture/LiveView.h"
+
+#include "core/capture/SamplerRules.h"
+#include "core/color/ExColor.h"
+#include "platform/ScreenSampler.h"
+#include "platform/WindowPainter.h"
+#include "ui/capture/Magnifier.h"
+#include "ui/capture/SamplingScheduler.h"
+#include "ui/capture/SwatchDrag.h"
+#include "widgets/LiveLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/UiColor.h"
+#include "widgets/UiText.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+
+#include <vector>
+
+LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& painter, const Controls& controls,
+    PickerValues& values, Choices choices, QObject* parent)
+    : QObject(parent)
+    , m_screen(screen)
+    , m_painter(painter)
+    , m_controls(controls)
+    , m_state(values)
+    , m_choices(std::move(choices))
+{
+    m_sampling = new SamplingScheduler(
+        m_screen, std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
+        [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return !dragMethod(); }, this);
+    m_swatchDrag = new SwatchDrag(std::vector<QWidget*>(m_controls.swatches.begin(), m_controls.swatches.end()), this);
+    connect(m_swatchDrag, &SwatchDrag::pressed, this, &LiveView::img1MouseDown);
+    connect(m_swatchDrag, &SwatchDrag::moved, this, &LiveView::img1MouseMove);
+    connect(m_swatchDrag, &SwatchDrag::released, this, &LiveView::img1MouseUp);
+
+    // The coordinates grow to the right from their designed width, never shrink below it and keep their
+    // height, so the text stays where it was designed; the width changes only with the text's form.
+    LiveLabel* coordinates = m_controls.lab_xy;
+    coordinates->setMinimumWidth(coordinates->width());
+    coordinates->setGrowth(LiveLabel::Growth::FitWidestDigits);
+    // What changes on every frame is drawn past Qt's repaint.
+    m_controls.img_zoom->paintDirectly(m_painter);
+    for (PictureBox* box : m_controls.swatches)
+        box->paintDirectly(m_painter);
+    coordinates->paintDirectly(m_painter);
+    m_controls.lab_rgb->paintDirectly(m_painter);
+}
+
+LiveView::~LiveView()
+{
+    if (m_dragCursorShown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void LiveView::start()
+{
+    m_sampling->start();
+}
+
+void LiveView::tick()
+{
+    m_sampling->tick();
+}
+
+void LiveView::markSampleDue()
+{
+    m_sampling->markSampleDue();
+}
+
+void LiveView::sampleNow()
+{
+    m_sampling->sampleNow();
+}
+
+bool LiveView::dragMethod() const
+{
+    return m_choices.captureMethod() == CaptureMethod::Drag;
+}
+
+PictureBox* LiveView::swatch(int n) const
+{
+    Q_ASSERT(n >= 1 && n <= SwatchCount);
+    return m_controls.swatches[static_cast<std::size_t>(n - 1)];
+}
+
+std::optional<QRect> LiveView::SampleAtCursor(int n)
+{
+    // The magnifier, the swatch and the labels of one sample go to the screen together.
+    const Platform::WindowPaintBatch frame(m_painter);
+    try {
+        // One read covers the magnifier's square, the pointer's pixel at its centre.
+        const SamplerRules::Zoom zoom = m_state.zoom();
+        const int radius = SamplerRules::SampleRadius(zoom);
+        Platform::ScreenSampler::PointerSample sample = m_screen.sampleAtPointer(radius);
+        if (!sample.pointer)
+            return std::nullopt;
+        const QRect area = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
+        QImage square = sample.square.size() == area.size() ? std::move(sample.square) : QImage();
+        if (!square.isNull() && square.format() != QImage::Format_RGB32)
+            square = square.convertToFormat(QImage::Format_RGB32);
+        const QRgb pixel = square.isNull() ? 0 : square.pixel(radius, radius);
+        const ExColor::TColor color = square.isNull() ? SamplerRules::UnreadablePixel
+                                                      : ExColor::MakeColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+
+        if (zoom.enabled)
+            DrawMagnifier(square, radius);
+        paintSwatch(n, UiColor::toQRgb(color));
+        m_state.CurRed = ExColor::RedOf(color);
+        m_state.CurGreen = ExColor::GreenOf(color);
+        m_state.CurBlue = ExColor::BlueOf(color);
+        const std::optional<std::string> text
+            = ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(m_choices.notation()));
+        if (text)
+            m_choices.setCapturedText(UiText::fromUtf8(*text));
+        m_controls.lab_xy->setText(
+            UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
+        return area;
+    } catch (...) {
+        // The sampler never reports: the next tick simply tries again.
+        markSampleDue();
+        return std::nullopt;
+    }
+}
+
+void LiveView::DrawMagnifier(const QImage& square, int radius)
+{
+    // Our own repaint is drawing that the sampler sees: with the pointer near the magnifier, redrawing the
+    // same picture would make the next tick due again for ever.
+    PictureBox* magnifier = m_controls.img_zoom;
+    if (!square.isNull() && magnifier->hasPicture() && square == m_magnifiedSquare)
+        return;
+    m_magnifiedSquare = square;
+    Magnifier::Draw(magnifier->canvas(), square, QPoint(radius, radius), radius);
+    magnifier->pictureChanged();
+}
+
+void LiveView::paintSwatch(int n, QRgb color)
+{
+    PictureBox* box = swatch(n);
+    const bool hadPicture = box->hasPicture();
+    QImage& canvas = box->canvas();
+    if (hadPicture && canvas.pixel(0, 0) == (color | 0xFF000000))
+        return;
+    canvas.fill(color);
+    box->pictureChanged();
+}
+
+void LiveView::clearMagnifier()
+{
+    m_controls.img_zoom->clear();
+    m_magnifiedSquare = QImage();
+}
+
+void LiveView::clearSwatches()
+{
+    for (PictureBox* box : m_controls.swatches)
+        box->clear();
+    markSampleDue();
+}
+
+void LiveView::N3Click()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    const auto component = [random] { return static_cast<int>(random->bounded(255u)); };
+    for (int n = 1; n <= SwatchCount; ++n) {
+        const int red = component();
+        const int green = component();
+        const int blue = component();
+        paintSwatch(n, qRgb(red, green, blue));
+    }
+    // The live swatch takes the colour under the pointer again at the next tick.
+    markSampleDue();
+}
+
+void LiveView::img1MouseDown(int swatchNumber, Qt::MouseButton)
+{
+    m_state.DragSwatch = swatchNumber;
+}
+
+void LiveView::img1MouseMove(int)
+{
+    if (!m_swatchDrag->isDragging() || !dragMethod())
+        return;
+    if (!m_dragCursorShown) {
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        m_dragCursorShown = true;
+    }
+    SampleAtCursor(m_state.DragSwatch);
+}
+
+void LiveView::img1MouseUp(int, Qt::MouseButton)
+{
+    if (!dragMethod())
+        return;
+    if (m_dragCursorShown) {
+        QGuiApplication::restoreOverrideCursor();
+        m_dragCursorShown = false;
+    }
+    clearMagnifier();
+    Q_EMIT dragCaptured();
+}

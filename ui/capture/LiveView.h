@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/program/PickerValues.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace Platform {
+class ScreenSampler;
+class WindowPainter;
+} // namespace Platform
+class LiveLabel;
+class PictureBox;
+class SamplingScheduler;
+class SwatchDrag;
+
+// The main window's live view: the sampling step SampleAtCursor with its magnifier, swatches and labels,
+// the ticks that run it while the hotkey method is chosen, and the swatch drag, which runs it on the
+// dragged swatch and reports the capture on release.
+class LiveView : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int SwatchCount = 9;
+
+    struct Controls {
+        PictureBox* img_zoom;
+        LiveLabel* lab_rgb;
+        LiveLabel* lab_xy;
+        std::array<PictureBox*, SwatchCount> swatches; // img1..img9
+    };
+    // What the view asks of the picker's state besides its plain values: the capture method, the notation
+    // index (-1: none), and where a sample's text goes (the captured text, which lab_rgb shows).
+    struct Choices {
+        std::function<CaptureMethod()> captureMethod;
+        std::function<int()> notation;
+        std::function<void(const QString&)> setCapturedText;
+    };
+
+    // The services, the controls and `values` (the picker's values it reads and writes: CurRed, CurGreen,
+    // CurBlue, HotkeySwatch, DragSwatch, the zoom) outlive the view. Its tick timer is its child "TimeGetcolor".
+    LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& painter, const Controls& controls,
+        PickerValues& values, Choices choices, QObject* parent);
+    ~LiveView() override;
+
+    // Starts the ticks.
+    void start();
+    // One tick: a due tick samples swatch HotkeySwatch in the hotkey method.
+    void tick();
+    // Makes the next tick sample even when the screen saw no change.
+    void markSampleDue();
+    // Samples at once, for a hotkey capture: it must not take a value up to a frame old.
+    void sampleNow();
+
+    // Reads the screen under the pointer into swatch n (1..9), the magnifier, CurRed, CurGreen, CurBlue,
+    // the captured text and lab_xy. Gives the area read, or nullopt when the pointer could not be read. Never throws.
+    std::optional<QRect> SampleAtCursor(int n);
+    // Empties the magnifier (its frame shows white).
+    void clearMagnifier();
+    // Takes the pictures away from the nine swatches: the grid picture beneath shows.
+    void clearSwatches();
+    // Paints swatch n (1..9).
+    void paintSwatch(int n, QRgb color);
+
+public Q_SLOTS:
+    // "调色盘取随机色": each swatch a random colour, each component 0..254.
+    void N3Click();
+
+Q_SIGNALS:
+    // A drag ended in the drag method: the last sample is the capture.
+    void dragCaptured();
+
+private Q_SLOTS:
+    void img1MouseDown(int swatch, Qt::MouseButton Button);
+    void img1MouseMove(int swatch);
+    void img1MouseUp(int swatch, Qt::MouseButton Button);
+
+private:
+    void DrawMagnifier(const QImage& square, int radius);
+    PictureBox* swatch(int n) const;
+    bool dragMethod() const;
+
+    Platform::ScreenSampler& m_screen;
+    Platform::WindowPainter& m_painter;
+    Controls m_controls;
+    PickerValues& m_state;
+    Choices m_choices;
+    SamplingScheduler* m_sampling;
+    SwatchDrag* m_swatchDrag;
+    QImage m_magnifiedSquare; // the square the magnifier shows now
+    bool m_dragCursorShown = false;
+};
