@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/AccessibilityText.h"
 #include "cli/CliStreams.h"
 #include "cli/NotationTarget.h"
 #include "cli/PickCommand.h"
@@ -31,6 +32,8 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "  palette   list the cells of a standard palette\n"
                                       "  read      list the colours of a colour file (*.zvc)\n"
                                       "  pick      print the colour of the pixel that a click chooses (X11)\n"
+                                      "  contrast  print the WCAG 2.x contrast of two colours and its verdicts\n"
+                                      "  name      print the nearest named colour and its CIEDE2000 distance\n"
                                       "\n"
                                       "Options:\n"
                                       "  -h, --help  print this help and exit\n"
@@ -41,13 +44,27 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "could not be written, 2 bad usage.\n";
 
 constexpr std::string_view ConvertHelp
-    = "Usage: chromapick-cli convert [--to NOTATION|all] [COLOUR ...]\n"
+    = "Usage: chromapick-cli convert [--to NOTATION|all] [--simulate KIND] [COLOUR ...]\n"
       "\n"
       "Writes each COLOUR argument, or each line of standard input when there is none, in the\n"
       "notation: rgb, html, hslwin, hex, delphi, hsv (any case), or all six separated by tabs in\n"
       "that order (the default). A colour is read as R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR\n"
       "or $00BBGGRR. A line that does not convert is reported on standard error and the next line\n"
-      "follows; the exit status is then 1. After 100 such reports the rest are counted.\n";
+      "follows; the exit status is then 1. After 100 such reports the rest are counted.\n"
+      "--simulate KIND writes each colour as seen with protanopia, deuteranopia, tritanopia or\n"
+      "achromatopsia (none: as it is).\n";
+
+constexpr std::string_view ContrastHelp
+    = "Usage: chromapick-cli contrast TEXT BACKGROUND\n"
+      "\n"
+      "Prints the WCAG 2.x contrast ratio of two colours, cut to two decimals, and whether it passes\n"
+      "AA and AAA for normal and large text. Colours as 'convert --help' reads them.\n";
+
+constexpr std::string_view NameHelp
+    = "Usage: chromapick-cli name COLOUR ...\n"
+      "\n"
+      "Prints each colour as #RRGGBB, a tab, the nearest of the 140 named colours, a tab,\n"
+      "and its CIEDE2000 distance, or 'exact' for the named colour itself.\n";
 
 constexpr std::string_view PaletteHelp = "Usage: chromapick-cli palette web|basic|named|system\n"
                                          "\n"
@@ -89,6 +106,7 @@ bool isHelp(std::string_view word)
 // Words of one command after option parsing.
 struct CommandLine {
     std::optional<NotationTarget> target;
+    VisionSimulation::VisionKind vision = VisionSimulation::VisionKind::Normal;
     std::vector<std::string_view> operands;
     bool help = false;
 };
@@ -126,6 +144,18 @@ std::optional<CommandLine> parseCommandLine(
                 status = usageError(err, "unknown notation '" + std::string(value) + "'", command);
                 return std::nullopt;
             }
+        } else if (command == "convert" && (word == "--simulate" || word.starts_with("--simulate="))) {
+            if (word == "--simulate" && i + 1 == words.size()) {
+                status = usageError(err, "option '--simulate' needs a kind", command);
+                return std::nullopt;
+            }
+            const std::string_view value = word == "--simulate" ? words[++i] : word.substr(11);
+            const auto vision = VisionSimulation::visionKindOfCliName(value);
+            if (!vision) {
+                status = usageError(err, "unknown vision '" + std::string(value) + "'", command);
+                return std::nullopt;
+            }
+            line.vision = *vision;
         } else {
             status = usageError(err, "unknown option '" + std::string(word) + "'", command);
             return std::nullopt;
@@ -226,7 +256,8 @@ int convertCommand(std::span<const std::string_view> words, std::FILE* in, Outpu
         out.write(ConvertHelp);
         return ExitOk;
     }
-    const NotationTarget target = line->target.value_or(NotationTarget { true, ExColor::NotationRGB });
+    NotationTarget target = line->target.value_or(NotationTarget { true, ExColor::NotationRGB });
+    target.vision = line->vision;
     if (line->operands.empty())
         return convertStream(target, in, out, err);
 
@@ -299,6 +330,51 @@ int readCommand(std::span<const std::string_view> words, Output& out, Diagnostic
     return ExitOk;
 }
 
+// Reads every operand as a colour, reporting those that are none; nullopt when any was not.
+std::optional<std::vector<ExColor::TColor>> readColorOperands(
+    std::span<const std::string_view> operands, Diagnostics& err)
+{
+    std::vector<ExColor::TColor> colors;
+    for (const std::string_view operand : operands) {
+        const ColorText::ReadResult read = ColorText::readColor(operand);
+        if (read.color)
+            colors.push_back(*read.color);
+        else
+            err.reportInputError("'" + std::string(operand) + "' is not a colour: " + read.problem);
+    }
+    if (colors.size() != operands.size())
+        return std::nullopt;
+    return colors;
+}
+
+// contrast TEXT BACKGROUND and name COLOUR ...: one line per result.
+int accessibilityCommand(
+    std::span<const std::string_view> words, std::string_view command, Output& out, Diagnostics& err)
+{
+    int status = ExitOk;
+    const auto line = parseCommandLine(words, command, false, err, status);
+    if (!line)
+        return status;
+    const bool contrast = command == "contrast";
+    if (line->help) {
+        out.write(contrast ? ContrastHelp : NameHelp);
+        return ExitOk;
+    }
+    if (contrast ? line->operands.size() != 2 : line->operands.empty())
+        return usageError(err, contrast ? "contrast needs two colours" : "name needs a colour", command);
+    const auto colors = readColorOperands(line->operands, err);
+    if (!colors)
+        return ExitFailure;
+    std::string output;
+    if (contrast)
+        output = contrastLine((*colors)[0], (*colors)[1]) + '\n';
+    else
+        for (const ExColor::TColor color : *colors)
+            output += nearestNameLine(color) + '\n';
+    out.write(output);
+    return ExitOk;
+}
+
 int runCommand(std::span<const std::string_view> arguments, std::FILE* in, Output& out, Diagnostics& err)
 {
     if (arguments.empty()) {
@@ -323,6 +399,8 @@ int runCommand(std::span<const std::string_view> arguments, std::FILE* in, Outpu
         return readCommand(rest, out, err);
     if (command == "pick")
         return PickCommand(rest, out, err);
+    if (command == "contrast" || command == "name")
+        return accessibilityCommand(rest, command, out, err);
     if (command.starts_with("-"))
         return usageError(err, "unknown option '" + std::string(command) + "'", "");
     return usageError(err, "unknown command '" + std::string(command) + "'", "");

@@ -14,8 +14,9 @@ std::optional<NotationTarget> parseNotationTarget(std::string_view name)
     return std::nullopt;
 }
 
-void appendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out)
+void appendInTarget(ExColor::TColor realColor, const NotationTarget& target, std::string& out)
 {
+    const ExColor::TColor color = VisionSimulation::simulateVision(realColor, target.vision);
     if (!target.all) {
         out += ExColor::FindNotation(target.notation)->fromColor(color);
         return;

@@ -28,6 +28,9 @@ check "good lines still converted" 1 "0x070707" $? "$out"
 out=$("$cli" convert --bogus 2>&1)
 check "unknown option" 2 "$(printf "chromapick-cli: unknown option '--bogus'\nRun 'chromapick-cli convert --help' for usage.")" $? "$out"
 
+out=$("$cli" contrast 767676 FFFFFF 2>&1)
+check "contrast" 0 "#767676 on #FFFFFF: 4.54:1, AA normal pass, AA large pass, AAA normal fail, AAA large pass" $? "$out"
+
 "$cli" --help >/dev/null
 check "help" 0 "" $? ""
 

@@ -339,3 +339,83 @@ TEST_F(ColorFileFixture, AnUnreadableInputIsAnError)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "chromapick-cli: cannot read standard input: Is a directory\n");
 }
+
+TEST(CliAccessibility, ContrastPrintsTheRatioAndItsVerdicts)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* out;
+    };
+    const Case cases[] = {
+        { { "contrast", "#767676", "#FFFFFF" },
+            "#767676 on #FFFFFF: 4.54:1, AA normal pass, AA large pass, AAA normal fail, AAA large pass\n" },
+        { { "contrast", "255,255,255", "0,0,0" },
+            "#FFFFFF on #000000: 21.00:1, AA normal pass, AA large pass, AAA normal pass, AAA large pass\n" },
+        { { "contrast", "0x336699", "$00336699" },
+            "#996633 on #996633: 1.00:1, AA normal fail, AA large fail, AAA normal fail, AAA large fail\n" },
+        { { "contrast", "--", "777777", "ffffff" },
+            "#777777 on #FFFFFF: 4.47:1, AA normal fail, AA large pass, AAA normal fail, AAA large fail\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const CliResult result = runCli(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(CliAccessibility, NamePrintsTheNearestNamedColour)
+{
+    const CliResult result = runCli({ "name", "255,0,1", "#00FFFF", "8FBC8B" });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(countLines(result.out), 3u);
+    EXPECT_TRUE(result.out.starts_with("#FF0001\tred\t0.")) << result.out;
+    EXPECT_NE(result.out.find("\n#00FFFF\taqua\texact\n#8FBC8B\tdarkseagreen\texact\n"), std::string::npos)
+        << result.out;
+}
+
+TEST(CliAccessibility, SimulateConvertsTheColourAsSeen)
+{
+    // Under achromatopsia red keeps only its luminance: 0.2126 in linear light, #7F7F7F in sRGB.
+    const CliResult arguments = runCli({ "convert", "--to", "html", "--simulate", "achromatopsia", "255,0,0" });
+    EXPECT_EQ(arguments.status, 0);
+    EXPECT_EQ(arguments.out, "#7F7F7F\n");
+
+    const CliResult stream = runCli({ "convert", "--simulate=deuteranopia", "--to=rgb" }, "128,128,128\n255,0,0\n");
+    EXPECT_EQ(stream.status, 0);
+    ASSERT_EQ(countLines(stream.out), 2u);
+    EXPECT_TRUE(stream.out.starts_with("128,128,128\n")) << stream.out;
+    EXPECT_NE(stream.out, "128,128,128\n255,0,0\n");
+
+    EXPECT_EQ(runCli({ "convert", "--to", "html", "--simulate", "none", "255,0,0" }).out, "#FF0000\n");
+}
+
+TEST(CliAccessibility, BadWordsAndColours)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        int status;
+        const char* errStart;
+    };
+    const Case cases[] = {
+        { { "contrast", "1,2,3" }, 2, "chromapick-cli: contrast needs two colours" },
+        { { "contrast", "1,2,3", "4,5,6", "7,8,9" }, 2, "chromapick-cli: contrast needs two colours" },
+        { { "contrast", "1,2,3", "blue" }, 1, "chromapick-cli: 'blue' is not a colour: " },
+        { { "name" }, 2, "chromapick-cli: name needs a colour" },
+        { { "name", "1,2,3", "#GG0000" }, 1, "chromapick-cli: '#GG0000' is not a colour: " },
+        { { "convert", "--simulate" }, 2, "chromapick-cli: option '--simulate' needs a kind" },
+        { { "convert", "--simulate", "colourblind" }, 2, "chromapick-cli: unknown vision 'colourblind'" },
+        { { "read", "x.zvc", "--simulate", "tritanopia" }, 2, "chromapick-cli: unknown option '--simulate'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errStart);
+        const CliResult result = runCli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
+    }
+    EXPECT_TRUE(runCli({ "contrast", "--help" }).out.starts_with("Usage: chromapick-cli contrast"));
+    EXPECT_TRUE(runCli({ "name", "-h" }).out.starts_with("Usage: chromapick-cli name"));
+}
