@@ -5,13 +5,28 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -24,6 +39,63 @@ NoticeLoader::Result waitForResult(QSignalSpy& spy)
     if ((spy.isEmpty() && !spy.wait(10000)) || spy.count() != 1)
         qFatal("expected exactly one report, got %d", static_cast<int>(spy.count()));
     return spy.takeFirst().at(0).value<NoticeLoader::Result>();
+}
+
+// Ticks on the UI thread every 10 ms and keeps the longest gap between two ticks. Should the UI thread stop
+// for good, a watchdog thread ends the run with a message instead of letting it hang.
+class UiThreadMonitor {
+public:
+    UiThreadMonitor()
+    {
+        m_clock.start();
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+        m_ticker.start(10);
+        m_watchdog = std::thread([this] {
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (m_clock.elapsed() - m_lastTickMs > WatchdogMs) {
+                    std::fprintf(stderr, "FAIL: the UI thread has not run for %lld ms\n", WatchdogMs);
+                    std::_Exit(1);
+                }
+            }
+        });
+    }
+    ~UiThreadMonitor()
+    {
+        m_stop = true;
+        m_watchdog.join();
+    }
+    qint64 longestGapMs() const { return m_longestGapMs; }
+
+private:
+    static constexpr long long WatchdogMs = 20000;
+
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longestGapMs = std::max<qint64>(m_longestGapMs, now - m_lastTickMs);
+        m_lastTickMs = now;
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_ticker;
+    std::atomic<qint64> m_lastTickMs = 0;
+    qint64 m_longestGapMs = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_watchdog;
+};
+
+// The loaded window still follows the pointer when the UI thread never stops for longer than this.
+constexpr qint64 ResponsiveGapMs = 500;
+
+// The paths that this process holds open descriptors of.
+QStringList openPaths()
+{
+    QStringList paths;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
+        paths << QFileInfo(fds.filePath(fd)).symLinkTarget();
+    return paths;
 }
 
 } // namespace
@@ -43,6 +115,10 @@ private Q_SLOTS:
     void refusedConnection();
     void newLoadReplacesUnfinishedOne();
     void cancelReportsNothing();
+    void hostilePageLoadsNothingAndStaysResponsive_data();
+    void hostilePageLoadsNothingAndStaysResponsive();
+    void endlessResponseEndsInTime_data();
+    void endlessResponseEndsInTime();
 };
 
 void NoticeLoaderTest::renderedPage_data()
@@ -231,6 +307,130 @@ void NoticeLoaderTest::cancelReportsNothing()
     m_clock.advance(std::chrono::milliseconds(500));
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 0);
+}
+
+void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive_data()
+{
+    // "DIR" names a folder whose files the test watches; "PIPE" a pipe of the test's that never delivers.
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("background from /dev/zero") << QByteArray("<body background=\"/dev/zero\"><p>A@B</p>");
+    QTest::newRow("style sheet from /dev/zero") << QByteArray("<style>@import url(/dev/zero);</style><p>A@B</p>");
+    QTest::newRow("background from a descriptor of the program")
+        << QByteArray("<table background=\"PIPE\"><tr><td>A@B</td></tr></table>");
+    QTest::newRow("files of a folder")
+        << QByteArray("<html><head><link rel=stylesheet href=\"DIR/style.css\"><style>@import url(DIR/style.css);"
+                      "</style></head><body background=\"DIR/back.png\"><img src=\"file://DIR/image.png\">"
+                      "<p style=\"background-image: url(DIR/image.png)\"><img src=DIR/image.png>"
+                      "<table background='DIR/t.png'><tr><td>A@B</td></tr></table>");
+    QTest::newRow("deeply nested blocks") << QByteArray(190000 * 5, 'x').replace("xxxxx", "<div>") + "A@B";
+    QByteArray tables;
+    for (int depth = 0; depth < 20000; ++depth)
+        tables += "<table><tr><td>";
+    QTest::newRow("deeply nested tables") << tables + "A@B";
+    QByteArray inline_;
+    for (int depth = 0; depth < 100000; ++depth)
+        inline_ += "<b><i>";
+    QTest::newRow("deeply nested inline elements") << inline_ + "A@B";
+}
+
+void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive()
+{
+    QFETCH(QByteArray, body);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : { "back.png", "style.css", "image.png", "t.png" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("p { color: red }");
+    }
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const QByteArray pipePath = "/proc/self/fd/" + QByteArray::number(pipeEnds[0]);
+    const QString pipeTarget = QFileInfo(QString::fromLatin1(pipePath)).symLinkTarget();
+    body.replace("DIR", dir.path().toUtf8()).replace("PIPE", pipePath);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, dir.path().toLocal8Bit().constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+    LoopbackHttpServer server;
+    server.setPage("/n", "text/html; charset=utf-8", body);
+    server.setPage("/good", "text/html; charset=utf-8", "C@D<br>x");
+    NoticeLoader loader;
+    QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
+    {
+        UiThreadMonitor monitor;
+        loader.load(server.url(QStringLiteral("/n")));
+        const NoticeLoader::Result result = waitForResult(spy);
+        QCOMPARE(result.failure, NoticeLoader::Failure::None);
+        QVERIFY(!result.lines.empty());
+        QCOMPARE(result.lines.back(), "A@B");
+        QVERIFY2(monitor.longestGapMs() < ResponsiveGapMs, qPrintable(QString::number(monitor.longestGapMs())));
+    }
+    // The next load works as ever.
+    loader.load(server.url(QStringLiteral("/good")));
+    QCOMPARE(waitForResult(spy).lines, (Lines { "C@D", "x" }));
+
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1)); // nothing in the folder was opened or read
+    const QStringList open = openPaths();
+    for (const QString& path : open)
+        QVERIFY2(path != QStringLiteral("/dev/zero") && !path.startsWith(dir.path()), qPrintable(path));
+    QCOMPARE(open.count(pipeTarget), 2); // the test's own two ends
+    ::close(watch);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+void NoticeLoaderTest::endlessResponseEndsInTime_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<int>("intervalMs"); // 0: as fast as the loader reads
+    QTest::addColumn<NoticeLoader::Failure>("failure");
+    QTest::addColumn<int>("withinMs");
+
+    // The header's own cap ends these long before the time cap.
+    QTest::newRow("endless header line") << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << QByteArray(65536, 'a') << 0
+                                         << NoticeLoader::Failure::TooBig << 2500;
+    QTest::newRow("endless header lines") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray("X: y\r\n").repeated(4096)
+                                          << 0 << NoticeLoader::Failure::TooBig << 2500;
+    QTest::newRow("endless status line") << QByteArray("HTTP/1.1 200 ") << QByteArray(65536, 'O') << 0
+                                         << NoticeLoader::Failure::TooBig << 2500;
+    // The time cap ends these.
+    QTest::newRow("header dripping") << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << QByteArray("a") << 20
+                                     << NoticeLoader::Failure::Timeout << 6000;
+    QTest::newRow("chunked body dripping")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray("1\r\nx\r\n") << 20
+        << NoticeLoader::Failure::Timeout << 6000;
+}
+
+void NoticeLoaderTest::endlessResponseEndsInTime()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(int, intervalMs);
+    QFETCH(NoticeLoader::Failure, failure);
+    QFETCH(int, withinMs);
+    LoopbackHttpServer server;
+    server.setEndlessResponse("/n", head, filler, intervalMs);
+    server.setPage("/good", "text/plain", "C@D");
+    NoticeLoader loader;
+    loader.setTimeoutMs(4000);
+    QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
+    {
+        UiThreadMonitor monitor;
+        QElapsedTimer clock;
+        clock.start();
+        loader.load(server.url(QStringLiteral("/n")));
+        const NoticeLoader::Result result = waitForResult(spy);
+        QCOMPARE(result.failure, failure);
+        QVERIFY2(clock.elapsed() < withinMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(result.lines.empty());
+        QVERIFY(!loader.isBusy());
+        QVERIFY2(monitor.longestGapMs() < ResponsiveGapMs, qPrintable(QString::number(monitor.longestGapMs())));
+    }
+    loader.load(server.url(QStringLiteral("/good")));
+    QCOMPARE(waitForResult(spy).lines, Lines { "C@D" });
 }
 
 QTEST_MAIN(NoticeLoaderTest)
