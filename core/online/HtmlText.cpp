@@ -25,20 +25,20 @@ constexpr std::array<std::string_view, 96> latin1Entities = { "nbsp", "iexcl", "
     "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil", "Egrave", "Eacute", "Ecirc", "Euml",
     "Igrave", "Iacute", "Icirc", "Iuml", "ETH", "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times",
     "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde",
-    "auml", "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml",
-    "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave", "uacute", "ucirc",
-    "uuml", "yacute", "thorn", "yuml" };
+    "auml", "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml", "eth",
+    "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave", "uacute", "ucirc", "uuml",
+    "yacute", "thorn", "yuml" };
 
-constexpr Entity otherEntities[] = { { "quot", 0x22 }, { "amp", 0x26 }, { "apos", 0x27 }, { "lt", 0x3C },
-    { "gt", 0x3E }, { "OElig", 0x152 }, { "oelig", 0x153 }, { "Scaron", 0x160 }, { "scaron", 0x161 },
-    { "Yuml", 0x178 }, { "fnof", 0x192 }, { "circ", 0x2C6 }, { "tilde", 0x2DC }, { "ensp", 0x2002 },
-    { "emsp", 0x2003 }, { "thinsp", 0x2009 }, { "zwnj", 0x200C }, { "zwj", 0x200D }, { "lrm", 0x200E },
-    { "rlm", 0x200F }, { "ndash", 0x2013 }, { "mdash", 0x2014 }, { "lsquo", 0x2018 }, { "rsquo", 0x2019 },
-    { "sbquo", 0x201A }, { "ldquo", 0x201C }, { "rdquo", 0x201D }, { "bdquo", 0x201E }, { "dagger", 0x2020 },
-    { "Dagger", 0x2021 }, { "bull", 0x2022 }, { "hellip", 0x2026 }, { "permil", 0x2030 }, { "prime", 0x2032 },
-    { "Prime", 0x2033 }, { "lsaquo", 0x2039 }, { "rsaquo", 0x203A }, { "oline", 0x203E }, { "frasl", 0x2044 },
-    { "euro", 0x20AC }, { "trade", 0x2122 }, { "larr", 0x2190 }, { "uarr", 0x2191 }, { "rarr", 0x2192 },
-    { "darr", 0x2193 }, { "harr", 0x2194 } };
+constexpr Entity otherEntities[]
+    = { { "quot", 0x22 }, { "amp", 0x26 }, { "apos", 0x27 }, { "lt", 0x3C }, { "gt", 0x3E }, { "OElig", 0x152 },
+          { "oelig", 0x153 }, { "Scaron", 0x160 }, { "scaron", 0x161 }, { "Yuml", 0x178 }, { "fnof", 0x192 },
+          { "circ", 0x2C6 }, { "tilde", 0x2DC }, { "ensp", 0x2002 }, { "emsp", 0x2003 }, { "thinsp", 0x2009 },
+          { "zwnj", 0x200C }, { "zwj", 0x200D }, { "lrm", 0x200E }, { "rlm", 0x200F }, { "ndash", 0x2013 },
+          { "mdash", 0x2014 }, { "lsquo", 0x2018 }, { "rsquo", 0x2019 }, { "sbquo", 0x201A }, { "ldquo", 0x201C },
+          { "rdquo", 0x201D }, { "bdquo", 0x201E }, { "dagger", 0x2020 }, { "Dagger", 0x2021 }, { "bull", 0x2022 },
+          { "hellip", 0x2026 }, { "permil", 0x2030 }, { "prime", 0x2032 }, { "Prime", 0x2033 }, { "lsaquo", 0x2039 },
+          { "rsaquo", 0x203A }, { "oline", 0x203E }, { "frasl", 0x2044 }, { "euro", 0x20AC }, { "trade", 0x2122 },
+          { "larr", 0x2190 }, { "uarr", 0x2191 }, { "rarr", 0x2192 }, { "darr", 0x2193 }, { "harr", 0x2194 } };
 
 constexpr char32_t nbsp = 0xA0;
 constexpr char32_t replacementCharacter = 0xFFFD;
@@ -46,9 +46,9 @@ constexpr char32_t replacementCharacter = 0xFFFD;
 constexpr char32_t nulCharacter = 0x110000;
 
 // Elements whose start or end ends the line of text before them.
-constexpr std::string_view blockElements[] = { "address", "article", "aside", "blockquote", "body", "caption",
-    "center", "dd", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4",
-    "h5", "h6", "header", "html", "li", "main", "nav", "ol", "p", "pre", "section", "tbody", "tfoot", "thead", "ul" };
+constexpr std::string_view blockElements[] = { "address", "article", "aside", "blockquote", "body", "caption", "center",
+    "dd", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6",
+    "header", "html", "li", "main", "nav", "ol", "p", "pre", "section", "tbody", "tfoot", "thead", "ul" };
 
 // Elements whose content is never shown; it runs to the matching end tag.
 constexpr std::string_view hiddenElements[] = { "script", "style", "title" };
@@ -68,8 +68,7 @@ bool isHtmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-template <std::size_t N>
-bool isOneOf(std::string_view name, const std::string_view (&names)[N])
+template <std::size_t N> bool isOneOf(std::string_view name, const std::string_view (&names)[N])
 {
     return std::any_of(std::begin(names), std::end(names),
         [name](std::string_view candidate) { return EqualsIgnoringAsciiCase(name, candidate); });
@@ -353,8 +352,7 @@ private:
             m_pos = open + 2;
             const std::string_view candidate = m_html.substr(m_pos, name.size());
             const std::size_t after = m_pos + name.size();
-            if (EqualsIgnoringAsciiCase(candidate, name)
-                && (after >= m_html.size() || !isAsciiAlnum(m_html[after]))) {
+            if (EqualsIgnoringAsciiCase(candidate, name) && (after >= m_html.size() || !isAsciiAlnum(m_html[after]))) {
                 m_pos = after;
                 skipAttributes();
                 return;

@@ -51,7 +51,8 @@ public:
 
     // Sends `head`, then `filler` again and again until the client goes: as fast as the client reads when
     // `intervalMs` is 0 (an endless header line, say), else once every `intervalMs`.
-    void setEndlessResponse(const QByteArray& path, const QByteArray& head, const QByteArray& filler, int intervalMs = 0)
+    void setEndlessResponse(
+        const QByteArray& path, const QByteArray& head, const QByteArray& filler, int intervalMs = 0)
     {
         m_endless[path] = Endless { head, filler, intervalMs };
     }

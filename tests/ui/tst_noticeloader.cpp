@@ -20,13 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include <fcntl.h>
+#include <string>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -317,11 +316,11 @@ void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive_data()
     QTest::newRow("style sheet from /dev/zero") << QByteArray("<style>@import url(/dev/zero);</style><p>A@B</p>");
     QTest::newRow("background from a descriptor of the program")
         << QByteArray("<table background=\"PIPE\"><tr><td>A@B</td></tr></table>");
-    QTest::newRow("files of a folder")
-        << QByteArray("<html><head><link rel=stylesheet href=\"DIR/style.css\"><style>@import url(DIR/style.css);"
-                      "</style></head><body background=\"DIR/back.png\"><img src=\"file://DIR/image.png\">"
-                      "<p style=\"background-image: url(DIR/image.png)\"><img src=DIR/image.png>"
-                      "<table background='DIR/t.png'><tr><td>A@B</td></tr></table>");
+    QTest::newRow("files of a folder") << QByteArray(
+        "<html><head><link rel=stylesheet href=\"DIR/style.css\"><style>@import url(DIR/style.css);"
+        "</style></head><body background=\"DIR/back.png\"><img src=\"file://DIR/image.png\">"
+        "<p style=\"background-image: url(DIR/image.png)\"><img src=DIR/image.png>"
+        "<table background='DIR/t.png'><tr><td>A@B</td></tr></table>");
     QTest::newRow("deeply nested blocks") << QByteArray(190000 * 5, 'x').replace("xxxxx", "<div>") + "A@B";
     QByteArray tables;
     for (int depth = 0; depth < 20000; ++depth)
@@ -399,9 +398,8 @@ void NoticeLoaderTest::endlessResponseEndsInTime_data()
     // The time cap ends these.
     QTest::newRow("header dripping") << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << QByteArray("a") << 20
                                      << NoticeLoader::Failure::Timeout << 6000;
-    QTest::newRow("chunked body dripping")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray("1\r\nx\r\n") << 20
-        << NoticeLoader::Failure::Timeout << 6000;
+    QTest::newRow("chunked body dripping") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+                                           << QByteArray("1\r\nx\r\n") << 20 << NoticeLoader::Failure::Timeout << 6000;
 }
 
 void NoticeLoaderTest::endlessResponseEndsInTime()
