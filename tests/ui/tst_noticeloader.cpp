@@ -312,29 +312,36 @@ void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive_data()
 {
     // "DIR" names a folder whose files the test watches; "PIPE" a pipe of the test's that never delivers.
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("background from /dev/zero") << QByteArray("<body background=\"/dev/zero\"><p>A@B</p>");
-    QTest::newRow("style sheet from /dev/zero") << QByteArray("<style>@import url(/dev/zero);</style><p>A@B</p>");
+    QTest::addColumn<QByteArray>("lastLine"); // of those read
+    QTest::newRow("background from /dev/zero")
+        << QByteArray("<body background=\"/dev/zero\"><p>A@B</p>") << QByteArray("A@B");
+    QTest::newRow("style sheet from /dev/zero")
+        << QByteArray("<style>@import url(/dev/zero);</style><p>A@B</p>") << QByteArray("A@B");
     QTest::newRow("background from a descriptor of the program")
-        << QByteArray("<table background=\"PIPE\"><tr><td>A@B</td></tr></table>");
+        << QByteArray("<table background=\"PIPE\"><tr><td>A@B</td></tr></table>") << QByteArray("A@B");
     QTest::newRow("files of a folder") << QByteArray(
         "<html><head><link rel=stylesheet href=\"DIR/style.css\"><style>@import url(DIR/style.css);"
         "</style></head><body background=\"DIR/back.png\"><img src=\"file://DIR/image.png\">"
         "<p style=\"background-image: url(DIR/image.png)\"><img src=DIR/image.png>"
-        "<table background='DIR/t.png'><tr><td>A@B</td></tr></table>");
-    QTest::newRow("deeply nested blocks") << QByteArray(190000 * 5, 'x').replace("xxxxx", "<div>") + "A@B";
+        "<table background='DIR/t.png'><tr><td>A@B</td></tr></table>")
+                                       << QByteArray("A@B");
+    QTest::newRow("deeply nested blocks")
+        << QByteArray(190000 * 5, 'x').replace("xxxxx", "<div>") + "A@B" << QByteArray("A@B");
     QByteArray tables;
     for (int depth = 0; depth < 20000; ++depth)
         tables += "<table><tr><td>";
-    QTest::newRow("deeply nested tables") << tables + "A@B";
+    // Each table starts a line of its own: the page's lines end at the cap.
+    QTest::newRow("deeply nested tables") << tables + "A@B" << QByteArray();
     QByteArray inline_;
     for (int depth = 0; depth < 100000; ++depth)
         inline_ += "<b><i>";
-    QTest::newRow("deeply nested inline elements") << inline_ + "A@B";
+    QTest::newRow("deeply nested inline elements") << inline_ + "A@B" << QByteArray("A@B");
 }
 
 void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive()
 {
     QFETCH(QByteArray, body);
+    QFETCH(QByteArray, lastLine);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const char* name : { "back.png", "style.css", "image.png", "t.png" }) {
@@ -361,8 +368,8 @@ void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive()
         loader.load(server.url(QStringLiteral("/n")));
         const NoticeLoader::Result result = waitForResult(spy);
         QCOMPARE(result.failure, NoticeLoader::Failure::None);
-        QVERIFY(!result.lines.empty());
-        QCOMPARE(result.lines.back(), "A@B");
+        QVERIFY(!result.lines.empty() && result.lines.size() <= NoticeLoader::MaxLines);
+        QCOMPARE(QByteArray::fromStdString(result.lines.back()), lastLine);
         QVERIFY2(monitor.longestGapMs() < ResponsiveGapMs, qPrintable(QString::number(monitor.longestGapMs())));
     }
     // The next load works as ever.

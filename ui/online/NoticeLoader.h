@@ -14,21 +14,27 @@ namespace Platform {
 class Clock;
 class Timer;
 } // namespace Platform
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpResponse;
+class QTcpSocket;
+template <typename T> class QFutureWatcher;
 
 // Loads the notice page in the background and reports, once per load, where it ended and the text
 // lines a browser would render from it. One load at a time: a new load discards the unfinished one,
 // whose result is never reported.
+//
+// The page comes from outside, so every part of a load is bounded: a plain HTTP/1.1 GET of our own reads
+// the answer with caps on its header and body as the bytes arrive, one time cap covers the whole load
+// (connection, answer, redirects, rendering), and the page is turned into text on a worker thread by a
+// converter that loads nothing the markup names.
 class NoticeLoader : public QObject {
     Q_OBJECT
 
 public:
     enum class Failure {
         None,
-        Network, // refused, unreachable, reset, a redirect that may not be followed
+        Network, // refused, unreachable, reset, a malformed answer, a redirect that may not be followed
         Http, // the server answered with a status of 400 or more
-        TooBig, // the body exceeds the size cap
+        TooBig, // the header or the body exceeds its size cap
         Timeout, // the whole load took longer than the time cap
     };
 
@@ -41,6 +47,9 @@ public:
     };
 
     static constexpr qint64 DefaultMaxBytes = 1024 * 1024;
+    static constexpr qint64 MaxHeaderBytes = 64 * 1024;
+    // Only the first lines of the page are read; the rest is dropped.
+    static constexpr std::size_t MaxLines = 1000;
     // Below the reload period of ten seconds, so a stuck load still ends in a report.
     static constexpr int DefaultTimeoutMs = 8000;
 
@@ -51,34 +60,38 @@ public:
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
 
-    // Starts loading `address` (http or https), discarding the load still under way.
+    // Starts loading `address` (http), discarding the load still under way.
     void load(const QUrl& address);
     // Ends the load under way without a report.
     void cancel();
-    bool isBusy() const { return m_reply != nullptr; }
+    bool isBusy() const { return m_busy; }
 
     // The rendered text lines of a page body: decoded by its charset (BOM, then the Content-Type
     // header, then an HTML <meta> declaration, GBK when none), markup removed, one line per block or
-    // line break, entities decoded, each line trimmed. A "text/plain" body is taken as it stands.
+    // line break, entities decoded, each line trimmed, at most MaxLines of them. A "text/plain" body is
+    // taken as it stands. Safe on any thread.
     static std::vector<std::string> renderedLines(const QByteArray& body, const QString& contentType);
 
 Q_SIGNALS:
     void loadFinished(const NoticeLoader::Result& result);
 
-private Q_SLOTS:
-    void replyMetaDataChanged();
-    void replyReadyRead();
-    void replyFinished();
-
 private:
-    void loadTimedOut();
-    void finish(Failure failure, const QString& errorText);
-    void discardReply();
+    void request(const QUrl& address);
+    void socketReadyRead();
+    void socketClosed();
+    void answerRead();
+    void renderingDone();
+    void dropSocket();
+    void finish(Failure failure, const QString& errorText, std::vector<std::string> lines = {});
+    void discardLoad();
 
-    QNetworkAccessManager* m_network;
-    QNetworkReply* m_reply = nullptr; // the load under way
     std::unique_ptr<Platform::Timer> m_deadline;
-    QByteArray m_body;
+    bool m_busy = false;
+    QUrl m_address; // of the request under way, after the redirects so far
+    int m_redirects = 0;
+    QTcpSocket* m_socket = nullptr;
+    std::unique_ptr<HttpResponse> m_response;
+    QFutureWatcher<std::vector<std::string>>* m_rendering = nullptr;
     qint64 m_maxBytes = DefaultMaxBytes;
     int m_timeoutMs = DefaultTimeoutMs;
 };
