@@ -37,7 +37,11 @@ public:
     // Called with each request's path as it arrives.
     void setRequestWatcher(std::function<void(const QByteArray& path)> watcher) { m_watcher = std::move(watcher); }
 
-    void setResponse(const QByteArray& path, const QByteArray& response) { m_responses[path] = response; }
+    void setResponse(const QByteArray& path, const QByteArray& response)
+    {
+        m_endless.remove(path);
+        m_responses[path] = response;
+    }
 
     // A 200 answer with the given Content-Type (none when empty) and body.
     void setPage(const QByteArray& path, const QByteArray& contentType, const QByteArray& body)
@@ -54,6 +58,7 @@ public:
     void setEndlessResponse(
         const QByteArray& path, const QByteArray& head, const QByteArray& filler, int intervalMs = 0)
     {
+        m_responses.remove(path);
         m_endless[path] = Endless { head, filler, intervalMs };
     }
 
