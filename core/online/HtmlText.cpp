@@ -10,8 +10,8 @@ namespace HtmlText {
 
 namespace {
 
-using Chromapick::AsciiLower;
-using Chromapick::EqualsIgnoringAsciiCase;
+using Chromapick::asciiLower;
+using Chromapick::equalsIgnoringAsciiCase;
 
 struct Entity {
     std::string_view name;
@@ -71,7 +71,7 @@ bool isHtmlSpace(char c)
 template <std::size_t N> bool isOneOf(std::string_view name, const std::string_view (&names)[N])
 {
     return std::any_of(std::begin(names), std::end(names),
-        [name](std::string_view candidate) { return EqualsIgnoringAsciiCase(name, candidate); });
+        [name](std::string_view candidate) { return equalsIgnoringAsciiCase(name, candidate); });
 }
 
 void appendUtf8(std::string& out, char32_t c)
@@ -109,13 +109,13 @@ char32_t namedEntity(std::string_view name)
 // The character of a numeric reference's digits ("#65", "#x41"); 0 when they are no number.
 char32_t numericEntity(std::string_view digits)
 {
-    const bool hex = digits.size() > 1 && AsciiLower(digits[1]) == 'x';
+    const bool hex = digits.size() > 1 && asciiLower(digits[1]) == 'x';
     digits.remove_prefix(hex ? 2 : 1);
     if (digits.empty())
         return 0;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const int digit = hex ? Chromapick::HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = hex ? Chromapick::hexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return 0;
         value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
@@ -231,18 +231,18 @@ private:
     // Tables and rules are blocks of their own beside the text blocks.
     void structureTag(std::string_view name, bool isEndTag)
     {
-        if (EqualsIgnoringAsciiCase(name, "hr")) {
+        if (equalsIgnoringAsciiCase(name, "hr")) {
             blockBoundary();
             blockBreak();
-        } else if (EqualsIgnoringAsciiCase(name, "td") || EqualsIgnoringAsciiCase(name, "th")) {
+        } else if (equalsIgnoringAsciiCase(name, "td") || equalsIgnoringAsciiCase(name, "th")) {
             endCell();
             blockBoundary();
             m_inCell = !isEndTag;
             m_cellIsEmpty = !isEndTag;
-        } else if (EqualsIgnoringAsciiCase(name, "tr")) {
+        } else if (equalsIgnoringAsciiCase(name, "tr")) {
             endCell();
             blockBoundary();
-        } else if (EqualsIgnoringAsciiCase(name, "table")) {
+        } else if (equalsIgnoringAsciiCase(name, "table")) {
             endCell();
             if (isEndTag) {
                 blockBoundary();
@@ -283,7 +283,7 @@ private:
             m_pos += 2;
             const std::string_view name = readName();
             skipAttributes();
-            if (EqualsIgnoringAsciiCase(name, "pre") && m_preDepth > 0)
+            if (equalsIgnoringAsciiCase(name, "pre") && m_preDepth > 0)
                 --m_preDepth;
             structureTag(name, true);
         } else if (rest.size() > 1 && isAsciiLetter(rest[1])) {
@@ -299,12 +299,12 @@ private:
 
     void startTag(std::string_view name)
     {
-        if (EqualsIgnoringAsciiCase(name, "br"))
+        if (equalsIgnoringAsciiCase(name, "br"))
             return lineBreak();
         if (isOneOf(name, hiddenElements))
             return skipHiddenContent(name);
         structureTag(name, false);
-        if (EqualsIgnoringAsciiCase(name, "pre")) {
+        if (equalsIgnoringAsciiCase(name, "pre")) {
             ++m_preDepth;
             // A break right after <pre> belongs to the markup.
             if (m_html.compare(m_pos, 2, "\r\n") == 0)
@@ -352,7 +352,7 @@ private:
             m_pos = open + 2;
             const std::string_view candidate = m_html.substr(m_pos, name.size());
             const std::size_t after = m_pos + name.size();
-            if (EqualsIgnoringAsciiCase(candidate, name) && (after >= m_html.size() || !isAsciiAlnum(m_html[after]))) {
+            if (equalsIgnoringAsciiCase(candidate, name) && (after >= m_html.size() || !isAsciiAlnum(m_html[after]))) {
                 m_pos = after;
                 skipAttributes();
                 return;

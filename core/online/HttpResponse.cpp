@@ -7,7 +7,7 @@
 
 namespace {
 
-using Chromapick::EqualsIgnoringAsciiCase;
+using Chromapick::equalsIgnoringAsciiCase;
 
 // A chunk-size line is a few hex digits and perhaps an extension; anything longer is no answer of ours.
 constexpr std::size_t maxChunkLineBytes = 1024;
@@ -35,11 +35,11 @@ bool containsToken(std::string_view list, std::string_view token)
         const std::size_t comma = list.find(',');
         const std::string_view item = list.substr(0, comma);
         std::string_view trimmed = item;
-        while (!trimmed.empty() && Chromapick::IsBlank(trimmed.front()))
+        while (!trimmed.empty() && Chromapick::isBlank(trimmed.front()))
             trimmed.remove_prefix(1);
-        while (!trimmed.empty() && Chromapick::IsBlank(trimmed.back()))
+        while (!trimmed.empty() && Chromapick::isBlank(trimmed.back()))
             trimmed.remove_suffix(1);
-        if (EqualsIgnoringAsciiCase(trimmed, token))
+        if (equalsIgnoringAsciiCase(trimmed, token))
             return true;
         if (comma == std::string_view::npos)
             break;
@@ -59,7 +59,7 @@ HttpResponse::HttpResponse(std::size_t maxHeaderBytes, std::size_t maxBodyBytes)
 std::optional<std::string> HttpResponse::field(std::string_view name) const
 {
     for (const auto& [fieldName, value] : m_fields) {
-        if (EqualsIgnoringAsciiCase(fieldName, name))
+        if (equalsIgnoringAsciiCase(fieldName, name))
             return value;
     }
     return std::nullopt;
@@ -140,17 +140,17 @@ void HttpResponse::headerLine(const std::string& line)
     if (line.empty())
         return startBody();
     // A folded line continues the field before it.
-    if (Chromapick::IsBlank(line.front())) {
+    if (Chromapick::isBlank(line.front())) {
         if (m_fields.empty())
             return fail(Error::Malformed);
-        m_fields.back().second.append(" ").append(Chromapick::TrimmedBlanks(line));
+        m_fields.back().second.append(" ").append(Chromapick::trimmedBlanks(line));
         return;
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0)
         return fail(Error::Malformed);
     m_fields.emplace_back(
-        line.substr(0, colon), std::string(Chromapick::TrimmedBlanks(std::string_view(line).substr(colon + 1))));
+        line.substr(0, colon), std::string(Chromapick::trimmedBlanks(std::string_view(line).substr(colon + 1))));
 }
 
 void HttpResponse::startBody()
@@ -212,7 +212,7 @@ void HttpResponse::chunkedBytes(std::string_view& bytes)
                 fail(Error::Malformed);
             return;
         }
-        const std::string_view size = Chromapick::TrimmedBlanks(std::string_view(line).substr(0, line.find(';')));
+        const std::string_view size = Chromapick::trimmedBlanks(std::string_view(line).substr(0, line.find(';')));
         const auto parsed = parseSize(size, 16);
         if (!parsed)
             return fail(Error::Malformed);
