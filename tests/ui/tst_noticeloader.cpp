@@ -1,5 +1,6 @@
 // The notice page loader against an HTTP server on the loopback that the test runs.
 #include "LoopbackHttpServer.h"
+#include "platform/Clock.h"
 #include "platform/fakes/FakeClock.h"
 #include "ui/online/NoticeLoader.h"
 
@@ -361,7 +362,7 @@ void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive()
     LoopbackHttpServer server;
     server.setPage("/n", "text/html; charset=utf-8", body);
     server.setPage("/good", "text/html; charset=utf-8", "C@D<br>x");
-    NoticeLoader loader;
+    NoticeLoader loader(m_clock);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     {
         UiThreadMonitor monitor;
@@ -419,7 +420,9 @@ void NoticeLoaderTest::endlessResponseEndsInTime()
     LoopbackHttpServer server;
     server.setEndlessResponse("/n", head, filler, intervalMs);
     server.setPage("/good", "text/plain", "C@D");
-    NoticeLoader loader;
+    // The time cap in real time, against a server that keeps sending.
+    Platform::QtClock realClock;
+    NoticeLoader loader(realClock);
     loader.setTimeoutMs(4000);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     {

@@ -108,11 +108,11 @@ QString errorTextOf(HttpResponse::Error error, qint64 maxBytes)
 
 } // namespace
 
-NoticeLoader::NoticeLoader(QObject* parent)
+NoticeLoader::NoticeLoader(Platform::Clock& clock, QObject* parent)
     : QObject(parent)
+    , m_deadline(clock.createTimer(QStringLiteral("noticeDeadline")))
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this,
+    m_deadline->setHandler(
         [this] { finish(Failure::Timeout, QStringLiteral("no complete answer in %1 ms").arg(m_timeoutMs)); });
 }
 
