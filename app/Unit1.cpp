@@ -169,10 +169,8 @@ void TFormGetcolor::connectStateViews()
     // The live label takes a new notation at the next tick.
     connect(&m_state, &PickerState::notationChanged, this, &TFormGetcolor::markSampleDue);
     connect(&m_state, &PickerState::capturedTextChanged, lab_rgb, &LiveLabel::setText);
-    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, [this](const QString& text) {
-        ShowHotkeySettingsCaption(text);
-        UpdateCaptureHint(text);
-    });
+    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, &TFormGetcolor::showHotkeyCaptions);
+    connect(&m_state.hotkey(), &CaptureHotkey::availabilityChanged, this, &TFormGetcolor::showHotkeyCaptions);
 }
 
 void TFormGetcolor::showCaptureMethod(CaptureMethod method)
@@ -239,7 +237,7 @@ void TFormGetcolor::InitMainForm()
     UpdateCaptureHint(hotkeyText);
 
     m_liveView->start();
-    // A combination that another program holds is not reported at start: the hotkey then never fires.
+    // A refused grab opens no box at start; the captions mark the combination as not available.
     m_state.hotkey().start(hotkeyText);
 
     m_state.HotkeySwatch = 1;
@@ -288,13 +286,20 @@ void TFormGetcolor::UnregisterCaptureHotkey()
 
 void TFormGetcolor::ShowHotkeySettingsCaption(const QString& text)
 {
-    m_menu->MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(text))));
+    m_menu->MSethotkey->setText(
+        UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(text), m_state.hotkey().isAvailable())));
 }
 
 void TFormGetcolor::UpdateCaptureHint(const QString& text)
 {
-    m_menu->Minfo->setText(UiText::fromUtf8(
-        ShortCut::CaptureHintCaption(UiText::toUtf8(text), m_state.captureMethod() == CaptureMethod::Drag)));
+    m_menu->Minfo->setText(UiText::fromUtf8(ShortCut::CaptureHintCaption(
+        UiText::toUtf8(text), m_state.captureMethod() == CaptureMethod::Drag, m_state.hotkey().isAvailable())));
+}
+
+void TFormGetcolor::showHotkeyCaptions()
+{
+    ShowHotkeySettingsCaption(m_state.hotkey().text());
+    UpdateCaptureHint(m_state.hotkey().text());
 }
 
 void TFormGetcolor::MhotkeyClick(QAction* Sender)

@@ -93,8 +93,10 @@ private:
     void WMHotkey(std::uint32_t id);
     void UnregisterCaptureHotkey();
     // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
+    // Both mark a combination that is not in force as not available.
     void ShowHotkeySettingsCaption(const QString& text);
     void UpdateCaptureHint(const QString& text);
+    void showHotkeyCaptions();
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
     void applyStaysOnTop(bool onTop);
 

@@ -17,6 +17,10 @@ public:
 
     // Called from the event loop with the id of the registration whose combination was pressed.
     using PressHandler = std::function<void(std::uint32_t id)>;
+    // Called from the event loop when a keyboard-mapping change takes the combination of registration `id`
+    // away (false: another program holds it on the keys that now carry it, or no key carries it) or gives
+    // it back (true). The registration stays until it is released, and is grabbed again at each change.
+    using InForceHandler = std::function<void(std::uint32_t id, bool inForce)>;
 
     virtual ~GlobalHotkey() = default;
 
@@ -33,6 +37,8 @@ public:
 
     // Replaces the handler of presses; an empty handler drops them.
     virtual void setPressHandler(PressHandler handler) = 0;
+    // Replaces the handler of lost and regained grabs; an empty handler drops the reports.
+    virtual void setInForceHandler(InForceHandler handler) = 0;
 };
 
 // For platforms that cannot grab keys: every registration is refused as unsupported.
@@ -42,6 +48,7 @@ public:
     bool hasKey(std::uint16_t) const override { return false; }
     void unregisterHotKey(std::uint32_t) override { }
     void setPressHandler(PressHandler) override { }
+    void setInForceHandler(InForceHandler) override { }
 };
 
 } // namespace Platform

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -102,6 +103,7 @@ public:
     }
 
     void setPressHandler(PressHandler handler) { m_handler = std::move(handler); }
+    void setInForceHandler(InForceHandler handler) { m_inForceHandler = std::move(handler); }
 
     bool hasKey(std::uint16_t virtualKey) { return isConnected() && !keycodesOf(keysymOf(virtualKey)).empty(); }
 
@@ -353,20 +355,33 @@ private:
             this, [this] { remap(); }, Qt::QueuedConnection);
     }
 
-    // Grabs every registration again on the keys and modifier bits that now carry it.
+    // Grabs every registration again on the keys and modifier bits that now carry it, and reports those
+    // whose grab was lost or came back.
     void remap()
     {
         m_remapPending = false;
+        std::map<std::uint32_t, bool> heldBefore;
         for (auto& [id, registration] : m_registrations) {
+            heldBefore[id] = !registration.grabs.empty();
             ungrab(registration.grabs);
             registration.grabs.clear();
         }
         xcb_key_symbols_free(m_symbols);
         m_symbols = xcb_key_symbols_alloc(m_xcb);
         readModifierMasks();
-        for (auto& [id, registration] : m_registrations)
+        std::vector<std::pair<std::uint32_t, bool>> changed;
+        for (auto& [id, registration] : m_registrations) {
             registration.grabs = grab(registration.modifiers, registration.virtualKey);
+            const bool held = !registration.grabs.empty();
+            if (held != heldBefore[id])
+                changed.emplace_back(id, held);
+        }
         xcb_flush(m_xcb);
+        // After the loop: the handler may register or release.
+        for (const auto& [id, held] : changed) {
+            if (m_inForceHandler)
+                m_inForceHandler(id, held);
+        }
     }
 
     xcb_connection_t* m_xcb = nullptr;
@@ -376,6 +391,7 @@ private:
     ModifierMasks m_masks;
     std::map<std::uint32_t, Registration> m_registrations;
     PressHandler m_handler;
+    InForceHandler m_inForceHandler;
     bool m_remapPending = false;
 };
 
@@ -409,6 +425,11 @@ void X11GlobalHotkey::unregisterHotKey(std::uint32_t id)
 void X11GlobalHotkey::setPressHandler(PressHandler handler)
 {
     m_connection->setPressHandler(std::move(handler));
+}
+
+void X11GlobalHotkey::setInForceHandler(InForceHandler handler)
+{
+    m_connection->setInForceHandler(std::move(handler));
 }
 
 } // namespace Platform

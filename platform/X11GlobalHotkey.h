@@ -11,7 +11,8 @@ namespace Platform {
 // grabbed on the root window once for every state of NumLock, CapsLock and ScrollLock, so that it fires
 // whichever window has the focus and whatever the lock state. Presses reach the handler through the event
 // loop, after the native event that carried them. A keyboard-mapping change grabs every registration again
-// on the keys that now carry it.
+// on the keys that now carry it; one that cannot be grabbed there stays registered without a grab until a
+// later change frees it, and both turns are reported.
 // Create it after the QGuiApplication and on its thread; without the xcb platform every registration answers
 // Unsupported and the keyboard has no keys.
 class X11GlobalHotkey : public GlobalHotkey {
@@ -33,6 +34,8 @@ public:
     bool hasKey(std::uint16_t virtualKey) const override;
     void unregisterHotKey(std::uint32_t id) override;
     void setPressHandler(PressHandler handler) override;
+    // Reports each registration whose grab a keyboard-mapping change took away or gave back.
+    void setInForceHandler(InForceHandler handler) override;
 
 private:
     class Connection;

@@ -22,13 +22,23 @@ Position CentredOver(Rect owner, int width, int height, Rect screen)
         centredSpan(owner.top, owner.height, height, screen.top, screen.height) };
 }
 
-std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText)
+std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText, bool keptInForce)
 {
     std::string text = "热键 ";
     text += refusedText;
-    text += " 已被其他程序占用，无法使用。\n仍使用原来的热键 ";
-    text += keptText.empty() ? std::string_view("(无)") : keptText;
-    text += "，请另选一组热键。";
+    text += " 已被其他程序占用，无法使用。\n";
+    if (keptInForce) {
+        text += "仍使用原来的热键 ";
+        text += keptText.empty() ? std::string_view("(无)") : keptText;
+        text += "，";
+    } else if (keptText.empty()) {
+        text += "目前没有可用的热键，";
+    } else {
+        text += "原来的热键 ";
+        text += keptText;
+        text += " 目前也无法使用，";
+    }
+    text += "请另选一组热键。";
     return text;
 }
 

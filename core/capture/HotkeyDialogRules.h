@@ -30,8 +30,8 @@ struct Position {
 // top-left corner on the screen. A modal dialog off the screen would lock the program up.
 Position CentredOver(Rect owner, int width, int height, Rect screen);
 
-// The warning when OK meets a combination that another program holds: names the refused combination and
-// the one that stays in force.
-std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText);
+// The warning when OK meets a combination that another program holds: names the refused combination, and
+// the kept one as still in use when `keptInForce`, otherwise as not usable either.
+std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText, bool keptInForce);
 
 } // namespace HotkeyDialogRules

@@ -111,16 +111,18 @@ unsigned ShiftToModifiers(TShiftState shift)
     return modifiers;
 }
 
-std::string HotkeySettingsCaption(std::string_view hotkeyText)
+std::string HotkeySettingsCaption(std::string_view hotkeyText, bool available)
 {
-    return "热键设置(" + std::string(hotkeyText) + ")";
+    const bool marked = !available && !hotkeyText.empty();
+    return "热键设置(" + std::string(hotkeyText) + (marked ? " 不可用)" : ")");
 }
 
-std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod)
+std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod, bool available)
 {
     if (dragMethod)
         return "调色盘拖动取色";
-    return "热键 ( " + std::string(hotkeyText) + " ) 取色";
+    const bool marked = !available && !hotkeyText.empty();
+    return "热键 ( " + std::string(hotkeyText) + (marked ? " ) 不可用" : " ) 取色");
 }
 
 } // namespace ShortCut

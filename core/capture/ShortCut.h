@@ -73,11 +73,13 @@ TShortCut MakeShortCut(std::uint16_t key, TShiftState shift);
 // Shift adds ModShift, Ctrl ModControl, Alt ModAlt; nothing else is ever set.
 unsigned ShiftToModifiers(TShiftState shift);
 
-// The caption of the hotkey-settings menu item: "热键设置(" + text + ")".
-std::string HotkeySettingsCaption(std::string_view hotkeyText);
+// The caption of the hotkey-settings menu item: "热键设置(" + text + ")"; "热键设置(" + text + " 不可用)"
+// when the combination is not `available` (not in force), unless the text is empty.
+std::string HotkeySettingsCaption(std::string_view hotkeyText, bool available);
 
 // The capture hint of the menu bar: "调色盘拖动取色" in the drag method, otherwise
-// "热键 ( " + text + " ) 取色".
-std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod);
+// "热键 ( " + text + " ) 取色", or "热键 ( " + text + " ) 不可用" when the combination is not `available`
+// and the text is not empty.
+std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod, bool available);
 
 } // namespace ShortCut

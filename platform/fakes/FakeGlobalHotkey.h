@@ -34,9 +34,11 @@ public:
     {
         ++m_unregisterCount;
         m_registered.erase(id);
+        m_lost.erase(id);
     }
 
     void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
+    void setInForceHandler(InForceHandler handler) override { m_inForceHandler = std::move(handler); }
 
     // Delivers a press under `id`, as the platform would, whether or not `id` is registered.
     void press(std::uint32_t id)
@@ -63,6 +65,36 @@ public:
     void setKeyboardKeys(std::set<std::uint16_t> keys) { m_keyboardKeys = std::move(keys); }
     // Later registrations of this one combination are refused: another program holds it.
     void holdElsewhere(Registration combination) { m_heldElsewhere.insert(combination); }
+    void releaseElsewhere(Registration combination) { m_heldElsewhere.erase(combination); }
+
+    // A keyboard-mapping change, as the platform handles it: registrations whose combination is now held
+    // elsewhere lose their grab, lost ones that are free again get it back, and each turn is reported.
+    void changeMapping()
+    {
+        std::vector<std::pair<std::uint32_t, bool>> changed;
+        for (auto it = m_registered.begin(); it != m_registered.end();) {
+            if (m_heldElsewhere.count(it->second) != 0) {
+                changed.emplace_back(it->first, false);
+                m_lost.insert(*it);
+                it = m_registered.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = m_lost.begin(); it != m_lost.end();) {
+            if (m_heldElsewhere.count(it->second) == 0) {
+                changed.emplace_back(it->first, true);
+                m_registered.insert(*it);
+                it = m_lost.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& [id, inForce] : changed) {
+            if (m_inForceHandler)
+                m_inForceHandler(id, inForce);
+        }
+    }
 
     const std::map<std::uint32_t, Registration>& registered() const { return m_registered; }
     const std::vector<Registration>& registerCalls() const { return m_calls; }
@@ -70,7 +102,9 @@ public:
 
 private:
     PressHandler m_handler;
+    InForceHandler m_inForceHandler;
     std::map<std::uint32_t, Registration> m_registered;
+    std::map<std::uint32_t, Registration> m_lost; // registered, but a mapping change took the grab away
     std::vector<Registration> m_calls;
     std::set<Registration> m_heldElsewhere;
     std::set<std::uint16_t> m_keyboardKeys;

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,10 +27,13 @@ constexpr Registration ShiftCtrlK { 6, 0x4B };
 
 // A set-up main window and its hotkey dialog, as the program creates them.
 struct DialogFixture {
-    explicit DialogFixture(const QStringList& settings = {})
+    // `heldAtStart`: combinations that another program holds before the program starts.
+    explicit DialogFixture(const QStringList& settings = {}, const std::vector<Registration>& heldAtStart = {})
     {
         if (!settings.isEmpty())
             fixture.writeSettings(settings);
+        for (const Registration& held : heldAtStart)
+            fixture.hotkey.holdElsewhere(held);
         form = fixture.createForm();
         dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey(), windowManager);
         FormHotkey = dialog.get();
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void cancelAndCloseBoxChangeNothing();
     void enterAndEscPressNoButton();
     void refusedCombinationKeepsTheOldOne();
+    void refusedWhileTheOldOneIsNotInForce();
+    void lostGrabIsShownUntilItComesBack();
     void refusedWriteKeepsTheOldHotkey();
     void fixedDialogBorder();
     void registeredCombinationPressedIntoTheField_data();
@@ -321,6 +327,66 @@ void HotkeyDialogTest::refusedCombinationKeepsTheOldOne()
     QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Ctrl+J\n")));
     QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == (Registration { 2, 0x4A }));
     QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(1));
+}
+
+void HotkeyDialogTest::refusedWhileTheOldOneIsNotInForce()
+{
+    // Another program held Alt+C when the program started: the captions say so, without a box.
+    DialogFixture f({}, { AltC, ShiftCtrlK });
+    QVERIFY(f.fixture.hotkey.registered().empty());
+    QVERIFY(f.fixture.errorBoxes.isEmpty());
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C 不可用)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 不可用"));
+
+    f.open();
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    const SeenBox box = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.text,
+        QStringLiteral(
+            "热键 Shift+Ctrl+K 已被其他程序占用，无法使用。\n原来的热键 Alt+C 目前也无法使用，请另选一组热键。"));
+    QVERIFY(f.fixture.hotkey.registered().empty());
+    QVERIFY(f.fixture.readSettings().contains(QStringLiteral("Hotkey=Alt+C\n")));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C 不可用)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 不可用"));
+    QVERIFY(f.dialog->isVisible());
+
+    // A free combination takes effect, and the captions name it as they are designed to.
+    f.press(Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(closeMessageBoxesDuring([&f] { f.click("Button1"); }).count, 0);
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Ctrl+J)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Ctrl+J ) 取色"));
+}
+
+void HotkeyDialogTest::lostGrabIsShownUntilItComesBack()
+{
+    DialogFixture f;
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom();
+    QAbstractItemModel* rows = control<QListView>(f.form.get(), "ListBox")->model();
+    const QString settingsBefore = f.fixture.readSettings();
+
+    // A keyboard change moves Alt+C onto keys another program holds.
+    f.fixture.hotkey.holdElsewhere(AltC);
+    f.fixture.hotkey.changeMapping();
+    QVERIFY(!f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C 不可用)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 不可用"));
+    control<QAction>(f.form.get(), "MDrag")->trigger();
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("调色盘拖动取色"));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C 不可用)"));
+    control<QAction>(f.form.get(), "Mhotkey")->trigger();
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 不可用"));
+
+    // A later change frees it: the same registration captures again and the captions follow.
+    f.fixture.hotkey.releaseElsewhere(AltC);
+    f.fixture.hotkey.changeMapping();
+    QCOMPARE(f.form->pickerState().HotkeyAtom(), id);
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 取色"));
+    QVERIFY(f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(f.fixture.readSettings(), settingsBefore);
 }
 
 void HotkeyDialogTest::refusedWriteKeepsTheOldHotkey()

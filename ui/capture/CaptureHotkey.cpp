@@ -7,12 +7,21 @@ CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
 {
+    m_platform.setInForceHandler([this](std::uint32_t id, bool inForce) {
+        if (m_id != 0 && id == m_id)
+            setAvailable(inForce);
+    });
+}
+
+CaptureHotkey::~CaptureHotkey()
+{
+    m_platform.setInForceHandler({});
 }
 
 void CaptureHotkey::start(const QString& text)
 {
     m_text = text;
-    registerShortCut(shortCutOf(text));
+    setAvailable(registerShortCut(shortCutOf(text)) == Platform::GlobalHotkey::Result::Registered);
 }
 
 bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
@@ -22,15 +31,22 @@ bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
     if (m_settings)
         PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(text));
     release();
-    if (registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
-        // Another program holds the combination: the old one goes back into force, in the settings too.
-        registerShortCut(registered);
+    const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
+    if (result == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
+        // Another program holds the combination: the old one goes back into force, in the settings too. It
+        // may be refused as well, when it was not in force before either.
+        const bool oldInForce = registerShortCut(registered) == Platform::GlobalHotkey::Result::Registered;
         if (m_settings)
             PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(m_text));
+        setAvailable(oldInForce);
         return false;
     }
     m_text = text;
+    const bool wasAvailable = m_available;
+    m_available = result == Platform::GlobalHotkey::Result::Registered;
     Q_EMIT textChanged(m_text);
+    if (m_available != wasAvailable)
+        Q_EMIT availabilityChanged(m_available);
     return true;
 }
 
@@ -71,4 +87,12 @@ Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortC
     m_shortCut = shortCut;
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
     return m_platform.registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
+}
+
+void CaptureHotkey::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    Q_EMIT availabilityChanged(m_available);
 }

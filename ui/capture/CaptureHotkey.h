@@ -12,16 +12,20 @@ namespace Chromapick {
 class IniFile;
 }
 
-// The capture hotkey: its text as the settings and the menu show it, the shortcut registered last, and the
-// registration id under which the platform reports its presses. Each registration takes a new id, so a
-// press under an older one is stale. Changing it stores the text in the settings file and rolls everything
-// back when the desktop refuses the new combination.
+// The capture hotkey: its text as the settings and the menu show it, the shortcut registered last, the
+// registration id under which the platform reports its presses, and whether the combination is in force.
+// Each registration takes a new id, so a press under an older one is stale. Changing it stores the text in
+// the settings file and rolls everything back when the desktop refuses the new combination.
 class CaptureHotkey : public QObject {
     Q_OBJECT
 
 public:
     // The platform outlives the hotkey.
     explicit CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent = nullptr);
+    ~CaptureHotkey() override;
+
+    CaptureHotkey(const CaptureHotkey&) = delete;
+    CaptureHotkey& operator=(const CaptureHotkey&) = delete;
 
     // The file that change() writes; none until the set-up has one.
     void setSettingsFile(Chromapick::IniFile* file) { m_settings = file; }
@@ -29,8 +33,9 @@ public:
     // Takes the text as stored and registers its shortcut; a refused registration stays silent.
     void start(const QString& text);
     // Stores the shortcut's text and registers it in place of the old one. When the desktop refuses it
-    // (a combination other than none), the old one is registered and stored again and false comes back.
-    // A refused write throws the file's error before anything changes.
+    // (a combination other than none), the old one is registered and stored again and false comes back;
+    // isAvailable() then tells whether the old one is in force. A refused write throws the file's error
+    // before anything changes.
     bool change(ShortCut::TShortCut shortCut);
     // Unregisters the hotkey; nothing happens while none is registered.
     void release();
@@ -44,6 +49,9 @@ public:
     const QString& text() const { return m_text; }
     // The shortcut registered last.
     ShortCut::TShortCut shortCut() const { return m_shortCut; }
+    // False while the combination is not in force: the desktop refused it, or a keyboard change took it
+    // away (a later change may give it back). True before start().
+    bool isAvailable() const { return m_available; }
 
     // Text and shortcut with the names of the keys this keyboard has.
     QString textOf(ShortCut::TShortCut shortCut) const;
@@ -55,9 +63,12 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     // The registered combination was pressed (acceptPress()), wherever the keyboard focus was.
     void pressed();
+    // isAvailable() turned; emitted after textChanged when a change turns both.
+    void availabilityChanged(bool available);
 
 private:
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
+    void setAvailable(bool available);
 
     Platform::GlobalHotkey& m_platform;
     Chromapick::IniFile* m_settings = nullptr;
@@ -65,4 +76,5 @@ private:
     ShortCut::TShortCut m_shortCut = 0;
     std::uint32_t m_id = 0;
     std::uint32_t m_idsIssued = 0;
+    bool m_available = true;
 };

@@ -118,7 +118,7 @@ void TFormHotkey::tellRefused(const QString& refusedText)
     MessageBoxes::current().ask(this,
         { MessageBoxes::Icon::Warning, QStringLiteral("Chromapick"),
             UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(
-                UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()))) });
+                UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()), m_hotkey.isAvailable())) });
     // The keyboard comes back to the field for the next combination, also where no window manager hands
     // the focus back from the closed box.
     activateWindow();

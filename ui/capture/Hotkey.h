@@ -17,10 +17,11 @@ class QShowEvent;
 // The hotkey dialog "热键设置": created hidden at start, shown modally by the main window's menu, kept
 // until the program ends. In the main window's frame style, centred over the main window when shown. OK
 // hands the combination of HotKey1 to the capture hotkey, which stores and registers it in place of the
-// old one (the main window's captions follow it); when another program holds it, the old combination stays
-// in force, the user is told, and the dialog stays open. Neither button is the default or the cancel button: Enter and
-// Esc do not press them. A fixed dialog border: it can be moved and closed, neither rolled up nor minimised.
-// The registered combination pressed into the field shows there, as any other does (and captures, as always).
+// old one (the main window's captions follow it); when another program holds it, the old combination is
+// registered again, the user is told whether it is in force, and the dialog stays open. Neither button is the
+// default or the cancel button: Enter and Esc do not press them. A fixed dialog border: it can be moved and
+// closed, neither rolled up nor minimised. The registered combination pressed into the field shows there, as
+// any other does (and captures, as always).
 class TFormHotkey : public QDialog {
     Q_OBJECT
 

@@ -197,9 +197,19 @@ TEST(ShortCut, HotKeyFieldAddsAltToAKeyAloneAndToShiftWithAKey)
 
 TEST(ShortCut, MenuCaptions)
 {
-    EXPECT_EQ(HotkeySettingsCaption("Alt+C"), "热键设置(Alt+C)");
-    EXPECT_EQ(HotkeySettingsCaption(""), "热键设置()");
-    EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", false), "热键 ( Shift+Ctrl+F2 ) 取色");
-    EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", true), "调色盘拖动取色");
-    EXPECT_EQ(CaptureHintCaption(ShortCutToText(DefaultShortCut), false), "热键 ( Alt+C ) 取色");
+    EXPECT_EQ(HotkeySettingsCaption("Alt+C", true), "热键设置(Alt+C)");
+    EXPECT_EQ(HotkeySettingsCaption("", true), "热键设置()");
+    EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", false, true), "热键 ( Shift+Ctrl+F2 ) 取色");
+    EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", true, true), "调色盘拖动取色");
+    EXPECT_EQ(CaptureHintCaption(ShortCutToText(DefaultShortCut), false, true), "热键 ( Alt+C ) 取色");
+}
+
+TEST(ShortCut, MenuCaptionsOfACombinationNotInForce)
+{
+    EXPECT_EQ(HotkeySettingsCaption("Alt+C", false), "热键设置(Alt+C 不可用)");
+    EXPECT_EQ(CaptureHintCaption("Alt+C", false, false), "热键 ( Alt+C ) 不可用");
+    // The drag method's hint does not speak of the hotkey; no text names no combination to mark.
+    EXPECT_EQ(CaptureHintCaption("Alt+C", true, false), "调色盘拖动取色");
+    EXPECT_EQ(HotkeySettingsCaption("", false), "热键设置()");
+    EXPECT_EQ(CaptureHintCaption("", false, false), "热键 (  ) 取色");
 }
