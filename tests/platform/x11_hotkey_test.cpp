@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 using Platform::GlobalHotkey;
@@ -45,6 +46,8 @@ protected:
         ASSERT_TRUE(m_hotkey.isConnected());
         ASSERT_TRUE(m_other.isConnected());
         m_hotkey.setPressHandler([this](std::uint32_t id) { m_presses.push_back(id); });
+        m_hotkey.setInForceHandler(
+            [this](std::uint32_t id, bool inForce) { m_inForceReports.emplace_back(id, inForce); });
         // Another program's window has the keyboard focus.
         m_other.focus(m_other.openWindow(QRect(10, 10, 100, 100)));
     }
@@ -97,6 +100,7 @@ protected:
     TestDisplayClient m_other { testServer->displayName() };
     X11GlobalHotkey m_hotkey;
     std::vector<std::uint32_t> m_presses;
+    std::vector<std::pair<std::uint32_t, bool>> m_inForceReports;
     QStringList m_toggledLocks;
     QStringList m_restoreMapping;
     bool m_restoreLayout = false;
@@ -234,6 +238,31 @@ TEST_F(X11GlobalHotkeyTest, KeyMovedToAnotherKeyCodeIsGrabbedThere)
     EXPECT_TRUE(pressUntilFired(QStringLiteral("alt+c")));
     EXPECT_FALSE(otherCanGrab(x, AltMask));
     EXPECT_TRUE(otherCanGrab(c, AltMask)) << "the old key code is still grabbed";
+}
+
+// A mapping change that puts the key where another program holds the combination takes the grab away and
+// says so; a later change that frees it gives the grab back, under the same id.
+TEST_F(X11GlobalHotkeyTest, ReportsAGrabThatAMappingChangeTakesAwayAndGivesBack)
+{
+    using Reports = std::vector<std::pair<std::uint32_t, bool>>;
+    const uint8_t c = m_other.keycodeOf(XK_c);
+    const uint8_t x = m_other.keycodeOf(XK_x);
+    ASSERT_EQ(m_hotkey.registerHotKey(1, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::Registered);
+    ASSERT_TRUE(m_other.grabKey(x, AltMask));
+
+    m_restoreMapping = { QStringLiteral("keycode %1 = c C").arg(c), QStringLiteral("keycode %1 = x X").arg(x) };
+    ASSERT_EQ(xmodmap({ QStringLiteral("keycode %1 = x X").arg(c), QStringLiteral("keycode %1 = c C").arg(x) }), 0);
+    ASSERT_TRUE(waitFor([this] { return !m_inForceReports.empty(); }, 8000)) << "the lost grab was not reported";
+    EXPECT_EQ(m_inForceReports, (Reports { { 1, false } }));
+    EXPECT_TRUE(otherCanGrab(c, AltMask)) << "the old key code is still grabbed";
+
+    m_inForceReports.clear();
+    ASSERT_EQ(xmodmap(m_restoreMapping), 0);
+    m_restoreMapping.clear();
+    ASSERT_TRUE(waitFor([this] { return !m_inForceReports.empty(); }, 8000)) << "the regained grab was not reported";
+    EXPECT_EQ(m_inForceReports, (Reports { { 1, true } }));
+    EXPECT_EQ(press(QStringLiteral("alt+c")), std::vector<std::uint32_t> { 1 });
+    m_other.ungrabKey(x, AltMask);
 }
 
 // Switching the layout (German: Y and Z trade places) moves the hotkey with the letter.
