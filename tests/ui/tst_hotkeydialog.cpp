@@ -335,12 +335,13 @@ void HotkeyDialogTest::refusedWhileTheOldOneIsNotInForce()
     DialogFixture f({}, { AltC, ShiftCtrlK });
     QVERIFY(f.fixture.hotkey.registered().empty());
     QVERIFY(f.fixture.errorBoxes.isEmpty());
+    QVERIFY(f.fixture.messageBoxes.shown.isEmpty());
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C 不可用)"));
     QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Alt+C ) 不可用"));
 
     f.open();
     f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    const SeenBox box = closeMessageBoxesDuring([&f] { f.click("Button1"); });
+    const SeenBox box = closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); });
     QCOMPARE(box.count, 1);
     QCOMPARE(box.text,
         QStringLiteral(
@@ -353,7 +354,7 @@ void HotkeyDialogTest::refusedWhileTheOldOneIsNotInForce()
 
     // A free combination takes effect, and the captions name it as they are designed to.
     f.press(Qt::Key_J, Qt::ControlModifier);
-    QCOMPARE(closeMessageBoxesDuring([&f] { f.click("Button1"); }).count, 0);
+    QCOMPARE(closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); }).count, 0);
     QVERIFY(!f.dialog->isVisible());
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Ctrl+J)"));
     QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Ctrl+J ) 取色"));
