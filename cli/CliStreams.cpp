@@ -8,6 +8,15 @@ namespace {
 
 constexpr std::string_view MessagePrefix = "chromapick-cli: ";
 
+// Characters that reorder or break the text around them on a terminal without being visible: the
+// bidirectional controls and the line and paragraph separators. They could make a message read as
+// something it does not say.
+bool isFormatControl(std::uint32_t code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
 // The length of the valid UTF-8 sequence at the start of `text` that encodes a character outside the
 // control ranges, or 0.
 std::size_t printableSequenceLength(std::string_view text)
@@ -38,7 +47,7 @@ std::size_t printableSequenceLength(std::string_view text)
     const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     const bool c1Control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || c1Control || code > 0x10FFFF)
+    if (overlong || surrogate || c1Control || code > 0x10FFFF || isFormatControl(code))
         return 0;
     return length;
 }

@@ -9,8 +9,10 @@
 // standard error that cannot change the terminal and cannot flood it.
 namespace CliStreams {
 
-// The text with every control byte (C0, DEL and the C1 range), every byte that is not part of valid
-// UTF-8 and every backslash written as \xHH (\\ for the backslash), so that no input reaches a terminal raw.
+// The text with every control byte (C0, DEL and the C1 range), each byte of a bidirectional control or a
+// line or paragraph separator (U+061C, U+200E, U+200F, U+2028-U+202E, U+2066-U+2069), every byte that is
+// not part of valid UTF-8 and every backslash written as \xHH (\\ for the backslash), so that no input
+// reaches a terminal raw.
 std::string escaped(std::string_view text);
 
 // Standard output. The first failed write is kept and no later write is tried, so a command can stop

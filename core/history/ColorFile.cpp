@@ -194,24 +194,26 @@ Contents Parse(std::string_view bytes)
     return std::move(parser).finish();
 }
 
-Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> idleLimit)
+Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> timeLimit)
 {
     ColorFileParser parser;
-    // Opening without blocking lets a FIFO that has no writer read as an empty file instead of
-    // waiting forever; without an idle limit reads block again afterwards.
-    FileDescriptor file = FileDescriptor::open(fileName, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    // Under a time limit the open must not wait for a FIFO's writer, so a FIFO without one reads as an
+    // empty file. Without a limit the open waits for the writer, as cat does: a script may start it later.
+    const int flags = O_RDONLY | O_NOCTTY | (timeLimit ? O_NONBLOCK : 0);
+    FileDescriptor file = FileDescriptor::open(fileName, flags);
     if (!file.isOpen()) {
         parser.failToRead(fileName, file.openError());
         return std::move(parser).finish();
     }
-    if (!idleLimit)
-        file.setBlocking(true);
+    // The limit is for the whole read: a source that sends a byte now and then must not hold it longer.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit.value_or(std::chrono::milliseconds(0));
 
     std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t got = file.read(buffer.data(), buffer.size());
-        if (got < 0 && errno == EAGAIN && idleLimit) {
-            const int waitError = waitForData(file.get(), *idleLimit);
+        if (got < 0 && errno == EAGAIN && timeLimit) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const int waitError = left.count() > 0 ? waitForData(file.get(), left) : ETIMEDOUT;
             if (waitError == 0)
                 continue;
             parser.failToRead(fileName, waitError);

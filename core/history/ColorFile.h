@@ -60,10 +60,11 @@ struct Contents {
 // known to exist, so an endless source is never read to its end.
 Contents Parse(std::string_view bytes);
 // The same from a file, read in pieces of 4 KiB; reading ends as soon as the rules above allow.
-// A FIFO or device that has a writer but sends nothing is waited for without limit, as a script's pipe
-// may be; with `idleLimit` the read gives up after that long without data (CannotOpen, "Connection
-// timed out"), so that a window never freezes on one.
-Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> idleLimit = std::nullopt);
+// Without `timeLimit` a FIFO or device is waited for without limit, its writer included, as a script's
+// pipe may need. With it the open does not wait for a FIFO's writer (none: an empty file) and the whole
+// read gives up once that time has passed (CannotOpen, "Connection timed out"), so that a window never
+// freezes on a source that sends nothing or only a byte now and then.
+Contents Read(const std::string& fileName, std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
 
 // The exact bytes of a colour file for the colours in file order: zero bytes for none.
 std::string Format(std::span<const ExColor::TColor> colors);

@@ -38,8 +38,13 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 
 FileDescriptor FileDescriptor::open(const std::string& path, int flags, mode_t mode)
 {
+    return openAt(AT_FDCWD, path, flags, mode);
+}
+
+FileDescriptor FileDescriptor::openAt(int folder, const std::string& path, int flags, mode_t mode)
+{
     for (;;) {
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        const int fd = ::openat(folder, path.c_str(), flags | O_CLOEXEC, mode);
         if (fd >= 0)
             return FileDescriptor(fd, 0);
         if (errno != EINTR)

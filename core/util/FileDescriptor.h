@@ -20,6 +20,8 @@ public:
 
     // open(2) with O_CLOEXEC added; when it fails the result is not open and openError() says why.
     static FileDescriptor open(const std::string& path, int flags, mode_t mode = 0);
+    // openat(2) the same way: `path` relative to the open folder `folder`.
+    static FileDescriptor openAt(int folder, const std::string& path, int flags, mode_t mode = 0);
 
     bool isOpen() const { return m_fd >= 0; }
     int get() const { return m_fd; }

@@ -41,6 +41,18 @@ check "named palette size" 0 140 $? "$out"
 out=$(yes 255,128,0 | head -n 1000000 | "$cli" convert --to html | uniq -c | sed "s/^ *//")
 check "a million lines" 0 "1000000 #FF8000" $? "$out"
 
+# A FIFO whose writer comes a second later: read waits for it, as cat does, and the writer is not left
+# hanging (its own timeout ends it if nobody reads).
+work=$(mktemp -d)
+mkfifo "$work/late.zvc"
+timeout 10 sh -c 'sleep 1; printf "255\r\n16711680\r\n" >"$0"' "$work/late.zvc" &
+writer=$!
+out=$(timeout 10 "$cli" read "$work/late.zvc" 2>&1)
+check "FIFO with a late writer" 0 "$(printf '255,0,0\n0,0,255')" $? "$out"
+wait "$writer"
+check "late writer finished" 0 "" $? ""
+rm -rf "$work"
+
 # Failing surroundings: the status is 1 and standard error says what failed.
 out=$("$cli" convert --to html 1,2,3 2>&1 >/dev/full)
 check "full device" 1 "chromapick-cli: cannot write to standard output: No space left on device" $? "$out"

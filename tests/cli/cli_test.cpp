@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliStreams.h"
 #include "support/MemoryStream.h"
 #include "support/TemporaryFolder.h"
 
@@ -148,6 +149,33 @@ TEST(CliConvert, ShowsControlBytesEscapedAndCountsErrorsBeyondAHundred)
     EXPECT_EQ(flood.out, "1,2,3\n");
     EXPECT_EQ(countLines(flood.err), 101u);
     EXPECT_TRUE(flood.err.ends_with("chromapick-cli: 150 more inputs did not convert or read\n")) << flood.err;
+}
+
+TEST(CliStreams, EscapesTheCharactersThatReorderOrBreakShownText)
+{
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        { "right-to-left override", "a\u202Eb", "a\\xE2\\x80\\xAEb" },
+        { "left-to-right embedding", "\u202A", "\\xE2\\x80\\xAA" },
+        { "right-to-left isolate and pop", "\u2067x\u2069", "\\xE2\\x81\\xA7x\\xE2\\x81\\xA9" },
+        { "marks", "\u200E\u200F\u061C", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C" },
+        { "line separator", "\u2028", "\\xE2\\x80\\xA8" },
+        { "neighbours stay", "\u2027\u202F\u2065\u206A", "\u2027\u202F\u2065\u206A" },
+        { "Chinese and accents stay", "颜色é", "颜色é" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CliStreams::escaped(c.text), c.shown);
+    }
+    // As a user sees it: a file name that would turn the rest of the message around.
+    const CliResult read = runCli({ "read", "evil\u202Eczv.txt" });
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.err.find("\u202E"), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find("evil\\xE2\\x80\\xAEczv.txt"), std::string::npos) << read.err;
 }
 
 TEST(CliConvert, RefusesAnEndlessLineWithoutKeepingIt)

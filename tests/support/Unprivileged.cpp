@@ -41,9 +41,8 @@ std::string readAll(int fd)
     }
 }
 
-std::string dropPrivileges()
+std::string dropPrivileges(uid_t id)
 {
-    const auto id = static_cast<uid_t>(UnprivilegedId);
     if (::setgroups(0, nullptr) != 0)
         return std::string("child: setgroups: ") + std::strerror(errno);
     if (::setresgid(id, id, id) != 0)
@@ -64,7 +63,7 @@ std::string runGuarded(const std::function<std::string()>& body)
 
 } // namespace
 
-std::string RunUnprivileged(const std::function<std::string()>& body)
+std::string RunUnprivileged(const std::function<std::string()>& body, unsigned id)
 {
     if (::geteuid() != 0)
         return runGuarded(body);
@@ -77,7 +76,7 @@ std::string RunUnprivileged(const std::function<std::string()>& body)
         return std::string("child: fork: ") + std::strerror(errno);
     if (child == 0) {
         ::close(fds[0]);
-        std::string result = dropPrivileges();
+        std::string result = dropPrivileges(static_cast<uid_t>(id));
         if (result.empty())
             result = runGuarded(body);
         writeAll(fds[1], result);

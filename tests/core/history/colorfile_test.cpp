@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -282,8 +283,8 @@ TEST_F(ColorFileTest, EndlessSourcesStopEarly)
     const fs::path fifo = m_dir / "endless.zvc";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    // Without a writer the FIFO reads as an empty file instead of blocking.
-    const Contents idle = ColorFile::Read(fifo.string());
+    // Under a time limit, a FIFO without a writer reads as an empty file instead of blocking.
+    const Contents idle = ColorFile::Read(fifo.string(), std::chrono::seconds(5));
     EXPECT_EQ(idle.failure, Failure::None);
     EXPECT_TRUE(idle.colors.empty());
 
@@ -345,25 +346,60 @@ TEST_F(ColorFileTest, FileAsFolderIsAnInvalidName)
     EXPECT_EQ(entries(), std::vector<std::string> { "plain" });
 }
 
-TEST_F(ColorFileTest, ReadOnlyFolderKeepsTheOldFile)
+TEST_F(ColorFileTest, AReadOnlyFolderTakesAWritableFileInPlaceAndKeepsALockedOne)
 {
     const fs::path folder = m_dir / "locked";
     fs::create_directory(folder);
-    WriteBytes(folder / "old.zvc", "255\r\n");
+    WriteBytes(folder / "writable.zvc", "255\r\n");
+    WriteBytes(folder / "readonly.zvc", "255\r\n");
     TestSupport::GiveToUnprivileged(m_dir);
+    fs::permissions(folder / "readonly.zvc", fs::perms::owner_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 
-    const std::string error = TestSupport::RunUnprivileged([&] {
-        try {
-            ColorFile::Write((folder / "old.zvc").string(), std::vector<TColor> { White });
-        } catch (const Chromapick::FileError& e) {
-            return std::string(e.what());
+    const std::string errors = TestSupport::RunUnprivileged([&] {
+        std::string out;
+        for (const char* name : { "writable.zvc", "readonly.zvc" }) {
+            try {
+                ColorFile::Write((folder / name).string(), std::vector<TColor> { White, Blue });
+                out += "written;";
+            } catch (const Chromapick::FileError& e) {
+                out += std::string(e.what()) + ";";
+            }
         }
-        return std::string("no error");
+        return out;
     });
-    EXPECT_EQ(error, "File access denied");
+    EXPECT_EQ(errors, "written;File access denied;");
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(ReadBytes(folder / "old.zvc"), "255\r\n");
+    EXPECT_EQ(ReadBytes(folder / "writable.zvc"), "16777215\r\n16711680\r\n");
+    EXPECT_EQ(ReadBytes(folder / "readonly.zvc"), "255\r\n");
+}
+
+TEST_F(ColorFileTest, ATimeLimitBoundsTheWholeReadOfADrippingSource)
+{
+    const fs::path fifo = m_dir / "drip.zvc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // One digit every 50 ms, for five seconds at most: each wait is short, the whole read is not.
+    std::thread dripping([&] {
+        const int writer = open(fifo.c_str(), O_WRONLY);
+        for (int i = 0; writer >= 0 && i < 100 && write(writer, "1", 1) == 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (writer >= 0)
+            close(writer);
+    });
+    std::signal(SIGPIPE, SIG_IGN);
+    // The writer's open waits for this reader, so the reader opens in blocking mode once, then the read runs.
+    const int keeper = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(keeper, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const Contents dripped = ColorFile::Read(fifo.string(), std::chrono::milliseconds(400));
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(keeper);
+    dripping.join();
+
+    EXPECT_EQ(dripped.failure, Failure::CannotOpen);
+    EXPECT_EQ(dripped.errorText, "Cannot open file \"" + fifo.string() + "\". Connection timed out");
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_GE(took, std::chrono::milliseconds(350));
 }
 
 TEST_F(ColorFileTest, WritesThroughASymbolicLink)
