@@ -49,6 +49,10 @@ offline_namespaces)
         exit 77
     fi
     veth="ip link add v0 type veth peer name v1 && ip link set v0 up"
+    # A second link with carrier and an address, for cases where the route does not use it.
+    second="ip link add v2 type veth peer name v3 && ip link set v2 up && ip link set v3 up && ip addr add 198.18.0.1/24 dev v2 && ip -6 addr add 2001:db8:2::1/64 dev v2 nodad"
+    v4="$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0"
+    v6="$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad"
     # name|expected answer|commands that set up the namespace
     while IFS='|' read -r name expected setup; do
         answer=$(unshare -n sh -c "$setup >&2 && exec \"\$0\" \"\$1\"" "$caller" "$library") || answer="error $?"
@@ -65,6 +69,17 @@ IPv4 blackhole default route|0|$veth && ip link set v1 up && ip addr add 192.0.2
 IPv4 prohibit default route|0|$veth && ip link set v1 up && ip addr add 192.0.2.1/24 dev v0 && ip route add prohibit default
 IPv6 unreachable default route|0|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add unreachable default
 IPv6 blackhole default route|0|$veth && ip link set v1 up && ip -6 addr add 2001:db8::1/64 dev v0 nodad && ip -6 route add blackhole default
+IPv4 default route on a link without carrier while another link is up|0|$veth && ip addr add 192.0.2.1/24 dev v0 && $second && ip route add default dev v0
+IPv6 default route on a link without carrier while another link is up|0|$veth && ip -6 addr add 2001:db8::1/64 dev v0 nodad && $second && ip -6 route add default dev v0
+IPv4 default route shadowed by more specific unreachable routes|0|$v4 && ip route add default via 192.0.2.2 && ip route add unreachable 0.0.0.0/1 && ip route add prohibit 128.0.0.0/1
+IPv6 default route shadowed by a more specific unreachable route|0|$v6 && ip -6 route add default via 2001:db8::2 && ip -6 route add unreachable 2000::/3
+IPv4 default route behind a prohibit rule|0|$v4 && ip route add default via 192.0.2.2 && ip rule add prohibit pref 100
+IPv4 default route behind an unreachable rule|0|$v4 && ip route add default via 192.0.2.2 && ip rule add unreachable pref 100
+IPv6 default route behind a prohibit rule|0|$v6 && ip -6 route add default via 2001:db8::2 && ip -6 rule add prohibit pref 100
+IPv6 default route without a global IPv6 address while IPv4 has one|0|$v4 && ip -6 route add default dev v0
+IPv4 default route only in another table reached through a rule|1|$v4 && ip route add default via 192.0.2.2 table 100 && ip rule add lookup 100 pref 100
+IPv6 default route only in another table reached through a rule|1|$v6 && ip -6 route add default via 2001:db8::2 table 100 && ip -6 rule add lookup 100 pref 100
+IPv4 default route in another table whose rule does not match|0|$v4 && ip route add default via 192.0.2.2 table 100 && ip rule add from 198.51.100.0/24 lookup 100 pref 100
 CASES
     ;;
 *)
