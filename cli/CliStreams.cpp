@@ -1,5 +1,7 @@
 #include "cli/CliStreams.h"
 
+#include "core/util/FileNameText.h"
+
 #include <cerrno>
 
 namespace CliStreams {
@@ -21,35 +23,11 @@ bool isFormatControl(std::uint32_t code)
 // control ranges, or 0.
 std::size_t printableSequenceLength(std::string_view text)
 {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
+    const Chromapick::Utf8Character character = Chromapick::decodeUtf8(text);
+    const bool c1Control = character.code >= 0x80 && character.code <= 0x9F;
+    if (character.length < 2 || c1Control || isFormatControl(character.code))
         return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (byte & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    const bool c1Control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || c1Control || code > 0x10FFFF || isFormatControl(code))
-        return 0;
-    return length;
+    return character.length;
 }
 
 void appendHexByte(std::string& out, unsigned char byte)

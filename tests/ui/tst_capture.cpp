@@ -5,6 +5,7 @@
 #include "widgets/LiveLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/ShapeBox.h"
+#include "widgets/UiText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void dragMovementsCoalesce();
     void randomSwatches();
     void saveTypedNameWithoutExtension();
+    void aNameThatIsNoUtf8IsSavedAndOpenedByItsBytes();
     void replaceQuestion_data();
     void replaceQuestion();
     void saveFailureShowsRuntimeText();
@@ -589,6 +592,34 @@ void CaptureTest::saveTypedNameWithoutExtension()
     m_answers.fileName = file(QStringLiteral("empty.zvc"));
     menu("Msave");
     QCOMPARE(readBytes(file(QStringLiteral("empty.zvc"))), QByteArray());
+}
+
+void CaptureTest::aNameThatIsNoUtf8IsSavedAndOpenedByItsBytes()
+{
+    createForm();
+    captureHotkey(qRgb(255, 0, 0));
+    // "café" in Latin-1, as an older system or another machine's archive may have named it.
+    const std::string folder = QFile::encodeName(m_files->path()).toStdString();
+    const std::string latin1 = folder + "/caf\xE9";
+    m_answers.fileName = UiText::fromFileName(latin1);
+    menu("Msave");
+    QVERIFY(m_fixture->errorBoxes.isEmpty());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    QCOMPARE(names, std::vector<std::string> { "caf\xE9.zvc" });
+
+    // Saving again asks about the file, named as a user can read it.
+    m_answers.fileName = UiText::fromFileName(latin1 + ".zvc");
+    m_fixture->messageBoxes.answer = false;
+    menu("Msave");
+    QCOMPARE(m_fixture->messageBoxes.texts(MessageBoxes::Icon::Warning),
+        QStringList { QString::fromStdString(folder) + QStringLiteral("/caf\uFFFD.zvc已存在。要替换它吗？") });
+
+    menu("Mclear");
+    menu("Mopen");
+    QVERIFY(m_fixture->errorBoxes.isEmpty());
+    QCOMPARE(rows(), QStringList { QStringLiteral("255,0,0") });
 }
 
 void CaptureTest::replaceQuestion_data()

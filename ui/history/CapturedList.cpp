@@ -8,13 +8,13 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -101,14 +101,15 @@ void CapturedList::combox_rgbChange()
 
 void CapturedList::MsaveClick()
 {
-    const QString fileName
-        = UiText::fromUtf8(ColorFile::WithDefaultExtension(UiText::toUtf8(m_fileDialogs->saveFileName(m_window))));
+    const QString fileName = UiText::fromFileName(
+        ColorFile::WithDefaultExtension(UiText::toFileName(m_fileDialogs->saveFileName(m_window))));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo::exists(fileName)
+    std::error_code noSuchFile;
+    if (std::filesystem::exists(UiText::toFileName(fileName), noSuchFile)
         && !MessageBoxes::current().ask(m_window,
             { MessageBoxes::Icon::Warning, UiText::fromUtf8(ColorFile::ReplaceQuestionCaption),
-                UiText::fromUtf8(ColorFile::ReplaceQuestionText(UiText::toUtf8(fileName))),
+                UiText::fromUtf8(ColorFile::ReplaceQuestionText(UiText::toUtf8(UiText::fileNameForDisplay(fileName)))),
                 MessageBoxes::Buttons::YesNo }))
         return;
     reportErrors([&] { WriteColorFile(fileName); });
@@ -116,8 +117,8 @@ void CapturedList::MsaveClick()
 
 void CapturedList::MopenClick()
 {
-    const QString fileName
-        = UiText::fromUtf8(ColorFile::WithDefaultExtension(UiText::toUtf8(m_fileDialogs->openFileName(m_window))));
+    const QString fileName = UiText::fromFileName(
+        ColorFile::WithDefaultExtension(UiText::toFileName(m_fileDialogs->openFileName(m_window))));
     if (fileName.isEmpty())
         return;
     reportErrors([&] { ReadColorFile(fileName); });
@@ -125,7 +126,7 @@ void CapturedList::MopenClick()
 
 void CapturedList::WriteColorFile(const QString& fileName)
 {
-    ColorFile::Write(QFile::encodeName(fileName).toStdString(), m_model->history().rowColors());
+    ColorFile::Write(UiText::toFileName(fileName), m_model->history().rowColors());
 }
 
 void CapturedList::ReadColorFile(const QString& fileName)
@@ -133,7 +134,7 @@ void CapturedList::ReadColorFile(const QString& fileName)
     m_model->clear();
     // A pipe or device that sends nothing must not freeze the window.
     constexpr std::chrono::seconds SilentSourceLimit { 3 };
-    const ColorFile::Contents contents = ColorFile::Read(QFile::encodeName(fileName).toStdString(), SilentSourceLimit);
+    const ColorFile::Contents contents = ColorFile::Read(UiText::toFileName(fileName), SilentSourceLimit);
     m_model->load(contents.colors, notationFormatter());
     if (contents.linesLeft)
         MessageBoxes::current().ask(m_window,
