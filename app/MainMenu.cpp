@@ -1,5 +1,6 @@
 #include "app/MainMenu.h"
 
+#include "core/capture/ShortCut.h"
 #include "widgets/Pictures.h"
 #include "widgets/UiText.h"
 
@@ -115,6 +116,18 @@ MainMenu::MainMenu(QWidget* window, QMenuBar* bar)
         else
             bar->addAction(action);
     }
+}
+
+void MainMenu::showHotkeyText(const QString& text, bool dragMethod, bool available)
+{
+    const std::string hotkeyText = UiText::toUtf8(text);
+    MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(hotkeyText, available)));
+    Minfo->setText(UiText::fromUtf8(ShortCut::CaptureHintCaption(hotkeyText, dragMethod, available)));
+}
+
+void MainMenu::showCaptureMethod(CaptureMethod method)
+{
+    (method == CaptureMethod::Drag ? MDrag : Mhotkey)->setChecked(true);
 }
 
 int MainMenu::tagOf(const QAction* item)

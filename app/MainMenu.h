@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/program/PickerValues.h"
+
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QActionGroup;
@@ -44,6 +47,13 @@ public:
     QAction* N13 = nullptr; // "意见或建议": feedback mail
     QAction* N12 = nullptr; // "访问官方网站": the maker's web site
     QAction* Minfo = nullptr; // the capture hint shown in the menu bar
+
+    // Shows the hotkey's text in MSethotkey's caption, and in the capture hint Minfo unless the drag method
+    // is chosen; both mark a combination that is not in force as not available.
+    void showHotkeyText(const QString& text, bool dragMethod, bool available);
+
+    // Checks the item of the capture method.
+    void showCaptureMethod(CaptureMethod method);
 
     // The Tag of a zoom item (1, 2, 3).
     static int tagOf(const QAction* item);

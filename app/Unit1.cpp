@@ -2,9 +2,7 @@
 
 #include "app/MainFormLayout.h"
 #include "app/MainMenu.h"
-#include "core/capture/SamplerRules.h"
 #include "core/program/Version.h"
-#include "core/settings/PickerSettings.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
@@ -16,21 +14,19 @@
 #include "ui/online/MakerSite.h"
 #include "ui/online/OnlineNotice.h"
 #include "ui/palettes/UnitColorForm.h"
-#include "widgets/ChromapickApplication.h"
-#include "widgets/Fonts.h"
+#include "ui/state/SettingsSession.h"
 #include "widgets/LiveLabel.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Pictures.h"
 #include "widgets/ShapeBox.h"
+#include "widgets/StaysOnTop.h"
 #include "widgets/UiText.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -38,20 +34,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QWindow>
-
-#include <exception>
 
 namespace {
 
 constexpr int StatusBarHeight = 19;
-
-template <typename T> T* designed(QWidget* client, const char* name)
-{
-    T* control = client->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(control);
-    return control;
-}
+using FormLayout::control;
 
 } // namespace
 
@@ -67,13 +54,9 @@ TFormGetcolor::TFormGetcolor(const PlatformServices& services, QWidget* parent)
     // An always-on-top tool is seldom the active window; its swatch hints must show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     m_client->setObjectName(QStringLiteral("clientArea"));
-    m_client->setFont(Fonts::sansSerif(11));
-    QPalette clientColors = m_client->palette();
-    clientColors.setColor(QPalette::Window, clientColors.color(QPalette::Button));
-    m_client->setPalette(clientColors);
-    m_client->setAutoFillBackground(true);
+    FormLayout::dressClientArea(m_client, 11);
     FormLayout::Build(m_client, MainFormLayout::Controls());
-    m_menu = new MainMenu(this, designed<QMenuBar>(m_client, "bsSkinMainMenuBar1"));
+    m_menu = new MainMenu(this, control<QMenuBar>(m_client, "bsSkinMainMenuBar1"));
     createParts();
     connectHandlers();
     m_frame->setOuterSize(QSize(
@@ -89,36 +72,37 @@ TFormGetcolor::~TFormGetcolor()
 
 void TFormGetcolor::createParts()
 {
-    designed<PictureBox>(m_client, "Image1")->setPicture(Pictures::swatchGrid());
-    for (int n = 1; n <= PickerState::SwatchCount; ++n)
-        m_swatches[static_cast<std::size_t>(n - 1)]
-            = m_client->findChild<PictureBox*>(QStringLiteral("img") + QString::number(n));
-    lab_rgb = designed<LiveLabel>(m_client, "lab_rgb");
-    combox_rgb = designed<QComboBox>(m_client, "combox_rgb");
-    edt_rgb = designed<QLineEdit>(m_client, "edt_rgb");
-    bevel = designed<QFrame>(m_client, "bevel");
-    StatusBar = designed<PanelStatusBar>(m_client, "StatusBar");
+    control<PictureBox>(m_client, "Image1")->setPicture(Pictures::swatchGrid());
+    for (int n = 1; n <= PickerState::SwatchCount; ++n) {
+        PictureBox*& swatch = m_swatches[static_cast<std::size_t>(n - 1)];
+        swatch = m_client->findChild<PictureBox*>(QStringLiteral("img") + QString::number(n));
+        swatch->setToolTip(UiText::fromUtf8(MainFormRules::SwatchHint(n)));
+    }
+    lab_rgb = control<LiveLabel>(m_client, "lab_rgb");
+    combox_rgb = control<QComboBox>(m_client, "combox_rgb");
+    bevel = control<QFrame>(m_client, "bevel");
+    StatusBar = control<PanelStatusBar>(m_client, "StatusBar");
     for (const ExColor::NotationInfo& notation : ExColor::Notations)
         combox_rgb->addItem(UiText::fromUtf8(notation.label));
     combox_rgb->setCurrentIndex(0);
 
     const auto notation = [this] { return m_state.notation(); };
     m_liveView = new LiveView(m_services.screen, m_services.painter,
-        { designed<PictureBox>(m_client, "img_zoom"), lab_rgb, designed<LiveLabel>(m_client, "lab_xy"), m_swatches },
+        { control<PictureBox>(m_client, "img_zoom"), lab_rgb, control<LiveLabel>(m_client, "lab_xy"), m_swatches },
         m_state,
         { [this] { return m_state.captureMethod(); }, notation,
             [this](const QString& text) { m_state.setCapturedText(text); } },
         this);
-    m_mixer = new Mixer({ designed<QScrollBar>(m_client, "SB_R"), designed<QScrollBar>(m_client, "SB_G"),
-                            designed<QScrollBar>(m_client, "SB_B"), designed<ShapeBox>(m_client, "Shape"),
-                            designed<QLabel>(m_client, "lab_r"), designed<QLabel>(m_client, "lab_g"),
-                            designed<QLabel>(m_client, "lab_b") },
+    m_mixer = new Mixer({ control<QScrollBar>(m_client, "SB_R"), control<QScrollBar>(m_client, "SB_G"),
+                            control<QScrollBar>(m_client, "SB_B"), control<ShapeBox>(m_client, "Shape"),
+                            control<QLabel>(m_client, "lab_r"), control<QLabel>(m_client, "lab_g"),
+                            control<QLabel>(m_client, "lab_b") },
         this);
     m_capturedList = new CapturedList(
-        m_state.CapturedColors(), { designed<QListView>(m_client, "ListBox"), edt_rgb }, notation,
-        [this](ExColor::TColor color) { m_mixer->setSliders(color); }, this);
+        m_state.CapturedColors(), { control<QListView>(m_client, "ListBox"), control<QLineEdit>(m_client, "edt_rgb") },
+        notation, [this](ExColor::TColor color) { m_mixer->setSliders(color); }, this);
     m_notice = new OnlineNotice(m_services.clock, m_services.shell,
-        { StatusBar, designed<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
+        { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }
 
 void TFormGetcolor::setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs)
@@ -142,17 +126,17 @@ void TFormGetcolor::connectHandlers()
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
     connect(m_menu->N7, &QAction::triggered, this, &TFormGetcolor::N7Click);
-    connect(designed<QPushButton>(m_client, "Button2"), &QPushButton::clicked, this, &TFormGetcolor::Button2Click);
+    connect(control<QPushButton>(m_client, "Button2"), &QPushButton::clicked, this, &TFormGetcolor::Button2Click);
     connect(m_menu->Mopen, &QAction::triggered, m_capturedList, &CapturedList::MopenClick);
     connect(m_menu->Msave, &QAction::triggered, m_capturedList, &CapturedList::MsaveClick);
     connect(m_menu->Mclear, &QAction::triggered, this, &TFormGetcolor::MclearClick);
     connect(m_menu->N3, &QAction::triggered, m_liveView, &LiveView::N3Click);
     connect(combox_rgb, &QComboBox::activated, m_capturedList, &CapturedList::combox_rgbChange);
-    connect(designed<QPushButton>(m_client, "Button1"), &QPushButton::clicked, this, &TFormGetcolor::Button1Click);
+    connect(control<QPushButton>(m_client, "Button1"), &QPushButton::clicked, this, &TFormGetcolor::Button1Click);
     connect(m_liveView, &LiveView::dragCaptured, this,
         [this] { InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue); });
     m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
-    connect(designed<QPushButton>(m_client, "Button3"), &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
+    connect(control<QPushButton>(m_client, "Button3"), &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
     connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
     connect(m_menu->N11, &QAction::triggered, m_notice, &OnlineNotice::N11Click);
     connect(m_menu->N12, &QAction::triggered, m_notice, &OnlineNotice::N12Click);
@@ -163,19 +147,15 @@ void TFormGetcolor::connectHandlers()
 void TFormGetcolor::connectStateViews()
 {
     // The menu, the selector, the label and the captions show what the state holds.
-    connect(&m_state, &PickerState::captureMethodChanged, this, &TFormGetcolor::showCaptureMethod);
+    connect(&m_state, &PickerState::captureMethodChanged, m_menu, &MainMenu::showCaptureMethod);
     connect(combox_rgb, &QComboBox::currentIndexChanged, &m_state, &PickerState::setNotation);
     connect(&m_state, &PickerState::notationChanged, combox_rgb, &QComboBox::setCurrentIndex);
     // The live label takes a new notation at the next tick.
     connect(&m_state, &PickerState::notationChanged, this, &TFormGetcolor::markSampleDue);
     connect(&m_state, &PickerState::capturedTextChanged, lab_rgb, &LiveLabel::setText);
-    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, &TFormGetcolor::showHotkeyCaptions);
-    connect(&m_state.hotkey(), &CaptureHotkey::availabilityChanged, this, &TFormGetcolor::showHotkeyCaptions);
-}
-
-void TFormGetcolor::showCaptureMethod(CaptureMethod method)
-{
-    (method == CaptureMethod::Drag ? m_menu->MDrag : m_menu->Mhotkey)->setChecked(true);
+    const auto showHotkey = [this] { showHotkeyText(m_state.hotkey().text()); };
+    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, showHotkey);
+    connect(&m_state.hotkey(), &CaptureHotkey::availabilityChanged, this, showHotkey);
 }
 
 void TFormGetcolor::layOutClient(QSize visible)
@@ -188,7 +168,7 @@ void TFormGetcolor::layOutClient(QSize visible)
 
 QString TFormGetcolor::settingsFileName()
 {
-    return QFile::decodeName(QByteArray::fromStdString(Chromapick::SettingsFileName()));
+    return SettingsSession::fileName();
 }
 
 QString TFormGetcolor::GetFileVersionText()
@@ -217,34 +197,22 @@ void TFormGetcolor::InitMainForm()
         break;
     }
 
-    // The new-version popup may show once in this run.
-    m_state.UpdateCheckArmed = true;
-
-    const QString fileName = settingsFileName();
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    m_state.SettingsFile = std::make_unique<Chromapick::IniFile>(QFile::encodeName(fileName).toStdString());
-    m_state.hotkey().setSettingsFile(m_state.SettingsFile.get());
-    const PickerSettings::Values settings = PickerSettings::load(*m_state.SettingsFile);
+    const PickerSettings::Values settings = SettingsSession::open(m_state);
 
     m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
-    showCaptureMethod(m_state.captureMethod());
+    m_menu->showCaptureMethod(m_state.captureMethod());
     m_storedPosition = { settings.left, settings.top };
     move(MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
         MainFormRules::PlaceableCoordinate(m_storedPosition.y()));
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
     const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
-    ShowHotkeySettingsCaption(hotkeyText);
-    UpdateCaptureHint(hotkeyText);
+    showHotkeyText(hotkeyText);
 
     m_liveView->start();
     // A refused grab opens no box at start; the captions mark the combination as not available.
     m_state.hotkey().start(hotkeyText);
 
-    m_state.HotkeySwatch = 1;
-    m_state.DragSwatch = 1;
-    m_state.setZoom(SamplerRules::DefaultZoom);
-    for (int n = 1; n <= PickerState::SwatchCount; ++n)
-        m_state.Swatches(n)->setToolTip(UiText::fromUtf8(MainFormRules::SwatchHint(n)));
+    m_state.setStartingValues();
 
     m_frame->setOuterSize(QSize(SetUpWidth, CollapsedHeight));
     setWindowTitle(windowTitle() + GetFileVersionText());
@@ -263,19 +231,7 @@ void TFormGetcolor::closeEvent(QCloseEvent* event)
 
 void TFormGetcolor::FormClose()
 {
-    if (m_state.SettingsFile) {
-        PickerSettings::Values settings;
-        settings.left = MainFormRules::CoordinateToStore(m_storedPosition.x(), x());
-        settings.top = MainFormRules::CoordinateToStore(m_storedPosition.y(), y());
-        settings.hotkeyMethod = m_state.captureMethod() == CaptureMethod::Hotkey;
-        settings.comboxIndex = m_state.notation();
-        try {
-            PickerSettings::storeOnClose(*m_state.SettingsFile, settings);
-        } catch (const std::exception& error) {
-            // Tell the user and go on closing: the hotkey must still be released.
-            ChromapickApplication::showErrorBox(QString::fromUtf8(error.what()));
-        }
-    }
+    SettingsSession::storeOnClose(m_state, m_storedPosition, pos());
     UnregisterCaptureHotkey();
 }
 
@@ -284,28 +240,15 @@ void TFormGetcolor::UnregisterCaptureHotkey()
     m_state.hotkey().release();
 }
 
-void TFormGetcolor::ShowHotkeySettingsCaption(const QString& text)
+void TFormGetcolor::showHotkeyText(const QString& text)
 {
-    m_menu->MSethotkey->setText(
-        UiText::fromUtf8(ShortCut::HotkeySettingsCaption(UiText::toUtf8(text), m_state.hotkey().isAvailable())));
-}
-
-void TFormGetcolor::UpdateCaptureHint(const QString& text)
-{
-    m_menu->Minfo->setText(UiText::fromUtf8(ShortCut::CaptureHintCaption(
-        UiText::toUtf8(text), m_state.captureMethod() == CaptureMethod::Drag, m_state.hotkey().isAvailable())));
-}
-
-void TFormGetcolor::showHotkeyCaptions()
-{
-    ShowHotkeySettingsCaption(m_state.hotkey().text());
-    UpdateCaptureHint(m_state.hotkey().text());
+    m_menu->showHotkeyText(text, m_state.captureMethod() == CaptureMethod::Drag, m_state.hotkey().isAvailable());
 }
 
 void TFormGetcolor::MhotkeyClick(QAction* Sender)
 {
     m_state.setCaptureMethod(Sender == m_menu->MDrag ? CaptureMethod::Drag : CaptureMethod::Hotkey);
-    UpdateCaptureHint(m_state.hotkey().text());
+    showHotkeyText(m_state.hotkey().text());
     markSampleDue();
 }
 
@@ -330,49 +273,33 @@ void TFormGetcolor::markSampleDue()
 void TFormGetcolor::MzoomClick(QAction* Sender)
 {
     Sender->setChecked(true);
-    const std::optional<SamplerRules::Zoom> zoom = SamplerRules::ZoomOfTag(MainMenu::tagOf(Sender), m_state.zoom());
-    if (!zoom)
-        return;
-    m_state.setZoom(*zoom);
-    if (!zoom->enabled)
-        m_liveView->clearMagnifier();
-    markSampleDue();
+    m_liveView->applyZoomTag(MainMenu::tagOf(Sender));
 }
 
 void TFormGetcolor::Button3Click()
 {
-    if (!FormColor)
-        FormColor = new TFormColor(this);
-    else
+    if (FormColor)
         FormColor->raise();
-    FormColor->show();
+    paletteWindow().show();
 }
 
 void TFormGetcolor::N14Click()
 {
+    paletteWindow().placeForMenuCommand();
+    FormColor->show();
+}
+
+TFormColor& TFormGetcolor::paletteWindow()
+{
     if (!FormColor)
         FormColor = new TFormColor(this);
-    FormColor->placeForMenuCommand();
-    FormColor->show();
+    return *FormColor;
 }
 
 void TFormGetcolor::MontopClick()
 {
     // The item is checkable, so Qt has already inverted its check mark.
-    applyStaysOnTop(m_menu->Montop->isChecked());
-}
-
-void TFormGetcolor::applyStaysOnTop(bool onTop)
-{
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (QWindow* handle = windowHandle()) {
-        // Changing the widget's flags would re-create the X window; tell the existing one instead.
-        overrideWindowFlags(flags);
-        handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
-    } else {
-        setWindowFlags(flags);
-    }
+    setStaysOnTop(*this, m_menu->Montop->isChecked());
 }
 
 void TFormGetcolor::N7Click()
@@ -417,8 +344,5 @@ void TFormGetcolor::MclearClick()
 
 void TFormGetcolor::Button1Click()
 {
-    edt_rgb->selectAll();
-    // An empty value box leaves the clipboard as it was.
-    if (!edt_rgb->text().isEmpty())
-        m_services.clipboard.setText(edt_rgb->text());
+    m_capturedList->copyValue(m_services.clipboard);
 }

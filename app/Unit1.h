@@ -26,7 +26,6 @@ class TFormColor;
 class QAction;
 class QComboBox;
 class QFrame;
-class QLineEdit;
 
 // The main window, in a frame of our own: it builds its controls from MainFormLayout and its menu from
 // MainMenu, owns the PickerState and wires the parts that do the work: the live view, the captured list,
@@ -87,18 +86,15 @@ private:
     void createParts();
     void connectHandlers();
     void connectStateViews();
-    void showCaptureMethod(CaptureMethod method);
     void layOutClient(QSize visible);
     void InitMainForm();
     void WMHotkey(std::uint32_t id);
     void UnregisterCaptureHotkey();
     // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
     // Both mark a combination that is not in force as not available.
-    void ShowHotkeySettingsCaption(const QString& text);
-    void UpdateCaptureHint(const QString& text);
-    void showHotkeyCaptions();
+    void showHotkeyText(const QString& text);
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
-    void applyStaysOnTop(bool onTop);
+    TFormColor& paletteWindow(); // created on first use
 
     PlatformServices m_services;
     PickerState::SwatchControls m_swatches {}; // img1..img9, viewed by m_state
@@ -118,7 +114,6 @@ private:
 
     LiveLabel* lab_rgb = nullptr;
     QComboBox* combox_rgb = nullptr;
-    QLineEdit* edt_rgb = nullptr;
     QFrame* bevel = nullptr;
     PanelStatusBar* StatusBar = nullptr;
 };

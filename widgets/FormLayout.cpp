@@ -108,6 +108,15 @@ QWidget* create(ControlKind kind, const QString& caption, QWidget* parent)
 
 } // namespace
 
+void dressClientArea(QWidget* client, int fontPixels)
+{
+    client->setFont(Fonts::sansSerif(fontPixels));
+    QPalette colors = client->palette();
+    colors.setColor(QPalette::Window, colors.color(QPalette::Button));
+    client->setPalette(colors);
+    client->setAutoFillBackground(true);
+}
+
 void Build(QWidget* client, std::span<const Control> table)
 {
     for (const Control& row : table) {

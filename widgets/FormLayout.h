@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
+#include <QWidget>
 
 #include <span>
-
-class QWidget;
 
 // A window's controls as designed: one row per control, in creation order (a later control lies above an
 // earlier one where they meet). The window fills in what the table does not say (items, pictures, colours).
@@ -57,8 +57,19 @@ struct Control {
     const char* parent; // the control that holds it; nullptr for the client area
 };
 
+// Dresses a window's client area as a dialog face: the sans face at `fontPixels`, the button colour behind.
+void dressClientArea(QWidget* client, int fontPixels);
+
 // Creates the controls of `table` on `client`, each of its kind, named, placed, captioned and in the font
 // its row gives.
 void Build(QWidget* client, std::span<const Control> table);
+
+// The control of `table` named `name` on `client`, of type T; the table must have made it.
+template <typename T> T* control(QWidget* client, const char* name)
+{
+    T* found = client->findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    return found;
+}
 
 } // namespace FormLayout

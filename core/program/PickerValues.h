@@ -19,6 +19,16 @@ struct PickerValues {
         ZoomRadius = zoom.radius;
     }
 
+    // The values a set-up starts with: swatch 1 for the live view and the drags, the default zoom, and the
+    // newer-version popup still to be offered.
+    void setStartingValues()
+    {
+        HotkeySwatch = 1;
+        DragSwatch = 1;
+        setZoom(SamplerRules::DefaultZoom);
+        UpdateCheckArmed = true;
+    }
+
     std::int32_t CurRed = 0; // components of the colour sampled last, 0..255
     std::int32_t CurGreen = 0;
     std::int32_t CurBlue = 0;

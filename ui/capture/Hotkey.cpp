@@ -5,6 +5,7 @@
 #include "ui/capture/CaptureHotkey.h"
 #include "ui/capture/HotKeyField.h"
 #include "widgets/Fonts.h"
+#include "widgets/FormLayout.h"
 #include "widgets/FramelessFrame.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiText.h"
@@ -49,11 +50,7 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::Win
         HotkeyDialogRules::ClientHeight + FramelessFrame::FrameHeight));
 
     QWidget* client = m_frame->clientView();
-    client->setFont(Fonts::sansSerif(11));
-    QPalette clientColors = client->palette();
-    clientColors.setColor(QPalette::Window, clientColors.color(QPalette::Button));
-    client->setPalette(clientColors);
-    client->setAutoFillBackground(true);
+    FormLayout::dressClientArea(client, 11);
 
     Label1 = new QLabel(QStringLiteral("在下面的输入框中输入一组\n热键组合"), client);
     Label1->setObjectName(QStringLiteral("Label1"));

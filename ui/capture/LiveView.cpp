@@ -152,6 +152,17 @@ void LiveView::clearMagnifier()
     m_magnifiedSquare = QImage();
 }
 
+void LiveView::applyZoomTag(int tag)
+{
+    const std::optional<SamplerRules::Zoom> zoom = SamplerRules::ZoomOfTag(tag, m_state.zoom());
+    if (!zoom)
+        return;
+    m_state.setZoom(*zoom);
+    if (!zoom->enabled)
+        clearMagnifier();
+    markSampleDue();
+}
+
 void LiveView::clearSwatches()
 {
     for (PictureBox* box : m_controls.swatches)

@@ -65,6 +65,8 @@ public:
     std::optional<QRect> SampleAtCursor(int n);
     // Empties the magnifier (its frame shows white).
     void clearMagnifier();
+    // Takes the zoom of a zoom item's Tag (1: 3x, 2: 9x, 3: none); the magnifier is cleared when none.
+    void applyZoomTag(int tag);
     // Takes the pictures away from the nine swatches: the grid picture beneath shows.
     void clearSwatches();
     // Paints swatch n (1..9).

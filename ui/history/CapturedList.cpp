@@ -1,6 +1,7 @@
 #include "ui/history/CapturedList.h"
 
 #include "core/history/ColorFile.h"
+#include "platform/Clipboard.h"
 #include "ui/history/CapturedColorDelegate.h"
 #include "ui/history/CapturedColorModel.h"
 #include "ui/history/ColorFileDialogs.h"
@@ -61,6 +62,13 @@ void CapturedList::InsertCapturedColor(const QString& text, int red, int green, 
     m_model->insert(UiText::toUtf8(text), color);
     m_controls.edt_rgb->setText(text);
     m_showComponents(color);
+}
+
+void CapturedList::copyValue(Platform::Clipboard& clipboard)
+{
+    m_controls.edt_rgb->selectAll();
+    if (!m_controls.edt_rgb->text().isEmpty())
+        clipboard.setText(m_controls.edt_rgb->text());
 }
 
 void CapturedList::clear()

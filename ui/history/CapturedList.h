@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+namespace Platform {
+class Clipboard;
+}
 class CapturedColorModel;
 class ColorFileDialogs;
 class QLineEdit;
@@ -42,6 +45,8 @@ public:
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
     // Empties the list and the value box.
     void clear();
+    // Selects the value box's text and puts it on the clipboard; an empty box leaves the clipboard as it was.
+    void copyValue(Platform::Clipboard& clipboard);
 
 public Q_SLOTS:
     void MopenClick();
