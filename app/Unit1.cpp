@@ -2,6 +2,7 @@
 
 #include "app/MainFormLayout.h"
 #include "app/MainMenu.h"
+#include "core/program/ScreenLayout.h"
 #include "core/program/Version.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
@@ -19,6 +20,7 @@
 #include "widgets/PanelStatusBar.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Pictures.h"
+#include "widgets/ScreenGeometry.h"
 #include "widgets/ShapeBox.h"
 #include "widgets/StaysOnTop.h"
 #include "widgets/UiText.h"
@@ -202,8 +204,14 @@ void TFormGetcolor::InitMainForm()
     m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
     m_menu->showCaptureMethod(m_state.captureMethod());
     m_storedPosition = { settings.left, settings.top };
-    move(MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
-        MainFormRules::PlaceableCoordinate(m_storedPosition.y()));
+    // Left and Top are device pixels, so a change of scale keeps the window still; a window that would
+    // show on no monitor (one that is gone) opens on the nearest one.
+    const ScreenLayout::Point placed = ScreenLayout::placeStoredWindow(
+        { MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
+            MainFormRules::PlaceableCoordinate(m_storedPosition.y()) },
+        { SetUpWidth, CollapsedHeight }, ScreenGeometry::deviceMonitors());
+    ScreenGeometry::moveToDevice(*this, QPoint(placed.x, placed.y));
+    m_placedPosition = ScreenGeometry::devicePosition(*this);
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
     const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
     showHotkeyText(hotkeyText);
@@ -231,7 +239,7 @@ void TFormGetcolor::closeEvent(QCloseEvent* event)
 
 void TFormGetcolor::FormClose()
 {
-    SettingsSession::storeOnClose(m_state, m_storedPosition, pos());
+    SettingsSession::storeOnClose(m_state, m_storedPosition, m_placedPosition, ScreenGeometry::devicePosition(*this));
     UnregisterCaptureHotkey();
 }
 

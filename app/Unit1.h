@@ -109,6 +109,7 @@ private:
     bool m_setUp = false;
     bool m_closeHandled = false;
     QPoint m_storedPosition; // Left and Top as the settings file holds them
+    QPoint m_placedPosition; // where the set-up put the window, in device pixels
 
     TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 

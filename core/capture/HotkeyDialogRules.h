@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/program/ScreenLayout.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,12 +13,7 @@ namespace HotkeyDialogRules {
 inline constexpr int ClientWidth = 155;
 inline constexpr int ClientHeight = 113;
 
-struct Rect {
-    int left;
-    int top;
-    int width;
-    int height;
-};
+using Rect = ScreenLayout::Rect;
 
 struct Position {
     int left;

@@ -68,25 +68,25 @@ std::optional<int> paletteWindowHeight(int selectorItem)
     return windowHeights[static_cast<std::size_t>(selectorItem)];
 }
 
-Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight)
+Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, const Rect& screen)
 {
     Rect bounds = paletteWindow;
-    if (mainWindow.left < paletteWindow.width)
+    if (mainWindow.left - screen.left < paletteWindow.width)
         bounds.left = mainWindow.left + mainWindow.width;
     else
         bounds.left = mainWindow.left - paletteWindow.width;
-    if (mainWindow.top > screenHeight - paletteWindow.height)
+    if (mainWindow.top > screen.bottom() - paletteWindow.height)
         bounds.top = mainWindow.top + mainWindow.height - paletteWindow.height;
     else
         bounds.top = mainWindow.top;
     return bounds;
 }
 
-Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth)
+Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, const Rect& screen)
 {
     Rect bounds = paletteWindow;
     // Halving as a real number: an odd screen width puts its middle between two pixels.
-    if (static_cast<double>(mainWindow.left) > static_cast<double>(screenWidth) / 2.0)
+    if (static_cast<double>(mainWindow.left) > screen.left + static_cast<double>(screen.width) / 2.0)
         bounds.left = mainWindow.left - paletteWindow.width;
     else
         bounds.left = mainWindow.left + mainWindow.width;

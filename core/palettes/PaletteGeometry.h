@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/palettes/PaletteTables.h"
+#include "core/program/ScreenLayout.h"
 
 #include <optional>
 
@@ -8,14 +9,7 @@
 // the main window. All values are pixels.
 namespace PaletteGeometry {
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = ScreenLayout::Rect;
 
 // The rectangle of cell `index` (0-based, display order) of a palette in its panel's client area;
 // nullopt for an index beyond the palette's cells.
@@ -27,13 +21,14 @@ std::optional<int> paletteWindowHeight(int selectorItem);
 // The height the menu command "查看标准色盘" gives the window (that of the web-safe palette).
 inline constexpr int MenuOpenHeight = 355;
 
-// The palette window's bounds after a docking tick: to the right of the main window when the main window
-// is nearer the screen's left edge than the palette window is wide, else to its left; bottoms aligned
-// when the palette window would run past the screen's bottom at the main window's top, else tops.
-Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenHeight);
+// The palette window's bounds after a docking tick, `screen` being the work area of the main window's
+// monitor: to the right of the main window when the main window is nearer the screen's left edge than the
+// palette window is wide, else to its left; bottoms aligned when the palette window would run past the
+// screen's bottom at the main window's top, else tops.
+Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, const Rect& screen);
 
 // The palette window's bounds when the menu command opens it: to the left of the main window when the
 // main window's left edge lies right of the screen's middle, else to its right; height MenuOpenHeight.
-Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, int screenWidth);
+Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, const Rect& screen);
 
 } // namespace PaletteGeometry

@@ -23,9 +23,9 @@ int PlaceableCoordinate(int stored)
     return std::clamp(stored, -32768, 32767);
 }
 
-int CoordinateToStore(int stored, int current)
+int CoordinateToStore(int stored, int placed, int current)
 {
-    return current == PlaceableCoordinate(stored) ? stored : current;
+    return current == placed ? stored : current;
 }
 
 std::string SwatchHint(int n)

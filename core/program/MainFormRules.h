@@ -32,9 +32,10 @@ int SelectorIndexFromSettings(int storedIndex);
 // X window positions are 16-bit: the place for a stored coordinate is the nearest one X can represent.
 int PlaceableCoordinate(int stored);
 
-// The coordinate to store at close: the stored one while the window still stands where it was placed
-// from it (so a value X cannot represent is kept), else where it stands now.
-int CoordinateToStore(int stored, int current);
+// The coordinate to store at close: the stored one while the window still stands at `placed`, where it
+// was placed from it (so a value X cannot represent, or one moved onto a monitor, is kept), else where it
+// stands now.
+int CoordinateToStore(int stored, int placed, int current);
 
 // The hint of swatch n (1..9): "调色盘" + n.
 std::string SwatchHint(int n);

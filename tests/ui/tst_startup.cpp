@@ -136,9 +136,12 @@ void StartupTest::valuesFromSettings_data()
 
     QTest::newRow("hexadecimal left") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=0x20") }
                                       << QPoint(32, 280) << 0 << 32;
+    // A window that would show on no monitor opens on the nearest one's edge; the stored values stay.
     QTest::newRow("negative, off the screen")
         << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-500"), QStringLiteral("Top=5000") }
-        << QPoint(-500, 5000) << 0 << -500;
+        << QPoint(0, 554) << 0 << -500;
+    QTest::newRow("partly on the screen") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-300"),
+        QStringLiteral("Top=500") } << QPoint(-300, 500) << 0 << -300;
     QTest::newRow("unreadable numbers") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=12px"),
         QStringLiteral("Top="), QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=HEX") }
                                         << QPoint(255, 280) << 0 << 255;
@@ -150,10 +153,10 @@ void StartupTest::valuesFromSettings_data()
     QTest::newRow("index -1 selects nothing")
         << QStringList { QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=-1") } << QPoint(255, 280) << -1
         << 255;
-    // X positions are 16-bit: the window stands at the nearest place, the stored value stays.
+    // Beyond X's 16-bit positions and off the screen: on its nearest edge, the stored value stays.
     QTest::newRow("beyond 16 bits") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=40000"),
         QStringLiteral("Top=-40000") }
-                                    << QPoint(32767, -32768) << 0 << 40000;
+                                    << QPoint(414, 0) << 0 << 40000;
 }
 
 void StartupTest::valuesFromSettings()

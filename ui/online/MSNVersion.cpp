@@ -59,9 +59,10 @@ void MSNVersion::setText(const QString& text)
     update();
 }
 
-void MSNVersion::showPopup()
+void MSNVersion::showPopup(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
     showPopup(screen->geometry(), screen->availableGeometry());
 }
 

@@ -12,6 +12,8 @@ class Clock;
 class Timer;
 } // namespace Platform
 
+class QScreen;
+
 // The new-version popup: a frameless window that slides out of the task bar's edge of the work area,
 // stays on top for a while without taking the keyboard focus, and slides back. A click on it closes it
 // at once and reports the click.
@@ -42,9 +44,10 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
 
-    // Shows the popup in the corner of the primary screen's work area next to the task bar (bottom
-    // right without one) and starts sliding it out; a popup already up starts again from there.
-    void showPopup();
+    // Shows the popup in the corner of the work area of `screen` (the monitor of the main window; the
+    // primary one when null) next to the task bar (bottom right without one) and starts sliding it out; a
+    // popup already up starts again from there.
+    void showPopup(const QScreen* screen = nullptr);
     void showPopup(const QRect& screen, const QRect& workArea);
     // Hides the popup at once and stops its timers.
     void closePopup();

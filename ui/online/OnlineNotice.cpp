@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 
@@ -84,7 +85,8 @@ void OnlineNotice::NoticeDownloadComplete(const NoticeLoader::Result& result)
         m_state.UpdateCheckArmed = false;
     if (outcome.popupText) {
         m_versionPopup->setText(UiText::fromUtf8(*outcome.popupText));
-        m_versionPopup->showPopup();
+        // In the corner of the monitor the main window is on.
+        m_versionPopup->showPopup(m_window ? m_window->screen() : nullptr);
     }
     if (outcome.statusText)
         m_controls.StatusBar->setPanelText(2, UiText::fromUtf8(*outcome.statusText));

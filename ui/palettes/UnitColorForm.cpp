@@ -81,8 +81,11 @@ TFormColor::TFormColor(QWidget* owner)
     connect(&m_ownChangeDock, &QTimer::timeout, this, &TFormColor::dockAfterOwnChange);
     connect(m_frame, &FramelessFrame::closeClicked, this, &QWidget::hide);
     connect(bsSkinComboBox1, &QComboBox::currentIndexChanged, this, &TFormColor::bsSkinComboBox1Change);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TFormColor::followPrimaryScreen);
-    followPrimaryScreen(QGuiApplication::primaryScreen());
+    for (QScreen* screen : QGuiApplication::screens())
+        followScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, &TFormColor::followScreen);
+    // A monitor that goes away may take the followed window to another one.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_ownChangeDock.start(); });
     if (m_dockTarget)
         m_dockTarget->installEventFilter(this);
 
@@ -128,11 +131,19 @@ void TFormColor::setDockTarget(QWidget* target)
     dockBesideTarget();
 }
 
+std::optional<PaletteGeometry::Rect> TFormColor::targetWorkArea() const
+{
+    const QScreen* screen = m_dockTarget ? m_dockTarget->screen() : nullptr;
+    if (screen == nullptr)
+        return std::nullopt;
+    return toRect(screen->availableGeometry());
+}
+
 void TFormColor::placeForMenuCommand()
 {
-    if (m_dockTarget && m_screen) {
+    if (const std::optional<PaletteGeometry::Rect> workArea = targetWorkArea()) {
         const PaletteGeometry::Rect bounds = PaletteGeometry::menuOpenPaletteBounds(
-            toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().width());
+            toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), *workArea);
         move(bounds.left, bounds.top);
     }
     m_frame->setOuterHeight(PaletteGeometry::MenuOpenHeight);
@@ -142,10 +153,11 @@ void TFormColor::placeForMenuCommand()
 void TFormColor::dockBesideTarget()
 {
     m_putBackFrom.reset();
-    if (!m_dockTarget || !m_screen)
+    const std::optional<PaletteGeometry::Rect> workArea = targetWorkArea();
+    if (!workArea)
         return;
     const PaletteGeometry::Rect docked = PaletteGeometry::dockedPaletteBounds(
-        toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), m_screen->geometry().height());
+        toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), *workArea);
     if (QPoint(docked.left, docked.top) != pos())
         move(docked.left, docked.top);
 }
@@ -185,11 +197,9 @@ void TFormColor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void TFormColor::followPrimaryScreen(QScreen* screen)
+void TFormColor::followScreen(QScreen* screen)
 {
-    disconnect(m_screenConnection);
-    m_screen = screen;
-    if (m_screen)
-        m_screenConnection = connect(m_screen, &QScreen::geometryChanged, this, &TFormColor::dockBesideTarget);
+    connect(screen, &QScreen::geometryChanged, this, &TFormColor::dockBesideTarget);
+    connect(screen, &QScreen::availableGeometryChanged, this, &TFormColor::dockBesideTarget);
     dockBesideTarget();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/palettes/PaletteGeometry.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -16,8 +18,8 @@ class RaisedLabel;
 
 // The standard palette window: one of the four standard palettes as a grid of colour cells, each showing
 // its colour's hint, chosen in the selector at the top. It keeps itself docked beside the window it
-// follows: whenever that window moves or changes size, the screen changes size, or this window is moved
-// or resized, the docking rule puts it back. Between such events nothing runs.
+// follows, on the monitor that window is on: whenever that window moves or changes size, a monitor comes,
+// goes or changes size, or this window is moved or resized, the docking rule puts it back. Between such events nothing runs.
 class TFormColor : public QWidget {
     Q_OBJECT
 
@@ -51,15 +53,15 @@ protected:
 private Q_SLOTS:
     void FormCreate();
     void bsSkinComboBox1Change(int index);
-    void followPrimaryScreen(QScreen* screen);
+    void followScreen(QScreen* screen);
 
 private:
     void dockAfterOwnChange();
+    // The work area of the monitor the followed window is on; nullopt without one.
+    std::optional<PaletteGeometry::Rect> targetWorkArea() const;
 
     FramelessFrame* m_frame;
     QPointer<QWidget> m_dockTarget;
-    QPointer<QScreen> m_screen;
-    QMetaObject::Connection m_screenConnection;
     // Coalesces this window's own move and resize events into one docking step.
     QTimer m_ownChangeDock;
     // Where this window stood when a docking step last had to put it back: a window manager that keeps it

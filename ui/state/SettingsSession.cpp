@@ -26,13 +26,13 @@ PickerSettings::Values open(PickerState& state)
     return PickerSettings::load(*state.SettingsFile);
 }
 
-void storeOnClose(const PickerState& state, QPoint storedPosition, QPoint position)
+void storeOnClose(const PickerState& state, QPoint storedPosition, QPoint placedPosition, QPoint position)
 {
     if (!state.SettingsFile)
         return;
     PickerSettings::Values settings;
-    settings.left = MainFormRules::CoordinateToStore(storedPosition.x(), position.x());
-    settings.top = MainFormRules::CoordinateToStore(storedPosition.y(), position.y());
+    settings.left = MainFormRules::CoordinateToStore(storedPosition.x(), placedPosition.x(), position.x());
+    settings.top = MainFormRules::CoordinateToStore(storedPosition.y(), placedPosition.y(), position.y());
     settings.hotkeyMethod = state.captureMethod() == CaptureMethod::Hotkey;
     settings.comboxIndex = state.notation();
     try {

@@ -16,8 +16,9 @@ QString fileName();
 // Opens the settings file into the state (which holds it until the window goes) and reads what it holds.
 PickerSettings::Values open(PickerState& state);
 
-// Writes the window's position, the capture method and the notation. A refused write is shown in the error
-// box and the close goes on; nothing is written when the file was never opened.
-void storeOnClose(const PickerState& state, QPoint storedPosition, QPoint position);
+// Writes the window's position (device pixels: the stored one while the window still stands at
+// `placedPosition`, where the start put it, else `position`), the capture method and the notation. A refused
+// write is shown in the error box and the close goes on; nothing is written when the file was never opened.
+void storeOnClose(const PickerState& state, QPoint storedPosition, QPoint placedPosition, QPoint position);
 
 } // namespace SettingsSession

@@ -49,9 +49,9 @@ TEST(MainFormRules, PositionsBeyondSixteenBitsArePlacedAtTheEdgeAndKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(PlaceableCoordinate(c.stored), c.placed);
-        EXPECT_EQ(CoordinateToStore(c.stored, c.placed), c.storedBackUnmoved);
+        EXPECT_EQ(CoordinateToStore(c.stored, c.placed, c.placed), c.storedBackUnmoved);
         // Moved by the user: where the window stands now.
-        EXPECT_EQ(CoordinateToStore(c.stored, 17), 17);
+        EXPECT_EQ(CoordinateToStore(c.stored, c.placed, 17), 17);
     }
 }
 

@@ -119,26 +119,43 @@ TEST(PaletteGeometry, WindowHeightOfEachSelectorItem)
 
 TEST(PaletteGeometry, DockingPutsThePaletteBesideTheMainWindow)
 {
-    constexpr int screenHeight = 768;
+    constexpr Rect screen { 0, 0, 1024, 768 };
+    // Two monitors side by side, the main window on the right one; its work area ends above a panel.
+    constexpr Rect rightMonitor { 1920, 0, 1280, 1024 };
+    constexpr Rect rightWorkArea { 1920, 0, 1280, 990 };
     struct Case {
         const char* name;
         Rect main;
         Rect palette;
+        Rect screen;
         int left;
         int top;
     };
     const Case cases[] = {
-        { "near the left edge: to the right", { 100, 50, 386, 246 }, { 0, 0, 400, 355 }, 486, 50 },
-        { "left edge equal to the palette width: to the left", { 400, 50, 386, 246 }, { 0, 0, 400, 355 }, 0, 50 },
-        { "far from the left edge: to the left", { 600, 50, 386, 246 }, { 900, 700, 400, 355 }, 200, 50 },
-        { "off the screen to the left: to the right", { -300, 50, 386, 246 }, { 0, 0, 400, 355 }, 86, 50 },
-        { "palette just fits below the main top: tops aligned", { 600, 413, 386, 246 }, { 0, 0, 400, 355 }, 200, 413 },
-        { "palette would run past the bottom: bottoms aligned", { 600, 414, 386, 246 }, { 0, 0, 400, 355 }, 200, 305 },
-        { "short palette low on the screen", { 600, 650, 386, 246 }, { 0, 0, 400, 159 }, 200, 737 },
+        { "near the left edge: to the right", { 100, 50, 386, 246 }, { 0, 0, 400, 355 }, screen, 486, 50 },
+        { "left edge equal to the palette width: to the left", { 400, 50, 386, 246 }, { 0, 0, 400, 355 }, screen, 0,
+            50 },
+        { "far from the left edge: to the left", { 600, 50, 386, 246 }, { 900, 700, 400, 355 }, screen, 200, 50 },
+        { "off the screen to the left: to the right", { -300, 50, 386, 246 }, { 0, 0, 400, 355 }, screen, 86, 50 },
+        { "palette just fits below the main top: tops aligned", { 600, 413, 386, 246 }, { 0, 0, 400, 355 }, screen,
+            200, 413 },
+        { "palette would run past the bottom: bottoms aligned", { 600, 414, 386, 246 }, { 0, 0, 400, 355 }, screen,
+            200, 305 },
+        { "short palette low on the screen", { 600, 650, 386, 246 }, { 0, 0, 400, 159 }, screen, 200, 737 },
+        { "just right of the join: to the right, not over the join", { 1950, 50, 386, 246 }, { 0, 0, 400, 355 },
+            rightWorkArea, 2336, 50 },
+        { "far right on the right monitor: to the left", { 2500, 50, 386, 246 }, { 0, 0, 400, 355 }, rightWorkArea,
+            2100, 50 },
+        { "main window low: bottoms aligned above the panel", { 2500, 700, 386, 246 }, { 0, 0, 400, 355 },
+            rightWorkArea, 2100, 591 },
+        { "the same height on the whole monitor: tops aligned", { 2500, 600, 386, 246 }, { 0, 0, 400, 355 },
+            rightMonitor, 2100, 600 },
+        { "just left of the join on the left monitor: to the left", { 1530, 50, 386, 246 }, { 0, 0, 400, 355 },
+            { 0, 0, 1920, 1080 }, 1130, 50 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect docked = dockedPaletteBounds(c.main, c.palette, screenHeight);
+        const Rect docked = dockedPaletteBounds(c.main, c.palette, c.screen);
         EXPECT_EQ(docked, (Rect { c.left, c.top, c.palette.width, c.palette.height }));
     }
 }
@@ -148,19 +165,22 @@ TEST(PaletteGeometry, MenuOpeningComparesWithTheScreensRealMiddle)
     struct Case {
         const char* name;
         int mainLeft;
-        int screenWidth;
+        Rect screen;
         int left;
     };
     const Case cases[] = {
-        { "left half: to the right", 100, 1024, 486 },
-        { "exactly the middle: to the right", 512, 1024, 898 },
-        { "right of the middle: to the left", 513, 1024, 113 },
-        { "odd width, below the middle", 512, 1025, 898 },
-        { "odd width, above the middle", 513, 1025, 113 },
+        { "left half: to the right", 100, { 0, 0, 1024, 768 }, 486 },
+        { "exactly the middle: to the right", 512, { 0, 0, 1024, 768 }, 898 },
+        { "right of the middle: to the left", 513, { 0, 0, 1024, 768 }, 113 },
+        { "odd width, below the middle", 512, { 0, 0, 1025, 768 }, 898 },
+        { "odd width, above the middle", 513, { 0, 0, 1025, 768 }, 113 },
+        { "left half of the right monitor: to the right", 2000, { 1920, 0, 1280, 1024 }, 2386 },
+        { "right half of the right monitor: to the left", 2561, { 1920, 0, 1280, 1024 }, 2161 },
+        { "odd width on the right monitor, its middle", 2560, { 1920, 0, 1281, 1024 }, 2946 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect opened = menuOpenPaletteBounds({ c.mainLeft, 40, 386, 246 }, { 7, 9, 400, 162 }, c.screenWidth);
+        const Rect opened = menuOpenPaletteBounds({ c.mainLeft, 40, 386, 246 }, { 7, 9, 400, 162 }, c.screen);
         EXPECT_EQ(opened, (Rect { c.left, 9, 400, 355 }));
     }
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// The monitors of the desktop and where windows stand on them, in device pixels (as the X server has
+// them), whatever scale the toolkit draws at.
+namespace ScreenLayout {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width; } // one past the last column
+    int bottom() const { return top + height; } // one past the last row
+    bool contains(Point point) const
+    {
+        return point.x >= left && point.x < right() && point.y >= top && point.y < bottom();
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// One monitor: its whole area, and the part of it that panels and task bars leave to windows.
+struct Monitor {
+    Rect geometry;
+    Rect workArea;
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// The monitor that `window` is on: the one holding the largest part of it; when it touches none, the one
+// nearest to it. nullopt only without monitors.
+std::optional<std::size_t> monitorOf(const Rect& window, const std::vector<Monitor>& monitors);
+
+// Where a window of `size` (width, height) stored at `stored` opens: there when some of it lies on a
+// monitor, else moved the least distance into the work area of the monitor nearest to where it was (one
+// that is no longer there). Without monitors it stays at `stored`.
+Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& monitors);
+
+// The toolkit's scaled coordinates of one monitor keep the monitor's top-left corner and divide the
+// distances from it by the monitor's scale; these convert a point both ways (to the nearest pixel).
+Point toDevice(Point scaled, Point origin, double scale);
+Point toScaled(Point device, Point origin, double scale);
+
+} // namespace ScreenLayout

@@ -1,0 +1,94 @@
+#include "core/program/ScreenLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace ScreenLayout;
+
+namespace {
+
+// Two monitors side by side, the left one with a panel along its bottom, the right one smaller and lower.
+const Monitor left { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 } };
+const Monitor right { { 1920, 200, 1280, 720 }, { 1920, 200, 1280, 720 } };
+const std::vector<Monitor> both { left, right };
+
+} // namespace
+
+TEST(ScreenLayout, MonitorOfAWindow)
+{
+    struct Case {
+        const char* name;
+        Rect window;
+        std::size_t monitor;
+    };
+    const Case cases[] = {
+        { "wholly on the left", { 255, 280, 386, 246 }, 0 },
+        { "wholly on the right", { 2000, 300, 386, 246 }, 1 },
+        { "across the join, more on the left", { 1700, 300, 386, 246 }, 0 },
+        { "across the join, more on the right", { 1800, 300, 386, 246 }, 1 },
+        { "below the right one, beside the left one", { 2000, 950, 386, 246 }, 1 },
+        { "above the left one", { 100, -400, 386, 246 }, 0 },
+        { "far right of everything", { 9000, 300, 386, 246 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(monitorOf(c.window, both), c.monitor);
+    }
+    EXPECT_EQ(monitorOf({ 0, 0, 10, 10 }, {}), std::nullopt);
+}
+
+TEST(ScreenLayout, StoredPositionOpensOnAMonitor)
+{
+    constexpr Point size { 386, 246 };
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        Point stored;
+        Point placed;
+    };
+    const Case cases[] = {
+        { "default place", both, { 255, 280 }, { 255, 280 } },
+        { "on the right monitor", both, { 2500, 400 }, { 2500, 400 } },
+        { "partly off the left edge: kept", both, { -300, 280 }, { -300, 280 } },
+        { "across the join: kept", both, { 1800, 300 }, { 1800, 300 } },
+        { "on the right monitor, now gone: into the left work area", { left }, { 2500, 400 }, { 1534, 400 } },
+        { "low on a gone monitor: above the panel", { left }, { 2500, 1000 }, { 1534, 794 } },
+        { "in the hole beside the right monitor", both, { 2500, 1000 }, { 2500, 674 } },
+        { "far above every monitor", both, { 100, -5000 }, { 100, 0 } },
+        { "no monitors known: as stored", {}, { 7000, 7000 }, { 7000, 7000 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(placeStoredWindow(c.stored, size, c.monitors), c.placed);
+    }
+}
+
+TEST(ScreenLayout, ScaledAndDeviceCoordinates)
+{
+    struct Case {
+        const char* name;
+        Point origin;
+        double scale;
+        Point scaled;
+        Point device;
+    };
+    const Case cases[] = {
+        { "unscaled", { 0, 0 }, 1.0, { 255, 280 }, { 255, 280 } },
+        { "double", { 0, 0 }, 2.0, { 255, 280 }, { 510, 560 } },
+        { "one and a half, halves away from zero", { 0, 0 }, 1.5, { 255, 281 }, { 383, 422 } },
+        { "second monitor keeps its corner", { 1920, 0 }, 1.5, { 2000, 100 }, { 2040, 150 } },
+        { "left of the monitor's corner", { 1920, 0 }, 2.0, { 1900, 0 }, { 1880, 0 } },
+        { "one and a quarter", { 0, 0 }, 1.25, { 1535, 863 }, { 1919, 1079 } },
+        { "one and three quarters", { 1920, 0 }, 1.75, { 2017, 1 }, { 2090, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(toDevice(c.scaled, c.origin, c.scale), c.device);
+        EXPECT_EQ(toScaled(c.device, c.origin, c.scale), c.scaled);
+    }
+    // Every scaled point comes back from its device point at the scales a desktop offers.
+    for (const double scale : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+        for (int x = -50; x <= 50; ++x) {
+            const Point scaled { 1920 + x, x };
+            ASSERT_EQ(toScaled(toDevice(scaled, { 1920, 0 }, scale), { 1920, 0 }, scale), scaled) << scale;
+        }
+}

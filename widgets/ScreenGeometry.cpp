@@ -1,0 +1,75 @@
+#include "widgets/ScreenGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace ScreenGeometry {
+
+namespace {
+
+ScreenLayout::Point point(QPoint p)
+{
+    return { p.x(), p.y() };
+}
+
+QPoint qPoint(ScreenLayout::Point p)
+{
+    return { p.x, p.y };
+}
+
+ScreenLayout::Rect deviceRect(const QRect& scaled, const QScreen& screen)
+{
+    const double scale = screen.devicePixelRatio();
+    const ScreenLayout::Point origin = point(screen.geometry().topLeft());
+    const ScreenLayout::Point topLeft = ScreenLayout::toDevice(point(scaled.topLeft()), origin, scale);
+    return { topLeft.x, topLeft.y, static_cast<int>(std::lround(scaled.width() * scale)),
+        static_cast<int>(std::lround(scaled.height() * scale)) };
+}
+
+} // namespace
+
+ScreenLayout::Monitor deviceMonitor(const QScreen& screen)
+{
+    return { deviceRect(screen.geometry(), screen), deviceRect(screen.availableGeometry(), screen) };
+}
+
+std::vector<ScreenLayout::Monitor> deviceMonitors()
+{
+    std::vector<ScreenLayout::Monitor> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(deviceMonitor(*screen));
+    return monitors;
+}
+
+QPoint toDevice(QPoint scaled, const QScreen& screen)
+{
+    return qPoint(
+        ScreenLayout::toDevice(point(scaled), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
+}
+
+QPoint toScaled(QPoint device)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const std::optional<std::size_t> index = ScreenLayout::monitorOf({ device.x(), device.y(), 1, 1 }, deviceMonitors());
+    if (!index)
+        return device;
+    const QScreen& screen = *screens[static_cast<qsizetype>(*index)];
+    return qPoint(
+        ScreenLayout::toScaled(point(device), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
+}
+
+QPoint devicePosition(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return screen ? toDevice(window.pos(), *screen) : window.pos();
+}
+
+void moveToDevice(QWidget& window, QPoint device)
+{
+    window.move(toScaled(device));
+}
+
+} // namespace ScreenGeometry

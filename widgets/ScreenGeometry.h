@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/program/ScreenLayout.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+// Qt's scaled coordinates and the device pixels of the X server, monitor by monitor: each screen keeps its
+// top-left corner and divides the distances from it by its device pixel ratio.
+namespace ScreenGeometry {
+
+// A screen's whole area and work area in device pixels.
+ScreenLayout::Monitor deviceMonitor(const QScreen& screen);
+// Every screen Qt knows, in QGuiApplication::screens() order.
+std::vector<ScreenLayout::Monitor> deviceMonitors();
+
+QPoint toDevice(QPoint scaled, const QScreen& screen);
+// The scaled point of a device point, on the screen that holds it (the nearest when none does).
+QPoint toScaled(QPoint device);
+
+// A top-level window's frame position in device pixels, and a move there.
+QPoint devicePosition(const QWidget& window);
+void moveToDevice(QWidget& window, QPoint device);
+
+} // namespace ScreenGeometry
