@@ -1,6 +1,7 @@
 #include "widgets/Fonts.h"
 
-#include <QStringList>
+#include <QEvent>
+#include <QWidget>
 
 namespace Fonts {
 
@@ -10,18 +11,65 @@ namespace {
 constexpr int BitmapSongSmallest = 12;
 constexpr int BitmapSongLargest = 16;
 
+// Chooses the faces of its widget's Song font again when the widget is shown or its window changes screen.
+class SongTiKeeper : public QObject {
+public:
+    explicit SongTiKeeper(QWidget& widget)
+        : QObject(&widget)
+        , m_widget(widget)
+    {
+        setObjectName(QStringLiteral("songTiKeeper"));
+        widget.installEventFilter(this);
+    }
+
+    void choose()
+    {
+        const QStringList families = songTiFamilies(m_widget.font().pixelSize(), m_widget.devicePixelRatio());
+        if (m_widget.font().families() == families)
+            return;
+        QFont font = m_widget.font();
+        font.setFamilies(families);
+        m_widget.setFont(font);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+            choose();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_widget;
+};
+
 } // namespace
 
-QFont songTi(int pixelSize)
+QStringList songTiFamilies(int pixelSize, qreal devicePixelRatio)
 {
-    QStringList families { QStringLiteral("AR PL SungtiL GB"), QStringLiteral("WenQuanYi Micro Hei") };
-    if (pixelSize >= BitmapSongSmallest && pixelSize <= BitmapSongLargest)
+    QStringList families { QString::fromLatin1(ScalableSongFamily), QStringLiteral("AR PL SungtiL GB") };
+    if (devicePixelRatio == 1.0 && pixelSize >= BitmapSongSmallest && pixelSize <= BitmapSongLargest)
         families.prepend(QString::fromLatin1(BitmapSongFamily));
+    return families;
+}
+
+QFont songTi(int pixelSize, qreal devicePixelRatio)
+{
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(songTiFamilies(pixelSize, devicePixelRatio));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+void setSongTi(QWidget& widget, const QFont& font)
+{
+    widget.setFont(font);
+    auto* keeper = widget.findChild<SongTiKeeper*>(QStringLiteral("songTiKeeper"), Qt::FindDirectChildrenOnly);
+    if (keeper == nullptr)
+        keeper = new SongTiKeeper(widget);
+    keeper->choose();
 }
 
 QFont sansSerif(int pixelSize)

@@ -130,7 +130,10 @@ void Build(QWidget* client, std::span<const Control> table)
         QFont font = row.font.face == Face::SongTi ? Fonts::songTi(row.font.pixels) : Fonts::sansSerif(row.font.pixels);
         font.setBold(row.font.style == Style::BoldUnderlined);
         font.setUnderline(row.font.style == Style::BoldUnderlined);
-        control->setFont(font);
+        if (row.font.face == Face::SongTi)
+            Fonts::setSongTi(*control, font);
+        else
+            control->setFont(font);
     }
 }
 

@@ -145,6 +145,18 @@ void LiveLabel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+bool LiveLabel::event(QEvent* event)
+{
+    // On a screen of another scale the glyphs are drawn again at its resolution.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        m_glyphs.clear();
+        m_frameDrawn = false;
+        grow();
+        update();
+    }
+    return QWidget::event(event);
+}
+
 const LiveLabel::Glyph& LiveLabel::glyph(QChar character) const
 {
     const auto found = m_glyphs.constFind(character.unicode());

@@ -55,7 +55,7 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::Win
     Label1 = new QLabel(QStringLiteral("在下面的输入框中输入一组\n热键组合"), client);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(6, 8, 144, 24);
-    Label1->setFont(Fonts::songTi(12));
+    Fonts::setSongTi(*Label1, Fonts::songTi(12));
     HotKey1 = new HotKeyField(client);
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
     HotKey1->setGeometry(17, 55, 121, 19);

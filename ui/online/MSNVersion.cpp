@@ -46,7 +46,7 @@ MSNVersion::MSNVersion(Platform::Clock& clock, Timings timings)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    setFont(Fonts::songTi(FontPixels));
+    Fonts::setSongTi(*this, Fonts::songTi(FontPixels));
     m_slideTimer->setHandler([this] { slideStep(); });
     m_stayTimer->setHandler([this] { stayOver(); });
 }
