@@ -8,6 +8,7 @@ class ProbeLoader;
 class ScreenSampler;
 class ShellOpener;
 class WindowPainter;
+class WindowPlacement;
 } // namespace Platform
 
 // The system services a window uses, chosen once by the program (X11 and Qt) or by a test (fakes). They
@@ -20,4 +21,5 @@ struct PlatformServices {
     Platform::Clipboard& clipboard;
     Platform::WindowPainter& painter;
     Platform::Clock& clock; // the timers of the windows
+    Platform::WindowPlacement& placement;
 };

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -210,8 +211,8 @@ void TFormGetcolor::InitMainForm()
         { MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
             MainFormRules::PlaceableCoordinate(m_storedPosition.y()) },
         { SetUpWidth, CollapsedHeight }, ScreenGeometry::deviceMonitors());
-    ScreenGeometry::moveToDevice(*this, QPoint(placed.x, placed.y));
-    m_placedPosition = ScreenGeometry::devicePosition(*this);
+    m_placedPosition = QPoint(placed.x, placed.y);
+    ScreenGeometry::moveToDevice(*this, m_placedPosition, m_services.placement);
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
     const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
     showHotkeyText(hotkeyText);
@@ -227,6 +228,17 @@ void TFormGetcolor::InitMainForm()
     m_setUp = true;
 }
 
+void TFormGetcolor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Qt reaches only some device pixels at a fractional scale: the native window, now made, goes to the
+    // very one the settings name.
+    if (!m_placedOnShow) {
+        m_placedOnShow = true;
+        ScreenGeometry::moveToDevice(*this, m_placedPosition, m_services.placement);
+    }
+}
+
 void TFormGetcolor::closeEvent(QCloseEvent* event)
 {
     // Qt may deliver a second close to the hidden window when the application quits.
@@ -239,7 +251,8 @@ void TFormGetcolor::closeEvent(QCloseEvent* event)
 
 void TFormGetcolor::FormClose()
 {
-    SettingsSession::storeOnClose(m_state, m_storedPosition, m_placedPosition, ScreenGeometry::devicePosition(*this));
+    SettingsSession::storeOnClose(
+        m_state, m_storedPosition, m_placedPosition, ScreenGeometry::devicePosition(*this, m_services.placement));
     UnregisterCaptureHotkey();
 }
 

@@ -64,6 +64,7 @@ public:
     static QString GetFileVersionText();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
@@ -110,6 +111,7 @@ private:
     bool m_closeHandled = false;
     QPoint m_storedPosition; // Left and Top as the settings file holds them
     QPoint m_placedPosition; // where the set-up put the window, in device pixels
+    bool m_placedOnShow = false;
 
     TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 

@@ -9,6 +9,7 @@
 #include "platform/X11Session.h"
 #include "platform/X11WindowManagerHints.h"
 #include "platform/X11WindowPainter.h"
+#include "platform/X11WindowPlacement.h"
 #include "ui/capture/Hotkey.h"
 #include "widgets/ChromapickApplication.h"
 
@@ -56,7 +57,8 @@ int main(int argc, char** argv)
     Platform::X11WindowPainter painter;
     Platform::X11WindowManagerHints windowManager;
     Platform::QtClock clock;
-    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock });
+    Platform::X11WindowPlacement placement;
+    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement });
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.

@@ -1,5 +1,7 @@
 #include "widgets/ScreenGeometry.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -61,15 +63,20 @@ QPoint toScaled(QPoint device)
         ScreenLayout::toScaled(point(device), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
 }
 
-QPoint devicePosition(const QWidget& window)
+QPoint devicePosition(const QWidget& window, Platform::WindowPlacement& placement)
 {
+    if (window.internalWinId() != 0)
+        if (const std::optional<QPoint> read = placement.position(window.internalWinId()))
+            return *read;
     const QScreen* screen = window.screen();
     return screen ? toDevice(window.pos(), *screen) : window.pos();
 }
 
-void moveToDevice(QWidget& window, QPoint device)
+void moveToDevice(QWidget& window, QPoint device, Platform::WindowPlacement& placement)
 {
     window.move(toScaled(device));
+    if (window.internalWinId() != 0 && devicePosition(window, placement) != device)
+        placement.move(window.internalWinId(), device);
 }
 
 } // namespace ScreenGeometry

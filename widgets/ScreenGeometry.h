@@ -10,6 +10,10 @@
 class QScreen;
 class QWidget;
 
+namespace Platform {
+class WindowPlacement;
+}
+
 // Qt's scaled coordinates and the device pixels of the X server, monitor by monitor: each screen keeps its
 // top-left corner and divides the distances from it by its device pixel ratio.
 namespace ScreenGeometry {
@@ -23,8 +27,11 @@ QPoint toDevice(QPoint scaled, const QScreen& screen);
 // The scaled point of a device point, on the screen that holds it (the nearest when none does).
 QPoint toScaled(QPoint device);
 
-// A top-level window's frame position in device pixels, and a move there.
-QPoint devicePosition(const QWidget& window);
-void moveToDevice(QWidget& window, QPoint device);
+// A top-level window's position in device pixels: as `placement` reads it from the window system, else
+// from Qt's scaled one.
+QPoint devicePosition(const QWidget& window, Platform::WindowPlacement& placement);
+// Moves a top-level window to device position `device`: through Qt to the scaled point nearest to it, then,
+// once the window has a native one, through `placement` to the very pixel.
+void moveToDevice(QWidget& window, QPoint device, Platform::WindowPlacement& placement);
 
 } // namespace ScreenGeometry

@@ -9,6 +9,7 @@
 #include "platform/fakes/FakeScreenSampler.h"
 #include "platform/fakes/FakeShellOpener.h"
 #include "platform/fakes/FakeWindowPainter.h"
+#include "platform/fakes/FakeWindowPlacement.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QStringList>
@@ -41,6 +42,7 @@ public:
     Platform::FakeWindowPainter painter;
     Platform::FakeClock clock;
     FakeMessageBoxes messageBoxes;
+    Platform::FakeWindowPlacement placement;
     QStringList errorBoxes;
 
 private:

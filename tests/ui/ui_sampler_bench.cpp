@@ -8,6 +8,7 @@
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
 #include "platform/X11WindowPainter.h"
+#include "platform/WindowPlacement.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ struct Bench {
     Platform::QtClipboard clipboard;
     Platform::X11WindowPainter painter;
     Platform::QtClock clock;
+    Platform::NullWindowPlacement placement;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
@@ -66,7 +68,7 @@ struct Bench {
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
         form = std::make_unique<TFormGetcolor>(
-            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock });
+            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock, placement });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
