@@ -27,7 +27,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -37,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 
 namespace {
 
@@ -207,10 +207,10 @@ void TFormGetcolor::InitMainForm()
     m_storedPosition = { settings.left, settings.top };
     // Left and Top are device pixels, so a change of scale keeps the window still; a window that would
     // show on no monitor (one that is gone) opens on the nearest one.
-    const ScreenLayout::Point placed = ScreenLayout::placeStoredWindow(
-        { MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
-            MainFormRules::PlaceableCoordinate(m_storedPosition.y()) },
-        { SetUpWidth, CollapsedHeight }, ScreenGeometry::deviceMonitors());
+    const ScreenLayout::Point placed
+        = ScreenLayout::placeStoredWindow({ MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
+                                              MainFormRules::PlaceableCoordinate(m_storedPosition.y()) },
+            { SetUpWidth, CollapsedHeight }, ScreenGeometry::deviceMonitors());
     m_placedPosition = QPoint(placed.x, placed.y);
     ScreenGeometry::moveToDevice(*this, m_placedPosition, m_services.placement);
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));

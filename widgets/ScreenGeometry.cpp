@@ -48,19 +48,18 @@ std::vector<ScreenLayout::Monitor> deviceMonitors()
 
 QPoint toDevice(QPoint scaled, const QScreen& screen)
 {
-    return qPoint(
-        ScreenLayout::toDevice(point(scaled), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
+    return qPoint(ScreenLayout::toDevice(point(scaled), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
 }
 
 QPoint toScaled(QPoint device)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const std::optional<std::size_t> index = ScreenLayout::monitorOf({ device.x(), device.y(), 1, 1 }, deviceMonitors());
+    const std::optional<std::size_t> index
+        = ScreenLayout::monitorOf({ device.x(), device.y(), 1, 1 }, deviceMonitors());
     if (!index)
         return device;
     const QScreen& screen = *screens[static_cast<qsizetype>(*index)];
-    return qPoint(
-        ScreenLayout::toScaled(point(device), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
+    return qPoint(ScreenLayout::toScaled(point(device), point(screen.geometry().topLeft()), screen.devicePixelRatio()));
 }
 
 QPoint devicePosition(const QWidget& window, Platform::WindowPlacement& placement)

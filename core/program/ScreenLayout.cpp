@@ -85,12 +85,14 @@ Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& mo
 
 Point toDevice(Point scaled, Point origin, double scale)
 {
-    return { origin.x + roundToInt((scaled.x - origin.x) * scale), origin.y + roundToInt((scaled.y - origin.y) * scale) };
+    return { origin.x + roundToInt((scaled.x - origin.x) * scale),
+        origin.y + roundToInt((scaled.y - origin.y) * scale) };
 }
 
 Point toScaled(Point device, Point origin, double scale)
 {
-    return { origin.x + roundToInt((device.x - origin.x) / scale), origin.y + roundToInt((device.y - origin.y) / scale) };
+    return { origin.x + roundToInt((device.x - origin.x) / scale),
+        origin.y + roundToInt((device.y - origin.y) / scale) };
 }
 
 } // namespace ScreenLayout

@@ -60,8 +60,8 @@ int paint(xcb_connection_t* connection, const xcb_screen_t* screen)
 std::optional<uint32_t> rootPixel(xcb_connection_t* connection, xcb_window_t root, int x, int y)
 {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x), static_cast<int16_t>(y),
-            1, 1, 0xFFFFFFFF),
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x), static_cast<int16_t>(y), 1,
+            1, 0xFFFFFFFF),
         nullptr);
     if (reply == nullptr)
         return std::nullopt;
@@ -90,8 +90,8 @@ int capture(xcb_connection_t* connection, const xcb_screen_t* screen, int probeX
     int x = 0;
     int y = 0;
     while (std::scanf("%d %d", &x, &y) == 2) {
-        xcb_warp_pointer(connection, XCB_NONE, screen->root, 0, 0, 0, 0, static_cast<int16_t>(x),
-            static_cast<int16_t>(y));
+        xcb_warp_pointer(
+            connection, XCB_NONE, screen->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
         key(connection, XCB_KEY_PRESS, *alt);
         key(connection, XCB_KEY_PRESS, *c);
         key(connection, XCB_KEY_RELEASE, *c);
@@ -103,7 +103,8 @@ int capture(xcb_connection_t* connection, const xcb_screen_t* screen, int probeX
             && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (shown != patternColour(x, y)) {
-            std::printf("%d %d: the newest row shows %06X, expected %06X\n", x, y, shown.value_or(0), patternColour(x, y));
+            std::printf(
+                "%d %d: the newest row shows %06X, expected %06X\n", x, y, shown.value_or(0), patternColour(x, y));
             ++missed;
         }
     }

@@ -2,13 +2,16 @@
 // character of the label texts comes from that face, strokes are solid ink, and the signs and digits that a
 // blurred face confuses ("$" and "S", "0" and "O", "1" and "l") stay apart.
 #include "UiTestSupport.h"
+#include "app/Unit1.h"
 #include "widgets/Fonts.h"
+#include "widgets/LiveLabel.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QRawFont>
+#include <QTextLayout>
 
 namespace {
 
@@ -67,6 +70,7 @@ private Q_SLOTS:
     void labelTextsAreSolidInk();
     void confusableSignsDiffer_data();
     void confusableSignsDiffer();
+    void songTextsComeFromTheFaceOfTheScale();
 };
 
 void FontsTest::songFaceAtDesignedHeights_data()
@@ -154,6 +158,36 @@ void FontsTest::confusableSignsDiffer()
     for (const QPoint& point : secondInk)
         different += !firstInk.contains(point);
     QVERIFY2(different >= 2, qPrintable(QStringLiteral("only %1 pixels of ink tell them apart").arg(different)));
+}
+
+// Run at each scale by its own test entry (QT_SCALE_FACTOR): every glyph of the Song texts of the main window
+// comes from the bitmap face where it is drawn at one device pixel per pixel, else from the scalable face.
+void FontsTest::songTextsComeFromTheFaceOfTheScale()
+{
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const qreal ratio = form->devicePixelRatio();
+    const QString expected = QString::fromLatin1(ratio == 1.0 ? Fonts::BitmapSongFamily : Fonts::ScalableSongFamily);
+    const QString texts = QStringLiteral("[1919, 1079] 255,128,0 #FF8000 $000080FF 0xABCDEF 360,100%100% R: 255");
+    for (const char* name : { "lab_xy", "lab_rgb", "lab_r" }) {
+        const QWidget* label = form->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY(label);
+        QTextLayout layout(texts, label->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs)
+            QVERIFY2(run.rawFont().familyName() == expected,
+                qPrintable(QStringLiteral("%1 at %2: %3 glyphs from %4")
+                               .arg(QString::fromLatin1(name))
+                               .arg(ratio)
+                               .arg(run.glyphIndexes().size())
+                               .arg(run.rawFont().familyName())));
+    }
 }
 
 CHROMAPICK_UI_TEST_MAIN(FontsTest)

@@ -140,8 +140,9 @@ void StartupTest::valuesFromSettings_data()
     QTest::newRow("negative, off the screen")
         << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-500"), QStringLiteral("Top=5000") }
         << QPoint(0, 554) << 0 << -500;
-    QTest::newRow("partly on the screen") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-300"),
-        QStringLiteral("Top=500") } << QPoint(-300, 500) << 0 << -300;
+    QTest::newRow("partly on the screen")
+        << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=-300"), QStringLiteral("Top=500") }
+        << QPoint(-300, 500) << 0 << -300;
     QTest::newRow("unreadable numbers") << QStringList { QStringLiteral("[Form]"), QStringLiteral("Left=12px"),
         QStringLiteral("Top="), QStringLiteral("[Options]"), QStringLiteral("ComboxIndex=HEX") }
                                         << QPoint(255, 280) << 0 << 255;

@@ -7,8 +7,8 @@
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
-#include "platform/X11WindowPainter.h"
 #include "platform/WindowPlacement.h"
+#include "platform/X11WindowPainter.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QAction>

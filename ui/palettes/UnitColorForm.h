@@ -19,7 +19,8 @@ class RaisedLabel;
 // The standard palette window: one of the four standard palettes as a grid of colour cells, each showing
 // its colour's hint, chosen in the selector at the top. It keeps itself docked beside the window it
 // follows, on the monitor that window is on: whenever that window moves or changes size, a monitor comes,
-// goes or changes size, or this window is moved or resized, the docking rule puts it back. Between such events nothing runs.
+// goes or changes size, or this window is moved or resized, the docking rule puts it back. Between such events nothing
+// runs.
 class TFormColor : public QWidget {
     Q_OBJECT
 
