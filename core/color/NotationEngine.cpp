@@ -23,17 +23,6 @@ ReadResult problem(std::string text)
     return { std::nullopt, std::move(text) };
 }
 
-std::string fixedNumber(double value, int decimals)
-{
-    std::array<char, 64> buffer {};
-    const auto end
-        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals).ptr;
-    std::string text(buffer.data(), end);
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
-}
-
 std::string fraction(int component)
 {
     return fixedNumber(component / 255.0, 4);
@@ -524,6 +513,17 @@ bool isWord(std::string_view text)
 }
 
 } // namespace
+
+std::string fixedNumber(double value, int decimals)
+{
+    std::array<char, 64> buffer {};
+    const auto end
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals).ptr;
+    std::string text(buffer.data(), end);
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
 
 std::string shortNumber(double value, int decimals)
 {

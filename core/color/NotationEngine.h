@@ -59,6 +59,8 @@ const Notation& notation(NotationId id);
 // Colours outside sRGB by more than half a step of 255 are refused, not clipped.
 ColorText::ReadResult readColor(std::string_view text);
 
+// A number with exactly `decimals` decimals, never "-0".
+std::string fixedNumber(double value, int decimals);
 // A number with at most `decimals` decimals, trailing zeros and a "-0" dropped ("62.8", "0", "-0.0125").
 std::string shortNumber(double value, int decimals);
 

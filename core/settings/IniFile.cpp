@@ -239,6 +239,26 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     return limitedValue(lines[*location.keyLine].value);
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const FileText file = readFile(m_fileName);
+    if (file.status != ReadStatus::Read && file.status != ReadStatus::TooLarge)
+        return entries;
+    bool inSection = false;
+    for (const Line& line : splitLines(file.bytes)) {
+        if (line.kind == LineKind::Section)
+            inSection = equalsIgnoringAsciiCase(line.name, trimmedBlanks(section));
+        if (!inSection || line.kind != LineKind::Key)
+            continue;
+        const bool repeated = std::any_of(entries.begin(), entries.end(),
+            [&](const auto& entry) { return equalsIgnoringAsciiCase(entry.first, line.name); });
+        if (!repeated)
+            entries.emplace_back(std::string(line.name), limitedValue(line.value));
+    }
+    return entries;
+}
+
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     std::string text = ReadString(section, key, "");

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Chromapick {
 
@@ -18,6 +20,9 @@ public:
 
     // The stored text (at most 2047 characters), or the default when the key is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Every key of every section of that name, in file order (the first of a repeated key only), values
+    // as ReadString gives them; empty when the file or the section is missing.
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
     // Hexadecimal after "0x"/"0X" (text longer than two characters), otherwise signed decimal
     // (the syntax of StrToInt, so "$10" is 16 too); missing, empty or invalid text gives the default.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;

@@ -392,3 +392,18 @@ TEST(SettingsFileName, UnsetVariablesFallBackToThePasswordDatabase)
     }
     EXPECT_EQ(name, expected);
 }
+
+namespace {
+
+TEST_F(IniFileTest, ReadSectionListsEveryKeyOfTheSectionOnce)
+{
+    IniFile ini(m_path);
+    EXPECT_TRUE(ini.ReadSection("CopyTemplates").empty());
+    writeFile("[Options]\nLeft=1\n[copytemplates]\n; note\nCSS = rgb({r} {g} {b}) \nnot a key\nhex=#{hex}\n"
+              "[Other]\ncss=x\n[CopyTemplates]\nCSS=second\nlast={r}\n");
+    const std::vector<std::pair<std::string, std::string>> expected { { "CSS", "rgb({r} {g} {b})" },
+        { "hex", "#{hex}" }, { "last", "{r}" } };
+    EXPECT_EQ(ini.ReadSection("CopyTemplates"), expected);
+}
+
+} // namespace
