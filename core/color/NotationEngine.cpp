@@ -257,21 +257,6 @@ bool opaque(const std::optional<Argument>& alpha)
     return (alpha->unit.empty() && alpha->value == 1) || (alpha->unit == "%" && alpha->value == 100);
 }
 
-// sRGB fractions to the nearest 8-bit colour, refusing what lies outside sRGB.
-ReadResult colorOfFractions(const Components& srgb)
-{
-    static constexpr std::array<std::string_view, 3> channels = { "red", "green", "blue" };
-    std::array<int, 3> components {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double scaled = srgb[i] * 255;
-        if (!(scaled > -0.5 && scaled < 255.5))
-            return problem("it lies outside sRGB (" + std::string(channels[i]) + " would be " + shortNumber(srgb[i], 4)
-                + " of 0..1)");
-        components[i] = static_cast<int>(std::lround(scaled));
-    }
-    return { ExColor::MakeColor(components[0], components[1], components[2]), {} };
-}
-
 // Where a function takes its alpha: nowhere, after "/" or as one more component (CSS's legacy commas),
 // or always as its last component (Qt.rgba, vec4).
 enum class AlphaForm { None, Optional, Last };
@@ -430,6 +415,27 @@ ReadResult readAndroid(std::string_view text)
         {} };
 }
 
+// CSS's other hexadecimal forms: #RGB, #RGBA and #RRGGBBAA, the alpha opaque.
+ReadResult readShortOrAlphaHex(std::string_view text)
+{
+    const std::string_view digits = text.substr(1);
+    const std::size_t perChannel = digits.size() == 8 ? 2 : 1;
+    std::array<int, 4> channels { 0, 0, 0, 255 };
+    for (std::size_t channel = 0; channel * perChannel < digits.size(); ++channel) {
+        int value = 0;
+        for (std::size_t k = 0; k < perChannel; ++k) {
+            const int digit = Chromapick::hexDigitValue(digits[channel * perChannel + k]);
+            if (digit < 0)
+                return problem("'#' must be followed by three, four, six or eight hexadecimal digits");
+            value = value * 16 + digit;
+        }
+        channels[channel] = perChannel == 1 ? value * 17 : value;
+    }
+    if (channels[3] != 255)
+        return problem("the alpha digits are not opaque; the list holds opaque colours");
+    return { ExColor::MakeColor(channels[0], channels[1], channels[2]), {} };
+}
+
 ReadResult readSwiftUi(std::string_view text)
 {
     // The labels go; what is left reads like any three fractions.
@@ -514,6 +520,20 @@ bool isWord(std::string_view text)
 
 } // namespace
 
+ReadResult colorOfFractions(const Components& srgb)
+{
+    static constexpr std::array<std::string_view, 3> channels = { "red", "green", "blue" };
+    std::array<int, 3> components {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double scaled = srgb[i] * 255;
+        if (!(scaled > -0.5 && scaled < 255.5))
+            return problem("it lies outside sRGB (" + std::string(channels[i]) + " would be " + shortNumber(srgb[i], 4)
+                + " of 0..1)");
+        components[i] = static_cast<int>(std::lround(scaled));
+    }
+    return { ExColor::MakeColor(components[0], components[1], components[2]), {} };
+}
+
 std::string fixedNumber(double value, int decimals)
 {
     std::array<char, 64> buffer {};
@@ -572,6 +592,8 @@ ReadResult readColor(std::string_view text)
             return { *color, {} };
         return problem(std::string(Forms));
     }
+    if (trimmed.starts_with('#') && (trimmed.size() == 4 || trimmed.size() == 5 || trimmed.size() == 9))
+        return readShortOrAlphaHex(trimmed);
     if (trimmed.size() == 10 && Chromapick::startsWithIgnoringAsciiCase(trimmed, "0x"))
         return readAndroid(trimmed);
     if (trimmed.find('.') != std::string_view::npos && trimmed.find(',') != std::string_view::npos)

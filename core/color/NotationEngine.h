@@ -3,6 +3,7 @@
 #include "core/color/ColorText.h"
 #include "core/color/ExColor.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ const Notation& notation(NotationId id);
 // decimal point (the float triple), a CSS name, or R,G,B. Alpha, where a form has one, must be opaque.
 // Colours outside sRGB by more than half a step of 255 are refused, not clipped.
 ColorText::ReadResult readColor(std::string_view text);
+
+// sRGB fractions to the nearest 8-bit colour; refused (with the channel named) outside 0..1 by more
+// than half a step of 255.
+ColorText::ReadResult colorOfFractions(const std::array<double, 3>& srgb);
 
 // A number with exactly `decimals` decimals, never "-0".
 std::string fixedNumber(double value, int decimals);

@@ -265,7 +265,12 @@ std::string Format(std::span<const TColor> colors)
 
 void Write(const std::string& fileName, std::span<const TColor> colors)
 {
-    if (const int error = Chromapick::replaceFileContents(fileName, Format(colors)); error != 0)
+    WriteBytes(fileName, Format(colors));
+}
+
+void WriteBytes(const std::string& fileName, std::string_view bytes)
+{
+    if (const int error = Chromapick::replaceFileContents(fileName, bytes); error != 0)
         throwWriteError(error);
 }
 

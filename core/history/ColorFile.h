@@ -72,5 +72,7 @@ std::string Format(std::span<const ExColor::TColor> colors);
 // failed write leaves any old file as it was. Throws Chromapick::FileError with the runtime's text ("File access
 // denied", "Disk full", "File not found", "Invalid filename", "Too many open files", "I/O error <n>").
 void Write(const std::string& fileName, std::span<const ExColor::TColor> colors);
+// Any bytes written the same way, with the same errors (the palette files use it).
+void WriteBytes(const std::string& fileName, std::string_view bytes);
 
 } // namespace ColorFile

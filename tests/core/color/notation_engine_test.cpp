@@ -146,6 +146,8 @@ TEST(NotationEngine, ReadsTheCssSyntaxVariants)
         { "darkseagreen", MakeColor(0x8F, 0xBC, 0x8F) },
         { "0x0080FF", Orange },
         { "$000080FF", Orange },
+        { "#f80", MakeColor(255, 136, 0) },
+        { "#FF8000ff", Orange },
     };
     for (const auto& c : cases) {
         const ColorText::ReadResult read = NotationEngine::readColor(c.text);
@@ -165,6 +167,8 @@ TEST(NotationEngine, RefusesWhatNamesNoOpaqueSrgbColour)
         { "vec4(1.0, 0.5, 0.0)", "it has 3 values where vec4(R, G, B, A) has 4" },
         { "vec3(1.0, 0.5, 0.0, 1.0)", "it has 4 values where vec3(R, G, B) has 3" },
         { "0x80FF8000", "the alpha byte is not FF" },
+        { "#FF800080", "the alpha digits are not opaque" },
+        { "#F8G", "'#' must be followed by three, four, six or eight hexadecimal digits" },
         { "hsl(30% 100% 50%)", "the hue '30%' must be a number or an angle" },
         { "oklch(62% 0.2 abc)", "'abc' is not a number" },
         { "lab(50 0 0", "write lab(L a b)" },
