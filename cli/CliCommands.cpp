@@ -3,9 +3,10 @@
 #include "cli/AccessibilityText.h"
 #include "cli/CliStreams.h"
 #include "cli/NotationTarget.h"
+#include "cli/PaletteCommands.h"
 #include "cli/PickCommand.h"
-#include "core/color/ColorText.h"
 #include "core/color/ExColor.h"
+#include "core/color/NotationEngine.h"
 #include "core/history/ColorFile.h"
 #include "core/palettes/PaletteTables.h"
 #include "core/program/Version.h"
@@ -31,6 +32,8 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "  convert   write colours in one or all notations\n"
                                       "  palette   list the cells of a standard palette\n"
                                       "  read      list the colours of a colour file (*.zvc)\n"
+                                      "  export    write a colour file as a palette file (.gpl, .ase, .css, .json)\n"
+                                      "  import    write a palette file as a colour file\n"
                                       "  pick      print the colour of the pixel that a click chooses (X11)\n"
                                       "  contrast  print the WCAG 2.x contrast of two colours and its verdicts\n"
                                       "  name      print the nearest named colour and its CIEDE2000 distance\n"
@@ -43,16 +46,20 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "Exit status: 0 done, 1 some input did not convert or read or the output\n"
                                       "could not be written, 2 bad usage.\n";
 
-constexpr std::string_view ConvertHelp
-    = "Usage: chromapick-cli convert [--to NOTATION|all] [--simulate KIND] [COLOUR ...]\n"
-      "\n"
-      "Writes each COLOUR argument, or each line of standard input when there is none, in the\n"
-      "notation: rgb, html, hslwin, hex, delphi, hsv (any case), or all six separated by tabs in\n"
-      "that order (the default). A colour is read as R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR\n"
-      "or $00BBGGRR. A line that does not convert is reported on standard error and the next line\n"
-      "follows; the exit status is then 1. After 100 such reports the rest are counted.\n"
-      "--simulate KIND writes each colour as seen with protanopia, deuteranopia, tritanopia or\n"
-      "achromatopsia (none: as it is).\n";
+std::string convertHelp()
+{
+    return "Usage: chromapick-cli convert [--to NOTATION|all] [--simulate KIND] [COLOUR ...]\n"
+           "\n"
+           "Writes each COLOUR argument, or each line of standard input when there is none, in the\n"
+           "notation (any case):\n"
+        + notationNames("  ")
+        + "or all six of rgb to hsv separated by tabs in that order (the default). A colour is read\n"
+          "in any of these notations but hslwin and hsv, which are rounded; name writes the nearest\n"
+          "CSS colour name. A line that does not convert is reported on standard error and the next\n"
+          "line follows; the exit status is then 1. After 100 such reports the rest are counted.\n"
+          "--simulate KIND writes each colour as seen with protanopia, deuteranopia, tritanopia or\n"
+          "achromatopsia (none: as it is).\n";
+}
 
 constexpr std::string_view ContrastHelp
     = "Usage: chromapick-cli contrast TEXT BACKGROUND\n"
@@ -170,7 +177,7 @@ bool convertText(
     std::string_view text, const NotationTarget& target, std::string& out, Diagnostics& err, std::string_view where)
 {
     if (!text.empty()) {
-        const ColorText::ReadResult read = ColorText::readColor(text);
+        const ColorText::ReadResult read = NotationEngine::readColor(text);
         if (!read.color) {
             std::string message(where);
             message.append("'").append(text).append("' is not a colour: ").append(read.problem);
@@ -253,10 +260,10 @@ int convertCommand(std::span<const std::string_view> words, std::FILE* in, Outpu
     if (!line)
         return status;
     if (line->help) {
-        out.write(ConvertHelp);
+        out.write(convertHelp());
         return ExitOk;
     }
-    NotationTarget target = line->target.value_or(NotationTarget { true, ExColor::NotationRGB });
+    NotationTarget target = line->target.value_or(NotationTarget { true });
     target.vision = line->vision;
     if (line->operands.empty())
         return convertStream(target, in, out, err);
@@ -311,7 +318,7 @@ int readCommand(std::span<const std::string_view> words, Output& out, Diagnostic
     }
     if (line->operands.size() != 1)
         return usageError(err, "read needs one FILE", "read");
-    const NotationTarget target = line->target.value_or(NotationTarget { false, ExColor::NotationRGB });
+    const NotationTarget target = line->target.value_or(NotationTarget {});
 
     const auto contents = ColorFile::Read(std::string(line->operands[0]));
     std::string output;
@@ -336,7 +343,7 @@ std::optional<std::vector<ExColor::TColor>> readColorOperands(
 {
     std::vector<ExColor::TColor> colors;
     for (const std::string_view operand : operands) {
-        const ColorText::ReadResult read = ColorText::readColor(operand);
+        const ColorText::ReadResult read = NotationEngine::readColor(operand);
         if (read.color)
             colors.push_back(*read.color);
         else
@@ -397,6 +404,10 @@ int runCommand(std::span<const std::string_view> arguments, std::FILE* in, Outpu
         return paletteCommand(rest, out, err);
     if (command == "read")
         return readCommand(rest, out, err);
+    if (command == "export")
+        return ExportCommand(rest, out, err);
+    if (command == "import")
+        return ImportCommand(rest, out, err);
     if (command == "pick")
         return PickCommand(rest, out, err);
     if (command == "contrast" || command == "name")

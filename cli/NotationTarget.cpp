@@ -7,10 +7,9 @@ namespace CliCommands {
 std::optional<NotationTarget> parseNotationTarget(std::string_view name)
 {
     if (Chromapick::equalsIgnoringAsciiCase(name, "all"))
-        return NotationTarget { true, ExColor::NotationRGB };
-    for (const ExColor::NotationInfo& info : ExColor::Notations)
-        if (Chromapick::equalsIgnoringAsciiCase(name, info.cliName))
-            return NotationTarget { false, info.notation };
+        return NotationTarget { true };
+    if (const NotationEngine::Notation* notation = NotationEngine::findNotation(name))
+        return NotationTarget { false, notation };
     return std::nullopt;
 }
 
@@ -18,14 +17,33 @@ void appendInTarget(ExColor::TColor realColor, const NotationTarget& target, std
 {
     const ExColor::TColor color = VisionSimulation::simulateVision(realColor, target.vision);
     if (!target.all) {
-        out += ExColor::FindNotation(target.notation)->fromColor(color);
+        out += target.notation->write(color);
         return;
     }
-    for (const ExColor::NotationInfo& info : ExColor::Notations) {
-        if (info.notation != ExColor::NotationRGB)
+    for (std::size_t n = 0; n < ExColor::Notations.size(); ++n) {
+        if (n != 0)
             out += '\t';
-        out += info.fromColor(color);
+        out += NotationEngine::notations()[n].write(color);
     }
+}
+
+std::string notationNames(std::string_view indent)
+{
+    std::string text(indent);
+    std::size_t lineStart = 0;
+    const auto table = NotationEngine::notations();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string word = std::string(table[i].name) + (i + 1 < table.size() ? "," : "");
+        if (text.size() - lineStart + word.size() + 1 > 80) {
+            text += '\n';
+            lineStart = text.size();
+            text += indent;
+        } else if (i != 0) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text + "\n";
 }
 
 } // namespace CliCommands

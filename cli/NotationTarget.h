@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/color/ExColor.h"
+#include "core/color/NotationEngine.h"
 #include "core/color/VisionSimulation.h"
 
 #include <optional>
@@ -9,10 +9,11 @@
 
 namespace CliCommands {
 
-// What a command writes a colour in: one notation, or all six separated by tabs in selector order.
+// What a command writes a colour in: one notation of the engine, or the selector's six separated by
+// tabs in selector order.
 struct NotationTarget {
     bool all = false;
-    ExColor::ColorNotation notation = ExColor::NotationRGB;
+    const NotationEngine::Notation* notation = &NotationEngine::notation(NotationEngine::NotationId::Rgb);
     VisionSimulation::VisionKind vision = VisionSimulation::VisionKind::Normal; // the colour as this viewer sees it
 };
 
@@ -21,5 +22,8 @@ std::optional<NotationTarget> parseNotationTarget(std::string_view name);
 
 // Appends the colour, as its viewer sees it, in the target's notations.
 void appendInTarget(ExColor::TColor color, const NotationTarget& target, std::string& out);
+
+// The CLI names of every notation, comma-separated and folded to lines of at most 80 columns after `indent`.
+std::string notationNames(std::string_view indent);
 
 } // namespace CliCommands

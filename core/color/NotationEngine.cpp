@@ -506,7 +506,7 @@ constexpr std::array<std::pair<std::string_view, NotationId>, 15> Functions { {
     { "color(", NotationId::SwiftUi },
 } };
 
-constexpr std::string_view Forms = "write R,G,B, #RRGGBB, 0xBBGGRR, $00BBGGRR, 0xAARRGGBB, R, G, B as fractions, "
+constexpr std::string_view Forms = "write R,G,B, #RRGGBB, RRGGBB, 0xBBGGRR, $00BBGGRR, 0xAARRGGBB, R, G, B as fractions, "
                                    "a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), "
                                    "QColor, Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name";
 
@@ -590,7 +590,6 @@ ReadResult readColor(std::string_view text)
     if (isWord(trimmed)) {
         if (const auto color = CssNames::colorOfName(trimmed))
             return { *color, {} };
-        return problem(std::string(Forms));
     }
     if (trimmed.starts_with('#') && (trimmed.size() == 4 || trimmed.size() == 5 || trimmed.size() == 9))
         return readShortOrAlphaHex(trimmed);

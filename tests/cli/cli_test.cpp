@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CliStreams.h"
+#include "core/color/NotationEngine.h"
 #include "support/MemoryStream.h"
 #include "support/TemporaryFolder.h"
 
@@ -105,8 +106,9 @@ TEST(CliConvert, ReportsBadLinesAndGoesOn)
         "chromapick-cli: line 1: '1,2' is not a colour: it has 2 components where R,G,B has three\n"
         "chromapick-cli: line 3: '1,2,3,4' is not a colour: it has 4 components where R,G,B has three\n"
         "chromapick-cli: line 4: '300,0,0' is not a colour: the red component 300 lies outside 0..255\n"
-        "chromapick-cli: line 5: 'y' is not a colour: write R,G,B, rgb(R,G,B), #RRGGBB, RRGGBB, 0xBBGGRR or "
-        "$00BBGGRR\n");
+        "chromapick-cli: line 5: 'y' is not a colour: write R,G,B, #RRGGBB, RRGGBB, 0xBBGGRR, $00BBGGRR, 0xAARRGGBB, R, G, "
+        "B as fractions, a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), QColor, "
+        "Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name\n");
 }
 
 TEST(CliConvert, ReadsEveryNotationItWritesAndWritesTheRgbColumnNormalised)
@@ -128,6 +130,28 @@ TEST(CliConvert, ReadsEveryNotationItWritesAndWritesTheRgbColumnNormalised)
         EXPECT_EQ(readBack.status, 0) << readBack.err;
         EXPECT_EQ(readBack.out, colours);
     }
+}
+
+// Each notation of the engine goes out and comes back in through the command, CSS names included.
+TEST(CliConvert, WritesAndReadsTheCssAndCodeNotations)
+{
+    const CliResult oklch
+        = runCli({ "convert", "--to", "OKLCH", "255,0,0", "rebeccapurple", "Color(red: 1, green: 1, blue: 1)" });
+    EXPECT_EQ(oklch.status, 0) << oklch.err;
+    EXPECT_EQ(oklch.out, "oklch(62.796% 0.25768 29.234)\noklch(44.027% 0.1603 303.373)\noklch(100% 0 0)\n");
+
+    const std::string colours = "0,0,0\n255,255,255\n1,2,3\n254,0,128\n16,32,64\n";
+    for (const NotationEngine::Notation& notation : NotationEngine::notations()) {
+        if (notation.read == nullptr || notation.id == NotationEngine::NotationId::CssName)
+            continue;
+        SCOPED_TRACE(notation.name);
+        const CliResult written = runCli({ "convert", "--to", notation.name }, colours);
+        const CliResult readBack = runCli({ "convert", "--to", "rgb" }, written.out);
+        EXPECT_EQ(readBack.status, 0) << readBack.err;
+        EXPECT_EQ(readBack.out, colours);
+    }
+    const CliResult names = runCli({ "convert", "--to", "name", "250,1,1", "#663399" });
+    EXPECT_EQ(names.out, "red\nrebeccapurple\n");
 }
 
 TEST(CliConvert, ShowsControlBytesEscapedAndCountsErrorsBeyondAHundred)
@@ -205,7 +229,14 @@ TEST(CliUsage, HelpAndBadWords)
         { { "--verbose" }, 2, "", "chromapick-cli: unknown option '--verbose'" },
         { { "convert", "--fast" }, 2, "", "chromapick-cli: unknown option '--fast'" },
         { { "convert", "--to" }, 2, "", "chromapick-cli: option '--to' needs a notation" },
-        { { "convert", "--to", "cmyk" }, 2, "", "chromapick-cli: unknown notation 'cmyk'" },
+        { { "convert", "--to", "cmy" }, 2, "", "chromapick-cli: unknown notation 'cmy'" },
+        { { "export", "--help" }, 0, "Usage: chromapick-cli export", "" },
+        { { "import", "-h" }, 0, "Usage: chromapick-cli import", "" },
+        { { "export", "a.zvc" }, 2, "", "chromapick-cli: export needs a COLOURFILE and a PALETTEFILE" },
+        { { "export", "a.zvc", "b.txt" }, 2, "",
+            "chromapick-cli: 'b.txt' does not end in .gpl, .ase, .css or .json; say which with --format" },
+        { { "import", "--format", "act", "a", "b" }, 2, "", "chromapick-cli: unknown palette format 'act'" },
+        { { "import", "--format" }, 2, "", "chromapick-cli: option '--format' needs gpl, ase, css or json" },
         { { "palette" }, 2, "", "chromapick-cli: palette needs one of web, basic, named, system" },
         { { "palette", "rainbow" }, 2, "", "chromapick-cli: unknown palette 'rainbow'" },
         { { "palette", "web", "--to", "html" }, 2, "", "chromapick-cli: unknown option '--to'" },
@@ -430,7 +461,7 @@ TEST(CliAccessibility, BadWordsAndColours)
     const Case cases[] = {
         { { "contrast", "1,2,3" }, 2, "chromapick-cli: contrast needs two colours" },
         { { "contrast", "1,2,3", "4,5,6", "7,8,9" }, 2, "chromapick-cli: contrast needs two colours" },
-        { { "contrast", "1,2,3", "blue" }, 1, "chromapick-cli: 'blue' is not a colour: " },
+        { { "contrast", "1,2,3", "bleu" }, 1, "chromapick-cli: 'bleu' is not a colour: " },
         { { "name" }, 2, "chromapick-cli: name needs a colour" },
         { { "name", "1,2,3", "#GG0000" }, 1, "chromapick-cli: '#GG0000' is not a colour: " },
         { { "convert", "--simulate" }, 2, "chromapick-cli: option '--simulate' needs a kind" },
@@ -447,3 +478,50 @@ TEST(CliAccessibility, BadWordsAndColours)
     EXPECT_TRUE(runCli({ "contrast", "--help" }).out.starts_with("Usage: chromapick-cli contrast"));
     EXPECT_TRUE(runCli({ "name", "-h" }).out.starts_with("Usage: chromapick-cli name"));
 }
+namespace {
+
+// A full list through every palette format and back: the colour file and the palette file come out
+// byte for byte as they went in; a bad palette file writes nothing.
+TEST_F(ColorFileFixture, ExportAndImportRoundTripThroughEveryPaletteFormat)
+{
+    std::string zvc;
+    for (int i = 0; i < 100; ++i)
+        zvc += std::to_string((i * 2654435761u) & 0xFFFFFF) + "\r\n";
+    const std::string source = writeFile("list.zvc", zvc);
+    for (const std::string_view format : { "gpl", "ase", "css", "json" }) {
+        SCOPED_TRACE(format);
+        const std::string palette = m_folder + "/list." + std::string(format);
+        const std::string back = m_folder + "/back.zvc";
+        const std::string again = m_folder + "/again.pal";
+        EXPECT_EQ(runCli({ "export", source, palette }).status, 0);
+        const CliResult imported = runCli({ "import", palette, back });
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(TestSupport::ReadBytes(back), zvc);
+        EXPECT_EQ(runCli({ "export", "--format", format, back, again }).status, 0);
+        EXPECT_EQ(TestSupport::ReadBytes(again), TestSupport::ReadBytes(palette));
+    }
+
+    const std::string bad = writeFile("bad.gpl", "GIMP Palette\n1 2 3 one\n4 5\n");
+    const std::string target = m_folder + "/never.zvc";
+    const CliResult refused = runCli({ "import", bad, target });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+        "chromapick-cli: Cannot import \"" + bad
+            + "\": not a good GIMP palette: line 3: '4 5' is not three "
+              "components 0..255 and a name\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    std::string big = "GIMP Palette\n";
+    for (int i = 0; i < 150; ++i)
+        big += "1 2 3\n";
+    const CliResult capped = runCli({ "import", writeFile("big.gpl", big), target });
+    EXPECT_EQ(capped.status, 0);
+    EXPECT_EQ(
+        capped.err, "chromapick-cli: the palette holds more colours than the list; only the first 100 were imported\n");
+    std::string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += "197121\r\n";
+    EXPECT_EQ(TestSupport::ReadBytes(target), hundred);
+}
+
+} // namespace

@@ -147,6 +147,7 @@ TEST(NotationEngine, ReadsTheCssSyntaxVariants)
         { "0x0080FF", Orange },
         { "$000080FF", Orange },
         { "#f80", MakeColor(255, 136, 0) },
+        { "ffffff", MakeColor(255, 255, 255) },
         { "#FF8000ff", Orange },
     };
     for (const auto& c : cases) {
