@@ -206,7 +206,7 @@ done <<EOF
 --average 3x|
 --average=|
 --average|
---to cmyk|chromapick-cli: unknown notation 'cmyk'
+--to cmy|chromapick-cli: unknown notation 'cmy'
 --to|chromapick-cli: option '--to' needs a notation
 --foreground|chromapick-cli: option '--foreground' goes with '--copy'
 --fast|chromapick-cli: unknown option '--fast'
