@@ -1,11 +1,10 @@
 #include "core/palettes/CssNames.h"
 
-#include "core/color/CssSpaces.h"
+#include "core/palettes/NearestName.h"
 #include "core/palettes/PaletteTables.h"
 #include "core/util/AsciiText.h"
 
 #include <array>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace {
 struct Name {
     std::string_view name;
     ExColor::TColor color;
-    CssSpaces::Components oklab;
 };
 
 // Where CSS differs from the named palette: one value and the names the palette lacks.
@@ -42,10 +40,10 @@ const std::vector<Name>& names()
             for (const auto& [name, value] : CssValues)
                 if (Chromapick::equalsIgnoringAsciiCase(name, named.name))
                     color = value;
-            result.push_back({ named.name, color, CssSpaces::oklabOf(color) });
+            result.push_back({ named.name, color });
         }
         const ExColor::TColor rebeccapurple = ExColor::MakeColor(0x66, 0x33, 0x99);
-        result.push_back({ "rebeccapurple", rebeccapurple, CssSpaces::oklabOf(rebeccapurple) });
+        result.push_back({ "rebeccapurple", rebeccapurple });
         return result;
     }();
     return table;
@@ -66,21 +64,13 @@ std::optional<ExColor::TColor> colorOfName(std::string_view name)
 
 std::string nearestName(ExColor::TColor color)
 {
-    const CssSpaces::Components oklab = CssSpaces::oklabOf(color);
-    const Name* best = nullptr;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (const Name& entry : names()) {
-        double distance = 0;
-        for (std::size_t i = 0; i < 3; ++i)
-            distance += (entry.oklab[i] - oklab[i]) * (entry.oklab[i] - oklab[i]);
-        if (entry.color == color)
-            distance = -1;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = &entry;
-        }
-    }
-    std::string lowered(best->name);
+    std::string_view name;
+    for (const Name& entry : names())
+        if (entry.color == color && name.empty())
+            name = entry.name;
+    if (name.empty())
+        name = NearestName::nearestNamedColor(color).color->name;
+    std::string lowered(name);
     for (char& c : lowered)
         c = Chromapick::asciiLower(c);
     return lowered;

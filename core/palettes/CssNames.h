@@ -13,7 +13,7 @@ namespace CssNames {
 // The colour of a name in any case; nullopt for a name CSS does not know.
 std::optional<ExColor::TColor> colorOfName(std::string_view name);
 
-// The name of the colour nearest in OKLab (lower case; "gray" rather than "grey"); an exact match when there is one.
+// The CSS name of the colour itself, else the nearest named colour by CIEDE2000; lower case, "gray" not "grey".
 std::string nearestName(ExColor::TColor color);
 
 } // namespace CssNames
