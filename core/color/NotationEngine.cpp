@@ -506,9 +506,10 @@ constexpr std::array<std::pair<std::string_view, NotationId>, 15> Functions { {
     { "color(", NotationId::SwiftUi },
 } };
 
-constexpr std::string_view Forms = "write R,G,B, #RRGGBB, RRGGBB, 0xBBGGRR, $00BBGGRR, 0xAARRGGBB, R, G, B as fractions, "
-                                   "a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), "
-                                   "QColor, Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name";
+constexpr std::string_view Forms
+    = "write R,G,B, #RRGGBB, RRGGBB, 0xBBGGRR, $00BBGGRR, 0xAARRGGBB, R, G, B as fractions, "
+      "a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), "
+      "QColor, Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name";
 
 bool isWord(std::string_view text)
 {

@@ -7,6 +7,7 @@
 #include "core/util/AsciiText.h"
 #include "core/util/ConvertError.h"
 #include "core/util/FileDescriptor.h"
+#include "core/util/Utf8Text.h"
 
 #include <bit>
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 namespace PaletteFile {
 
+using Chromapick::appendUtf8;
 using ExColor::TColor;
 
 namespace {
@@ -172,25 +174,6 @@ std::u16string utf16Of(std::string_view text)
         }
     }
     return result;
-}
-
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // An .ase name holds at most this many UTF-16 units with its terminating zero.

@@ -1,6 +1,7 @@
 #include "core/online/HtmlText.h"
 
 #include "core/util/AsciiText.h"
+#include "core/util/Utf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@ namespace HtmlText {
 
 namespace {
 
+using Chromapick::appendUtf8;
 using Chromapick::asciiLower;
 using Chromapick::equalsIgnoringAsciiCase;
 
@@ -72,25 +74,6 @@ template <std::size_t N> bool isOneOf(std::string_view name, const std::string_v
 {
     return std::any_of(std::begin(names), std::end(names),
         [name](std::string_view candidate) { return equalsIgnoringAsciiCase(name, candidate); });
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 char32_t namedEntity(std::string_view name)
