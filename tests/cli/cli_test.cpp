@@ -107,8 +107,8 @@ TEST(CliConvert, ReportsBadLinesAndGoesOn)
         "chromapick-cli: line 3: '1,2,3,4' is not a colour: it has 4 components where R,G,B has three\n"
         "chromapick-cli: line 4: '300,0,0' is not a colour: the red component 300 lies outside 0..255\n"
         "chromapick-cli: line 5: 'y' is not a colour: write R,G,B, #RRGGBB, RRGGBB, 0xBBGGRR, $00BBGGRR, "
-        "0xAARRGGBB, R, G, B as fractions, a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), QColor, "
-        "Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name\n");
+        "0xAARRGGBB, R, G, B as fractions, a CSS colour function (rgb, hsl, hwb, oklch, oklab, lab, lch, device-cmyk), "
+        "QColor, Qt.rgba, vec3, vec4, Color(red:green:blue:) or a CSS colour name\n");
 }
 
 TEST(CliConvert, ReadsEveryNotationItWritesAndWritesTheRgbColumnNormalised)
