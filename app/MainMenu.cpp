@@ -56,6 +56,7 @@ const Row Table[] = {
     { Item, "MDrag", "调色盘拖动取色", "N6", -1, &M::methodGroup, 0, true, false, &M::MDrag, nullptr },
     { Item, "N3", "调色盘取随机色", "N1", -1, nullptr, 0, false, false, &M::N3, nullptr },
     { Item, "N14", "查看标准色盘", "N1", -1, nullptr, 0, false, false, &M::N14, nullptr },
+    { Menu, "Mvision", "色觉模拟", "N1", -1, nullptr, 0, false, false, nullptr, &M::Mvision },
     { Menu, "N9", "帮助", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N9 },
     { Item, "N11", "帮助", "N9", 4, nullptr, 0, false, false, &M::N11, nullptr },
     { Separator, "N8", "", "N9", -1, nullptr, 0, false, false, &M::N8, nullptr },

@@ -41,6 +41,7 @@ public:
     QAction* MDrag = nullptr;
     QAction* N3 = nullptr; // "调色盘取随机色": random swatch colours
     QAction* N14 = nullptr; // "查看标准色盘": the standard palettes
+    QMenu* Mvision = nullptr; // "色觉模拟": how the magnifier and swatches show colours
     QMenu* N9 = nullptr; // "帮助"
     QAction* N11 = nullptr; // "帮助": help text
     QAction* N8 = nullptr; // separator

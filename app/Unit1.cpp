@@ -7,6 +7,8 @@
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/ProbeLoader.h"
+#include "ui/accessibility/ColorVisionMenu.h"
+#include "ui/accessibility/ContrastPanel.h"
 #include "ui/capture/Hotkey.h"
 #include "ui/capture/LiveView.h"
 #include "ui/color/Mixer.h"
@@ -104,6 +106,12 @@ void TFormGetcolor::createParts()
     m_capturedList = new CapturedList(
         m_state.CapturedColors(), { control<QListView>(m_client, "ListBox"), control<QLineEdit>(m_client, "edt_rgb") },
         notation, [this](ExColor::TColor color) { m_mixer->setSliders(color); }, this);
+    // The third status-bar panel, which the notice also writes, shows the contrast of the selected rows.
+    constexpr int ContrastPanelIndex = 2;
+    auto* contrast = new ContrastPanel(control<QListView>(m_client, "ListBox"), StatusBar, ContrastPanelIndex, this);
+    connect(m_liveView, &LiveView::colorSampled, contrast, &ContrastPanel::setLiveColor);
+    auto* vision = new ColorVisionMenu(m_menu->Mvision, this);
+    connect(vision, &ColorVisionMenu::visionChanged, m_liveView, &LiveView::setVision);
     m_notice = new OnlineNotice(m_services.clock, m_services.shell,
         { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }

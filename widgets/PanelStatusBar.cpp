@@ -26,7 +26,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent)
 
 void PanelStatusBar::addPanel(int width, const QString& text)
 {
-    m_panels.append({ width, text });
+    m_panels.append({ width, text, {}, {} });
     update();
 }
 
@@ -36,6 +36,22 @@ void PanelStatusBar::setPanelText(int index, const QString& text)
         return;
     m_panels[index].text = text;
     update();
+}
+
+void PanelStatusBar::setPanelOverlay(int index, const QString& text, const QString& toolTip)
+{
+    Panel& panel = m_panels[index];
+    if (panel.overlay == text && panel.overlayToolTip == toolTip)
+        return;
+    panel.overlay = text;
+    panel.overlayToolTip = text.isEmpty() ? QString() : toolTip;
+    update();
+}
+
+const QString& PanelStatusBar::displayedText(int index) const
+{
+    const Panel& panel = m_panels.at(index);
+    return panel.overlay.isEmpty() ? panel.text : panel.overlay;
 }
 
 QRect PanelStatusBar::panelFrame(int index) const
@@ -54,7 +70,7 @@ PanelStatusBar::ShownText PanelStatusBar::shownText(int index) const
     // the part on screen, so a shortened text ends with its ellipsis in view.
     const QRect onScreen = isVisible() ? visibleRegion().boundingRect() : rect();
     ShownText shown { (panelFrame(index) & onScreen).adjusted(TextMargin, 0, -TextMargin, 0), font(),
-        measurable(m_panels.at(index).text) };
+        measurable(displayedText(index)) };
     const int room = shown.area.width();
     int pixels = shown.font.pixelSize() > 0 ? shown.font.pixelSize() : QFontInfo(shown.font).pixelSize();
     while (QFontMetrics(shown.font).horizontalAdvance(shown.text) > room && pixels > SmallestFontPixels)
@@ -73,8 +89,14 @@ bool PanelStatusBar::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (int i = 0; i < m_panels.size(); ++i) {
-            if (panelFrame(i).contains(help->pos()) && shownText(i).shortened) {
-                QToolTip::showText(help->globalPos(), measurable(m_panels[i].text), this, panelFrame(i));
+            if (!panelFrame(i).contains(help->pos()))
+                continue;
+            if (!m_panels[i].overlayToolTip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), m_panels[i].overlayToolTip, this, panelFrame(i));
+                return true;
+            }
+            if (shownText(i).shortened) {
+                QToolTip::showText(help->globalPos(), measurable(displayedText(i)), this, panelFrame(i));
                 return true;
             }
         }

@@ -23,6 +23,11 @@ public:
     int panelCount() const { return static_cast<int>(m_panels.size()); }
     QString panelText(int index) const { return m_panels.at(index).text; }
     void setPanelText(int index, const QString& text);
+    // A text shown in place of the panel's own text, with its own tooltip, until it is set to the empty
+    // text; the panel's own text goes on changing underneath.
+    void setPanelOverlay(int index, const QString& text, const QString& toolTip);
+    QString panelOverlay(int index) const { return m_panels.at(index).overlay; }
+    QString panelOverlayToolTip(int index) const { return m_panels.at(index).overlayToolTip; }
 
     // How a panel's text is drawn: where (within the part of the bar on screen while it is shown), in which
     // font, and what is shown of it.
@@ -49,6 +54,9 @@ private:
     struct Panel {
         int width;
         QString text;
+        QString overlay;
+        QString overlayToolTip;
     };
+    const QString& displayedText(int index) const;
     QList<Panel> m_panels;
 };

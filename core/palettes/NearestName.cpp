@@ -2,6 +2,8 @@
 
 #include "core/color/ColorDifference.h"
 
+#include <cstdio>
+
 namespace NearestName {
 
 namespace {
@@ -39,6 +41,17 @@ NearestNamedColor nearestNamedColor(ExColor::TColor color)
             nearest = { &PaletteTables::NamedColors[n], distance, false };
     }
     return nearest;
+}
+
+std::string nearestNameHint(ExColor::TColor color)
+{
+    const NearestNamedColor nearest = nearestNamedColor(color);
+    const std::string name(nearest.color->name);
+    if (nearest.exact)
+        return "颜色名称：" + name + "（完全相同）";
+    char distance[32];
+    std::snprintf(distance, sizeof distance, "%.2f", nearest.distance);
+    return "最接近的颜色名称：" + name + ",色差(CIEDE2000)：" + distance;
 }
 
 } // namespace NearestName

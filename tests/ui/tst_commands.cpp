@@ -60,7 +60,14 @@ void CommandsTest::menuTree_data()
     QTest::newRow("设置") << QStringLiteral("N1")
                           << QStringList { QStringLiteral("N2=放大"), QStringLiteral("Montop=总在最前"),
                                  QStringLiteral("MSethotkey=热键设置(Alt+C)"), QStringLiteral("N6=取色方式"),
-                                 QStringLiteral("N3=调色盘取随机色"), QStringLiteral("N14=查看标准色盘") };
+                                 QStringLiteral("N3=调色盘取随机色"), QStringLiteral("N14=查看标准色盘"),
+                                 QStringLiteral("Mvision=色觉模拟") };
+    QTest::newRow("色觉模拟") << QStringLiteral("Mvision")
+                              << QStringList { QStringLiteral("Mvision_none=正常色觉"),
+                                     QStringLiteral("Mvision_protanopia=红色盲模拟"),
+                                     QStringLiteral("Mvision_deuteranopia=绿色盲模拟"),
+                                     QStringLiteral("Mvision_tritanopia=蓝色盲模拟"),
+                                     QStringLiteral("Mvision_achromatopsia=全色盲模拟") };
     QTest::newRow("放大") << QStringLiteral(
         "N2") << QStringList { QStringLiteral("Mzoom=3倍"), QStringLiteral("M9=9倍"), QStringLiteral("Mnot=禁止") };
     QTest::newRow("取色方式") << QStringLiteral(

@@ -13,9 +13,41 @@
 #include "widgets/UiText.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <vector>
+
+namespace {
+
+QRgb seenColor(QRgb color, VisionSimulation::VisionKind vision)
+{
+    if (vision == VisionSimulation::VisionKind::Normal)
+        return color;
+    return UiColor::toQRgb(
+        VisionSimulation::simulateVision(ExColor::MakeColor(qRed(color), qGreen(color), qBlue(color)), vision));
+}
+
+// The square as the viewer sees it; each distinct colour is simulated once.
+QImage seenSquare(const QImage& square, VisionSimulation::VisionKind vision)
+{
+    if (vision == VisionSimulation::VisionKind::Normal || square.isNull())
+        return square;
+    QImage seen = square;
+    QHash<QRgb, QRgb> simulated;
+    for (int y = 0; y < seen.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(seen.scanLine(y));
+        for (int x = 0; x < seen.width(); ++x) {
+            auto found = simulated.constFind(line[x]);
+            if (found == simulated.constEnd())
+                found = simulated.insert(line[x], seenColor(line[x], vision) | 0xFF000000);
+            line[x] = *found;
+        }
+    }
+    return seen;
+}
+
+} // namespace
 
 LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& painter, const Controls& controls,
     PickerValues& values, Choices choices, QObject* parent)
@@ -109,6 +141,7 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
         m_state.CurRed = ExColor::RedOf(color);
         m_state.CurGreen = ExColor::GreenOf(color);
         m_state.CurBlue = ExColor::BlueOf(color);
+        Q_EMIT colorSampled(color);
         const std::optional<std::string> text
             = ExColor::ColorToNotation(color, static_cast<ExColor::ColorNotation>(m_choices.notation()));
         if (text)
@@ -131,12 +164,14 @@ void LiveView::DrawMagnifier(const QImage& square, int radius)
     if (!square.isNull() && magnifier->hasPicture() && square == m_magnifiedSquare)
         return;
     m_magnifiedSquare = square;
-    Magnifier::Draw(magnifier->canvas(), square, QPoint(radius, radius), radius);
+    Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision), QPoint(radius, radius), radius);
     magnifier->pictureChanged();
 }
 
-void LiveView::paintSwatch(int n, QRgb color)
+void LiveView::paintSwatch(int n, QRgb realColor)
 {
+    m_swatchColors[static_cast<std::size_t>(n - 1)] = realColor;
+    const QRgb color = seenColor(realColor, m_vision);
     PictureBox* box = swatch(n);
     const bool hadPicture = box->hasPicture();
     QImage& canvas = box->canvas();
@@ -167,6 +202,21 @@ void LiveView::clearSwatches()
 {
     for (PictureBox* box : m_controls.swatches)
         box->clear();
+    m_swatchColors.fill(std::nullopt);
+    markSampleDue();
+}
+
+void LiveView::setVision(VisionSimulation::VisionKind vision)
+{
+    if (vision == m_vision)
+        return;
+    m_vision = vision;
+    for (int n = 1; n <= SwatchCount; ++n) {
+        if (swatch(n)->hasPicture() && m_swatchColors[static_cast<std::size_t>(n - 1)])
+            paintSwatch(n, *m_swatchColors[static_cast<std::size_t>(n - 1)]);
+    }
+    // The magnifier is drawn again from the next sample.
+    m_magnifiedSquare = QImage();
     markSampleDue();
 }
 

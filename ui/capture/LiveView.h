@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/color/VisionSimulation.h"
 #include "core/program/PickerValues.h"
 
 #include <QImage>
@@ -69,8 +70,12 @@ public:
     void applyZoomTag(int tag);
     // Takes the pictures away from the nine swatches: the grid picture beneath shows.
     void clearSwatches();
-    // Paints swatch n (1..9).
+    // Paints swatch n (1..9), as the chosen vision sees the colour.
     void paintSwatch(int n, QRgb color);
+
+    // How the magnifier and the swatches show colours from now on; the values and captures stay real.
+    void setVision(VisionSimulation::VisionKind vision);
+    VisionSimulation::VisionKind vision() const { return m_vision; }
 
 public Q_SLOTS:
     // "调色盘取随机色": each swatch a random colour, each component 0..254.
@@ -79,6 +84,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A drag ended in the drag method: the last sample is the capture.
     void dragCaptured();
+    // A sample read this colour under the pointer (CurRed, CurGreen, CurBlue).
+    void colorSampled(ExColor::TColor color);
 
 private Q_SLOTS:
     void img1MouseDown(int swatch, Qt::MouseButton Button);
@@ -97,6 +104,8 @@ private:
     Choices m_choices;
     SamplingScheduler* m_sampling;
     SwatchDrag* m_swatchDrag;
-    QImage m_magnifiedSquare; // the square the magnifier shows now
+    QImage m_magnifiedSquare; // the square the magnifier shows now, real colours
+    VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
+    std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
     bool m_dragCursorShown = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/history/CapturedColorModel.h"
 
+#include "core/palettes/NearestName.h"
 #include "widgets/UiColor.h"
 #include "widgets/UiText.h"
 
@@ -27,6 +28,8 @@ QVariant CapturedColorModel::data(const QModelIndex& index, int role) const
         return UiColor::toQColor(m_history.colorOfRow(index.row()));
     case Qt::ForegroundRole:
         return UiColor::toQColor(m_history.textColorOfRow(index.row()));
+    case Qt::ToolTipRole:
+        return UiText::fromUtf8(NearestName::nearestNameHint(m_history.colorOfRow(index.row())));
     default:
         return QVariant();
     }

@@ -11,7 +11,8 @@
 // The captured colour list as the list control sees it: a view onto the core's ColorHistory, which stays
 // the one owner of the rows, their slots and SelectedEntry. Every change of the list goes through here, so
 // that the control repaints exactly the rows that changed. Roles: Qt::DisplayRole the row's text,
-// Qt::BackgroundRole its colour, Qt::ForegroundRole its text colour (both QColor).
+// Qt::BackgroundRole its colour, Qt::ForegroundRole its text colour (both QColor), Qt::ToolTipRole the nearest
+// named colour.
 class CapturedColorModel : public QAbstractListModel {
     Q_OBJECT
 
