@@ -5,6 +5,8 @@
 #include "cli/NotationTarget.h"
 #include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
+#include "platform/DisplaySession.h"
+#include "platform/PortalColorPick.h"
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11PointerPick.h"
 
@@ -33,7 +35,9 @@ constexpr std::string_view PickHelp
       "  --copy        also put the text on the clipboard; a background process keeps it there\n"
       "                until another program takes the clipboard over\n"
       "  --foreground  with --copy: the command itself stays until then\n"
-      "Needs an X11 display. Exit status: 0 picked, 1 cancelled, 2 bad usage, 3 no display, the\n"
+      "Under Wayland the desktop's own colour picker takes the click (through its portal), and\n"
+      "--average is not available. The clipboard needs an X11 display (XWayland). Exit status: 0 picked, 1 cancelled, "
+      "2 bad usage, 3 no display, the\n"
       "pointer or keyboard held by another program, or the screen or clipboard unavailable.\n";
 
 constexpr int LargestAverage = 255;
@@ -221,17 +225,47 @@ int copyInBackground(
     return ExitUnavailable;
 }
 
+// The pick through the desktop's colour picker: the colour, or the status to end with.
+std::optional<ExColor::TColor> pickThroughDesktop(
+    const PickServices& services, const PickOptions& options, CliStreams::Diagnostics& err, int& status)
+{
+    if (options.average != 1) {
+        err.report("option '--average' is not available under Wayland: the desktop's colour picker gives one pixel");
+        status = ExitUnavailable;
+        return std::nullopt;
+    }
+    using Picked = Platform::ColorPick::Result;
+    const Picked picked = services.openColorPick()->pick();
+    if (picked.kind == Picked::Kind::Picked)
+        return picked.color;
+    if (picked.kind == Picked::Kind::Cancelled) {
+        status = ExitFailure;
+    } else {
+        err.report(picked.error);
+        status = ExitUnavailable;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+PickServices sessionPickServices()
+{
+    PickServices services = x11PickServices();
+    if (Platform::currentDisplaySession() == Platform::DisplaySession::Wayland)
+        services.openColorPick = [] { return std::make_unique<Platform::PortalColorPick>(); };
+    return services;
+}
 
 PickServices x11PickServices()
 {
     return { [] { return std::make_unique<Platform::X11PointerPick>(); },
-        [] { return std::make_unique<Platform::X11ClipboardOwner>(); } };
+        [] { return std::make_unique<Platform::X11ClipboardOwner>(); }, {} };
 }
 
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err)
 {
-    return PickCommand(words, out, err, x11PickServices());
+    return PickCommand(words, out, err, sessionPickServices());
 }
 
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err,
@@ -249,7 +283,12 @@ int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out
     using Picked = Platform::PointerPick::Result;
     std::optional<ExColor::TColor> color;
     Picked picked;
-    {
+    if (services.openColorPick) {
+        color = pickThroughDesktop(services, *options, err, status);
+        if (!color)
+            return status;
+        picked.kind = Picked::Kind::Picked; // the click's time is unknown: the clipboard is taken as of now
+    } else {
         // The grabs end with this scope, before any process is started for the clipboard.
         const std::unique_ptr<Platform::PointerPick> pointer = services.openPointerPick();
         picked = pointer->pick();

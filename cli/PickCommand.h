@@ -2,6 +2,7 @@
 
 #include "cli/CliStreams.h"
 #include "platform/ClipboardOwner.h"
+#include "platform/ColorPick.h"
 #include "platform/PointerPick.h"
 
 #include <functional>
@@ -19,10 +20,16 @@ inline constexpr int ExitUnavailable = 3;
 struct PickServices {
     std::function<std::unique_ptr<Platform::PointerPick>()> openPointerPick;
     std::function<std::unique_ptr<Platform::ClipboardOwner>()> openClipboardOwner;
+    // Set under Wayland, where an X11 pick sees nothing of native windows: the desktop's own colour picker
+    // takes the place of the pointer pick.
+    std::function<std::unique_ptr<Platform::ColorPick>()> openColorPick;
 };
 
 // The X11 pick and clipboard of the display named by $DISPLAY.
 PickServices x11PickServices();
+
+// x11PickServices(), with the portal's colour picker when the session is a Wayland one.
+PickServices sessionPickServices();
 
 // chromapick-cli pick: the colour of the pixel that the user clicks, on standard output; see PickHelp.
 // 0 picked, 1 cancelled, 2 bad usage, ExitUnavailable.

@@ -6,12 +6,12 @@ set -eu
 purpose=${1:-run}
 
 packages="build-essential cmake ninja-build pkg-config git qt6-base-dev libxcb1-dev libxcb-keysyms1-dev
-libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev x11proto-dev
+libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev x11proto-dev libdbus-1-dev
 qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils librsvg2-bin qt6-translations-l10n"
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
-time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian"
+time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian dbus-daemon python3-dbus python3-gi"
 fi
 if [ "$purpose" = bench ]; then
     packages="$packages gpick linux-perf"

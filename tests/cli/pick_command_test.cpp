@@ -1,12 +1,17 @@
 #include "cli/CliCommands.h"
 #include "cli/PickCommand.h"
+#include "platform/DisplaySession.h"
+#include "platform/PortalColorPick.h"
 #include "platform/fakes/FakeClipboardOwner.h"
+#include "platform/fakes/FakeColorPick.h"
 #include "platform/fakes/FakePointerPick.h"
 #include "support/MemoryStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -14,6 +19,7 @@
 namespace {
 
 using Platform::FakeClipboardOwner;
+using Platform::FakeColorPick;
 using Platform::FakePointerPick;
 using Kind = Platform::PointerPick::Result::Kind;
 using Log = Platform::FakeLog;
@@ -43,10 +49,13 @@ protected:
     // Runs the command; standard output goes to `out` when one is given, else it is captured.
     PickRun run(std::vector<std::string_view> words, std::FILE* out = nullptr)
     {
-        const CliCommands::PickServices services {
+        CliCommands::PickServices services {
             [this] { return std::make_unique<FakePointerPick>(m_pointer); },
             [this] { return std::make_unique<FakeClipboardOwner>(m_clipboard); },
+            {},
         };
+        if (m_desktop)
+            services.openColorPick = [this] { return std::make_unique<FakeColorPick>(*m_desktop); };
         TestSupport::MemoryStream capturedOut;
         TestSupport::MemoryStream err;
         CliStreams::Output output(out ? out : capturedOut.file());
@@ -58,6 +67,7 @@ protected:
 
     FakePointerPick::Script m_pointer;
     FakeClipboardOwner::Script m_clipboard;
+    std::optional<FakeColorPick::Script> m_desktop; // set: a Wayland session
     Log m_log;
 };
 
@@ -226,6 +236,83 @@ TEST_F(PickCommandTest, AnUnwrittenTextNeverReachesTheClipboard)
     std::fclose(full);
     EXPECT_EQ(unwritten.status, CliCommands::ExitFailure);
     EXPECT_EQ(m_log, (Log { "pick", "read 100,100 1x1", "release", "end" }));
+}
+
+// Under Wayland the desktop's picker answers; the X11 pointer pick is never opened.
+TEST_F(PickCommandTest, UnderWaylandTheDesktopsPickerAnswers)
+{
+    using DesktopKind = Platform::ColorPick::Result::Kind;
+    struct Case {
+        const char* name;
+        Platform::ColorPick::Result result;
+        std::vector<std::string_view> words;
+        int status;
+        const char* out;
+        const char* err;
+        Log log;
+    };
+    const Case cases[] = {
+        { "picked", { DesktopKind::Picked, orange, {} }, { "--to", "html" }, CliCommands::ExitOk, "#FF8000\n", "",
+            { "desktop pick", "end" } },
+        { "copied as of now", { DesktopKind::Picked, blue, {} }, { "--copy", "--foreground" }, CliCommands::ExitOk,
+            "0,0,255\n", "", { "desktop pick", "end", "take 0,0,255 at 0", "serve", "end" } },
+        { "cancelled", { DesktopKind::Cancelled, 0, {} }, { "--copy" }, CliCommands::ExitFailure, "", "",
+            { "desktop pick", "end" } },
+        { "failed", { DesktopKind::Failed, 0, "no desktop portal on the session bus" }, {},
+            CliCommands::ExitUnavailable, "", "chromapick-cli: no desktop portal on the session bus\n",
+            { "desktop pick", "end" } },
+        { "average", { DesktopKind::Picked, orange, {} }, { "--average", "3" }, CliCommands::ExitUnavailable, "",
+            "chromapick-cli: option '--average' is not available under Wayland: the desktop's colour picker gives "
+            "one pixel\n",
+            {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        m_desktop = FakeColorPick::Script { c.result, &m_log };
+        const PickRun picked = run(c.words);
+        EXPECT_EQ(picked.status, c.status);
+        EXPECT_EQ(picked.out, c.out);
+        EXPECT_EQ(picked.err, c.err);
+        EXPECT_EQ(m_log, c.log);
+    }
+}
+
+TEST(PortalColor, EveryStepRoundsToItselfAndTheRangeIsClamped)
+{
+    for (int k = 0; k <= 255; ++k) {
+        SCOPED_TRACE(k);
+        const double exact = k / 255.0;
+        for (const double sent : { exact, std::nextafter(exact, 0.0), std::nextafter(exact, 2.0),
+                 static_cast<double>(static_cast<float>(exact)) }) {
+            const ExColor::TColor color = Platform::colorFromPortal(sent, exact, 1.0 - exact);
+            EXPECT_EQ(color, ExColor::MakeColor(k, k, 255 - k));
+        }
+    }
+    // Halfway between two steps goes up; a truncating conversion would give 127.
+    EXPECT_EQ(Platform::colorFromPortal(127.5 / 255.0, 0.0, 0.0), ExColor::MakeColor(128, 0, 0));
+    EXPECT_EQ(Platform::colorFromPortal(-0.5, 1.5, std::nan("")), ExColor::MakeColor(0, 255, 0));
+}
+
+TEST(DisplaySession, WaylandIsFoundByEitherVariable)
+{
+    using Platform::DisplaySession;
+    struct Case {
+        const char* waylandDisplay;
+        const char* sessionType;
+        DisplaySession expected;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, DisplaySession::X11 },
+        { "", "x11", DisplaySession::X11 },
+        { "", "tty", DisplaySession::X11 },
+        { "wayland-0", nullptr, DisplaySession::Wayland },
+        { "wayland-0", "x11", DisplaySession::Wayland },
+        { nullptr, "wayland", DisplaySession::Wayland },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::detectDisplaySession(c.waylandDisplay, c.sessionType), c.expected)
+            << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " " << (c.sessionType ? c.sessionType : "(unset)");
 }
 
 } // namespace
