@@ -34,7 +34,7 @@ constexpr std::string_view MainHelp = "Usage: chromapick-cli COMMAND [OPTIONS] [
                                       "  read      list the colours of a colour file (*.zvc)\n"
                                       "  export    write a colour file as a palette file (.gpl, .ase, .css, .json)\n"
                                       "  import    write a palette file as a colour file\n"
-                                      "  pick      print the colour of the pixel that a click chooses (X11)\n"
+                                      "  pick      print the colour of the pixel that a click chooses (X11, Wayland)\n"
                                       "  contrast  print the WCAG 2.x contrast of two colours and its verdicts\n"
                                       "  name      print the nearest named colour and its CIEDE2000 distance\n"
                                       "\n"
