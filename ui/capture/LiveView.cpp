@@ -28,13 +28,16 @@ QRgb seenColor(QRgb color, VisionSimulation::VisionKind vision)
         VisionSimulation::simulateVision(ExColor::MakeColor(qRed(color), qGreen(color), qBlue(color)), vision));
 }
 
-// The square as the viewer sees it; each distinct colour is simulated once.
-QImage seenSquare(const QImage& square, VisionSimulation::VisionKind vision)
+// The square as the viewer sees it. `simulated` keeps the colours seen so far for this vision, so that a
+// still or slowly moving pointer simulates next to nothing.
+QImage seenSquare(const QImage& square, VisionSimulation::VisionKind vision, QHash<QRgb, QRgb>& simulated)
 {
     if (vision == VisionSimulation::VisionKind::Normal || square.isNull())
         return square;
+    constexpr qsizetype MostKept = 1 << 16;
+    if (simulated.size() > MostKept)
+        simulated.clear();
     QImage seen = square;
-    QHash<QRgb, QRgb> simulated;
     for (int y = 0; y < seen.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(seen.scanLine(y));
         for (int x = 0; x < seen.width(); ++x) {
@@ -164,7 +167,7 @@ void LiveView::DrawMagnifier(const QImage& square, int radius)
     if (!square.isNull() && magnifier->hasPicture() && square == m_magnifiedSquare)
         return;
     m_magnifiedSquare = square;
-    Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision), QPoint(radius, radius), radius);
+    Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision, m_seenColors), QPoint(radius, radius), radius);
     magnifier->pictureChanged();
 }
 
@@ -211,6 +214,7 @@ void LiveView::setVision(VisionSimulation::VisionKind vision)
     if (vision == m_vision)
         return;
     m_vision = vision;
+    m_seenColors.clear();
     for (int n = 1; n <= SwatchCount; ++n) {
         if (swatch(n)->hasPicture() && m_swatchColors[static_cast<std::size_t>(n - 1)])
             paintSwatch(n, *m_swatchColors[static_cast<std::size_t>(n - 1)]);

@@ -3,6 +3,7 @@
 #include "core/color/VisionSimulation.h"
 #include "core/program/PickerValues.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -107,5 +108,6 @@ private:
     QImage m_magnifiedSquare; // the square the magnifier shows now, real colours
     VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
     std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
+    QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision
     bool m_dragCursorShown = false;
 };
