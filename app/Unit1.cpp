@@ -13,6 +13,7 @@
 #include "ui/capture/LiveView.h"
 #include "ui/color/Mixer.h"
 #include "ui/history/CapturedList.h"
+#include "ui/history/ColorExchange.h"
 #include "ui/history/ColorFileDialogs.h"
 #include "ui/online/MakerSite.h"
 #include "ui/online/OnlineNotice.h"
@@ -112,6 +113,11 @@ void TFormGetcolor::createParts()
     connect(m_liveView, &LiveView::colorSampled, contrast, &ContrastPanel::setLiveColor);
     auto* vision = new ColorVisionMenu(m_menu->Mvision, this);
     connect(vision, &ColorVisionMenu::visionChanged, m_liveView, &LiveView::setVision);
+    m_colorExchange = new ColorExchange(
+        *m_capturedList,
+        { control<QListView>(m_client, "ListBox"), control<QLineEdit>(m_client, "edt_rgb"), m_menu->N5, m_menu->N4 },
+        m_services.clipboard, [] { return UiText::toFileName(settingsFileName()); }, this);
+    m_colorExchange->setObjectName(QStringLiteral("colorExchange"));
     m_notice = new OnlineNotice(m_services.clock, m_services.shell,
         { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }

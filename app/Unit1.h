@@ -15,6 +15,7 @@
 #include <string>
 
 class CapturedList;
+class ColorExchange;
 class ColorFileDialogs;
 class LiveLabel;
 class LiveView;
@@ -106,6 +107,7 @@ private:
     LiveView* m_liveView = nullptr;
     Mixer* m_mixer = nullptr;
     CapturedList* m_capturedList = nullptr;
+    ColorExchange* m_colorExchange = nullptr; // 复制为, 导出 and 导入
     OnlineNotice* m_notice = nullptr;
     bool m_setUp = false;
     bool m_closeHandled = false;

@@ -56,7 +56,8 @@ void CommandsTest::menuTree_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("文件") << QStringLiteral("N5")
                           << QStringList { QStringLiteral("Mopen=打开"), QStringLiteral("Msave=另存为"),
-                                 QStringLiteral("Mclear=全部清除"), QStringLiteral("-"), QStringLiteral("N7=关闭 ") };
+                                 QStringLiteral("Mclear=全部清除"), QStringLiteral("Mexport=导出..."),
+                                 QStringLiteral("Mimport=导入..."), QStringLiteral("-"), QStringLiteral("N7=关闭 ") };
     QTest::newRow("设置") << QStringLiteral("N1")
                           << QStringList { QStringLiteral("N2=放大"), QStringLiteral("Montop=总在最前"),
                                  QStringLiteral("MSethotkey=热键设置(Alt+C)"), QStringLiteral("N6=取色方式"),

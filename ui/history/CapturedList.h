@@ -48,6 +48,11 @@ public:
     // Selects the value box's text and puts it on the clipboard; an empty box leaves the clipboard as it was.
     void copyValue(Platform::Clipboard& clipboard);
 
+    // The rows as the list control shows them, for the parts that read or replace the whole list.
+    CapturedColorModel& model() const { return *m_model; }
+    // Writes a colour in the notation the selector shows now; the empty text while it shows none.
+    Chromapick::ColorFormatter notationFormatter() const;
+
 public Q_SLOTS:
     void MopenClick();
     void MsaveClick();
@@ -57,9 +62,6 @@ public Q_SLOTS:
 private:
     void WriteColorFile(const QString& fileName);
     void ReadColorFile(const QString& fileName);
-    // Writes a colour in the notation the selector shows now; the empty text while it shows none.
-    Chromapick::ColorFormatter notationFormatter() const;
-
     Controls m_controls;
     NotationIndex m_notation;
     ShowComponents m_showComponents;
