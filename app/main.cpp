@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
+    if (Platform::currentDisplaySession() == Platform::DisplaySession::Wayland)
+        std::fputs(
+            "chromapick: a Wayland session: the live view and the captures see only X11 (XWayland) windows\n", stderr);
 
     ChromapickApplication application(argc, argv);
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));

@@ -47,7 +47,7 @@ e2e_setup() {
     chmod 700 "$E2E_TMP/runtime"
     export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     # The program runs on the xcb platform against the private server, whatever the caller's session is.
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
 }
 
 # A missing tool fails the run under CI (the ci test preset sets CI, since the test command installs every
