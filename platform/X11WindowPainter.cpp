@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,6 +23,23 @@ bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype
     return (depth == 24 || depth == 32) && XcbPixelFormat::ofDrawable(setup, visual, depth).isPlainRgb32();
 }
 
+xcb_render_fixed_t fixed(double value)
+{
+    return static_cast<xcb_render_fixed_t>(value * 65536);
+}
+
+xcb_render_color_t renderColor(QRgb color)
+{
+    const auto wide = [](int component) { return static_cast<uint16_t>(component * 257); };
+    return { wide(qRed(color)), wide(qGreen(color)), wide(qBlue(color)), 0xffff };
+}
+
+xcb_rectangle_t rectangle(int x, int y, int width, int height)
+{
+    return { static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(width),
+        static_cast<uint16_t>(height) };
+}
+
 } // namespace
 
 X11WindowPainter::X11WindowPainter()
@@ -37,6 +55,13 @@ X11WindowPainter::~X11WindowPainter()
         return;
     for (const auto& [depth, context] : m_contexts)
         xcb_free_gc(m_connection, context);
+    // The pictures of windows go with their windows; the server's own pixmap is ours to free.
+    if (m_render.squarePicture != 0) {
+        xcb_render_free_picture(m_connection, m_render.squarePicture);
+        xcb_free_pixmap(m_connection, m_render.square);
+    }
+    if (m_render.copyContext != 0)
+        xcb_free_gc(m_connection, m_render.copyContext);
     xcb_flush(m_connection);
 }
 
@@ -49,8 +74,10 @@ X11WindowPainter::Target X11WindowPainter::targetOf(uint32_t window)
 {
     if (const auto known = m_targets.find(window); known != m_targets.end())
         return known->second;
-    if (m_targets.size() >= maxRememberedWindows)
+    if (m_targets.size() >= maxRememberedWindows) {
         m_targets.clear();
+        m_render.windowPictures.clear();
+    }
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(m_connection, window);
     const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(m_connection, window);
     const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
@@ -60,7 +87,8 @@ X11WindowPainter::Target X11WindowPainter::targetOf(uint32_t window)
     if (!geometry || !attributes)
         return Target();
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    Target target { layoutIsRgb32(setup, geometry->depth, xcbVisual(setup, attributes->visual)), geometry->depth };
+    Target target { layoutIsRgb32(setup, geometry->depth, xcbVisual(setup, attributes->visual)), geometry->depth,
+        attributes->visual };
     m_targets.emplace(window, target);
     return target;
 }
@@ -99,10 +127,138 @@ bool X11WindowPainter::draw(WId window, const QImage& image, QPoint at)
             static_cast<uint16_t>(rows), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y() + top), 0,
             target.depth, static_cast<uint32_t>(rows * rowBytes), image.constScanLine(top));
     }
+    sent();
+    return true;
+}
+
+void X11WindowPainter::sent()
+{
     if (m_batchDepth > 0)
         m_unsent = true;
     else
         xcb_flush(m_connection);
+}
+
+bool X11WindowPainter::renderIsReady()
+{
+    if (m_render.checked)
+        return m_render.usable;
+    m_render.checked = true;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_render_id);
+    if (extension == nullptr || extension->present == 0)
+        return false;
+    // Transforms and filters came with version 0.6.
+    const XcbReply<xcb_render_query_version_reply_t> version(
+        xcb_render_query_version_reply(m_connection, xcb_render_query_version(m_connection, 0, 11), nullptr));
+    if (!version || (version->major_version == 0 && version->minor_version < 6))
+        return false;
+    const XcbReply<xcb_render_query_pict_formats_reply_t> formats(
+        xcb_render_query_pict_formats_reply(m_connection, xcb_render_query_pict_formats(m_connection), nullptr));
+    if (!formats)
+        return false;
+    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats.get()); screen.rem > 0;
+         xcb_render_pictscreen_next(&screen))
+        for (auto depth = xcb_render_pictscreen_depths_iterator(screen.data); depth.rem > 0;
+             xcb_render_pictdepth_next(&depth))
+            for (auto visual = xcb_render_pictdepth_visuals_iterator(depth.data); visual.rem > 0;
+                 xcb_render_pictvisual_next(&visual))
+                m_render.visualFormats.emplace(visual.data->visual, visual.data->format);
+    // The square is copied from the root into a pixmap of the root's depth: its pixels must be those that a
+    // read of the screen gives.
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    const auto rootFormat = m_render.visualFormats.find(screen->root_visual);
+    if (rootFormat == m_render.visualFormats.end()
+        || !layoutIsRgb32(setup, screen->root_depth, xcbVisual(setup, screen->root_visual)))
+        return false;
+    m_render.rootFormat = rootFormat->second;
+    m_render.copyContext = xcb_generate_id(m_connection);
+    const uint32_t values[] = { XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0 };
+    xcb_create_gc(
+        m_connection, m_render.copyContext, screen->root, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+    m_render.usable = true;
+    return true;
+}
+
+uint32_t X11WindowPainter::pictureOf(uint32_t window, uint32_t visual)
+{
+    if (const auto known = m_render.windowPictures.find(window); known != m_render.windowPictures.end())
+        return known->second;
+    const auto format = m_render.visualFormats.find(visual);
+    if (format == m_render.visualFormats.end())
+        return 0;
+    const uint32_t picture = xcb_generate_id(m_connection);
+    xcb_render_create_picture(m_connection, picture, window, format->second, 0, nullptr);
+    m_render.windowPictures.emplace(window, picture);
+    return picture;
+}
+
+void X11WindowPainter::prepareSquare(int side, int viewSide)
+{
+    if (side != m_render.squareSide) {
+        if (m_render.squarePicture != 0) {
+            xcb_render_free_picture(m_connection, m_render.squarePicture);
+            xcb_free_pixmap(m_connection, m_render.square);
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_render.square = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, screen->root_depth, m_render.square, screen->root, static_cast<uint16_t>(side),
+            static_cast<uint16_t>(side));
+        m_render.squarePicture = xcb_generate_id(m_connection);
+        xcb_render_create_picture(
+            m_connection, m_render.squarePicture, m_render.square, m_render.rootFormat, 0, nullptr);
+        const char nearest[] = "nearest";
+        xcb_render_set_picture_filter(m_connection, m_render.squarePicture, sizeof nearest - 1, nearest, 0, nullptr);
+        m_render.squareSide = side;
+        m_render.viewSide = 0;
+    }
+    if (viewSide == m_render.viewSide)
+        return;
+    // The view pixel x is sampled at its centre x + 1/2, which the transform takes to
+    // (2R (x + 1/2) + 1/2 - R) / W = (2R x + 1/2) / W: half a view pixel past x * 2R / W, so that the nearest
+    // square pixel is that of x * 2R / W however the server rounds. The division is the projective one, so
+    // the scale is exact in the server's fixed-point numbers.
+    const xcb_render_fixed_t scale = fixed(side);
+    const xcb_render_fixed_t shift = fixed(0.5 - side / 2.0);
+    const xcb_render_transform_t transform { scale, 0, shift, 0, scale, shift, 0, 0, fixed(viewSide) };
+    xcb_render_set_picture_transform(m_connection, m_render.squarePicture, transform);
+    m_render.viewSide = viewSide;
+}
+
+bool X11WindowPainter::drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair)
+{
+    // A square view only, and small enough for the half pixel above to stand clear of the server's rounding.
+    constexpr int largestView = 4096;
+    if (!isAvailable() || window == 0 || radius <= 0 || view.isEmpty() || view.width() != view.height()
+        || view.width() > largestView || !renderIsReady())
+        return false;
+    const auto id = static_cast<uint32_t>(window);
+    const Target target = targetOf(id);
+    if (!target.drawable)
+        return false;
+    const uint32_t picture = pictureOf(id, target.visual);
+    if (picture == 0)
+        return false;
+    const int side = 2 * radius;
+    prepareSquare(side, view.width());
+
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const QRect square(centre - QPoint(radius, radius), QSize(side, side));
+    // The copy leaves what lies outside the screen as it was.
+    if (!QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(square)) {
+        const xcb_rectangle_t all = rectangle(0, 0, side, side);
+        xcb_render_fill_rectangles(
+            m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture, renderColor(qRgb(0, 0, 0)), 1, &all);
+    }
+    xcb_copy_area(m_connection, screen->root, m_render.square, m_render.copyContext, static_cast<int16_t>(square.x()),
+        static_cast<int16_t>(square.y()), 0, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side));
+    xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture, XCB_RENDER_PICTURE_NONE, picture,
+        0, 0, 0, 0, static_cast<int16_t>(view.x()), static_cast<int16_t>(view.y()), static_cast<uint16_t>(view.width()),
+        static_cast<uint16_t>(view.height()));
+    const xcb_rectangle_t lines[] = { rectangle(view.x(), view.y() + view.height() / 2, view.width(), 1),
+        rectangle(view.x() + view.width() / 2, view.y(), 1, view.height()) };
+    xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(crosshair), 2, lines);
+    sent();
     return true;
 }
 

@@ -23,6 +23,9 @@ public:
 
     bool isAvailable() const override;
     bool draw(WId window, const QImage& image, QPoint at) override;
+    // With the RENDER extension: the square is copied from the root window into a pixmap of the server's,
+    // which is composed into the window through a scaling transform with the nearest filter.
+    bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair) override;
     void beginBatch() override;
     void endBatch() override;
 
@@ -30,13 +33,32 @@ private:
     struct Target {
         bool drawable = false;
         uint8_t depth = 0;
+        uint32_t visual = 0;
     };
     Target targetOf(uint32_t window);
     uint32_t contextFor(uint32_t window, uint8_t depth);
+    bool renderIsReady();
+    uint32_t pictureOf(uint32_t window, uint32_t visual);
+    void prepareSquare(int side, int viewSide);
+    void sent();
 
     xcb_connection_t* m_connection = nullptr;
     std::unordered_map<uint32_t, Target> m_targets;
     std::unordered_map<uint8_t, uint32_t> m_contexts; // a graphics context for each depth drawn into
+    // What the magnifier needs of RENDER, made on its first use.
+    struct Render {
+        bool checked = false;
+        bool usable = false;
+        uint32_t rootFormat = 0; // the picture format of the root window's visual
+        std::unordered_map<uint32_t, uint32_t> visualFormats; // visual -> picture format
+        uint32_t copyContext = 0; // copies from the root with the windows on it
+        uint32_t square = 0; // a pixmap of the root's depth for the square, and its picture
+        uint32_t squarePicture = 0;
+        int squareSide = 0;
+        int viewSide = 0; // the view the square's transform scales to
+        std::unordered_map<uint32_t, uint32_t> windowPictures;
+    };
+    Render m_render;
     int m_batchDepth = 0;
     bool m_unsent = false;
 };

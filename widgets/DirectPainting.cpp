@@ -61,7 +61,10 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
     new ExposeRepainter(widget);
 }
 
-bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at)
+namespace {
+
+// Whether the widget is shown in a native window of its own at one device pixel per pixel.
+bool canDrawInto(QWidget& widget, const Platform::WindowPainter* painter)
 {
     // Hidden, or not made yet: Qt paints it when it is shown.
     if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0 || widget.devicePixelRatio() != 1)
@@ -70,7 +73,20 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
     if (repainter == nullptr)
         return false;
     repainter->watch(widget.windowHandle());
-    return painter->draw(widget.internalWinId(), image, at);
+    return true;
+}
+
+} // namespace
+
+bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at)
+{
+    return canDrawInto(widget, painter) && painter->draw(widget.internalWinId(), image, at);
+}
+
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair)
+{
+    return canDrawInto(widget, painter)
+        && painter->drawMagnified(widget.internalWinId(), widget.rect(), centre, radius, crosshair);
 }
 
 } // namespace DirectPainting

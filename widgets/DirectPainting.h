@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRgb>
 
 class QWidget;
 
@@ -20,5 +21,9 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter);
 // Draws `image` at `at` in the widget's native window when it is shown there at one device pixel per
 // pixel; false when it cannot, and then the widget has to be repainted the usual way.
 bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at = QPoint());
+
+// Has the display compose into the whole of the widget's native window the magnified view of the screen
+// square of side 2 * radius around `centre` (Platform::WindowPainter::drawMagnified); false when it cannot.
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair);
 
 } // namespace DirectPainting

@@ -27,6 +27,8 @@ public:
             send();
         return true;
     }
+    // The fake has no screen to magnify: callers draw the picture themselves.
+    bool drawMagnified(WId, const QRect&, QPoint, int, QRgb) override { return false; }
     void beginBatch() override { ++m_batchDepth; }
     void endBatch() override
     {

@@ -4,6 +4,7 @@
 #include "XvfbServer.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/XcbSupport.h"
+#include "ui/capture/Magnifier.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -51,11 +52,12 @@ protected:
     void TearDown() override { xcb_disconnect(m_reader); }
 
     // The window's pixels as the server holds them now.
-    QImage pixels(const QRect& area)
+    QImage pixels(const QRect& area) { return pixelsOf(static_cast<xcb_window_t>(m_window.winId()), area); }
+    QImage pixelsOf(xcb_window_t window, const QRect& area)
     {
         const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_reader,
-            xcb_get_image(m_reader, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(m_window.winId()),
-                static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+            xcb_get_image(m_reader, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(area.x()),
+                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
                 static_cast<uint16_t>(area.height()), ~0u),
             nullptr));
         if (!reply || xcb_get_image_data_length(reply.get()) < area.width() * area.height() * 4)
@@ -141,6 +143,103 @@ TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
     const QImage picture = pattern(QSize(8, 8), 6);
     ASSERT_TRUE(m_painter.draw(m_window.winId(), picture, QPoint(0, 0)));
     EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 8, 8)) == picture; }, 2000));
+}
+
+// The display's composed magnifier shows, pixel for pixel, what the magnifier's own picture of the screen
+// read back shows: over a root of all different pixels, with the white window on it, at the screen's edges,
+// for both radii and views of other sizes and places.
+TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_reader)).data;
+    const QRect screenArea(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QImage rootPicture = pattern(screenArea.size(), 9);
+    const uint32_t background = xcb_generate_id(m_reader);
+    xcb_create_pixmap(m_reader, screen->root_depth, background, screen->root, static_cast<uint16_t>(screenArea.width()),
+        static_cast<uint16_t>(screenArea.height()));
+    const uint32_t context = xcb_generate_id(m_reader);
+    xcb_create_gc(m_reader, context, background, 0, nullptr);
+    for (int row = 0; row < rootPicture.height(); ++row)
+        xcb_put_image(m_reader, XCB_IMAGE_FORMAT_Z_PIXMAP, background, context,
+            static_cast<uint16_t>(rootPicture.width()), 1, 0, static_cast<int16_t>(row), 0, screen->root_depth,
+            static_cast<uint32_t>(rootPicture.bytesPerLine()), rootPicture.constScanLine(row));
+    xcb_change_window_attributes(m_reader, screen->root, XCB_CW_BACK_PIXMAP, &background);
+    xcb_clear_area(m_reader, 0, screen->root, 0, 0, 0, 0);
+    xcb_free_gc(m_reader, context);
+    xcb_free_pixmap(m_reader, background);
+
+    // The view's window stays clear of every square below.
+    WhiteWindow viewWindow;
+    viewWindow.setPosition(180, 100);
+    viewWindow.resize(130, 130);
+    viewWindow.show();
+    const auto viewId = static_cast<xcb_window_t>(viewWindow.winId());
+    const QRect viewArea(0, 0, 130, 130);
+    ASSERT_TRUE(waitFor([&] { return pixelsOf(viewId, viewArea).pixel(65, 65) == qRgb(255, 255, 255); }, 5000));
+    ASSERT_TRUE(
+        waitFor([&] { return pixelsOf(screen->root, QRect(200, 20, 1, 1)) == rootPicture.copy(200, 20, 1, 1); }, 5000));
+
+    struct Case {
+        QPoint centre;
+        int radius;
+        QRect view;
+    };
+    const Case cases[] = {
+        { QPoint(60, 200), 21, QRect(0, 0, 125, 125) },
+        { QPoint(0, 0), 21, QRect(0, 0, 125, 125) }, // half off the screen, a quarter on the white window
+        { QPoint(150, 110), 7, QRect(0, 0, 125, 125) },
+        { QPoint(319, 239), 7, QRect(2, 3, 125, 125) }, // the bottom-right corner, a view not at the origin
+        { QPoint(90, 170), 21, QRect(5, 5, 97, 97) },
+        { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
+    };
+    const QImage white = [] {
+        QImage image(130, 130, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }();
+    for (const Case& example : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << example.centre.x() << "," << example.centre.y() << " radius "
+                                        << example.radius << " view " << example.view.width());
+        const QRect square(
+            example.centre - QPoint(example.radius, example.radius), QSize(2 * example.radius, 2 * example.radius));
+        const QRect block = square & screenArea;
+        const QImage drawn = Magnifier::Picture(
+            pixelsOf(screen->root, block), example.centre - block.topLeft(), example.radius, example.view.size());
+
+        ASSERT_TRUE(m_painter.draw(viewId, white, QPoint(0, 0)));
+        ASSERT_TRUE(
+            m_painter.drawMagnified(viewId, example.view, example.centre, example.radius, Magnifier::CrosshairColor));
+        QImage composed;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                composed = pixelsOf(viewId, example.view);
+                return composed == drawn;
+            },
+            2000));
+        if (composed != drawn) {
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += composed.pixel(x, y) != drawn.pixel(x, y);
+            ADD_FAILURE() << differing << " pixels differ";
+        }
+        // Nothing drawn outside the view.
+        if (example.view.x() > 0)
+            EXPECT_EQ(pixelsOf(viewId, QRect(0, 0, 1, 1)).pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    const uint32_t black = screen->black_pixel;
+    xcb_change_window_attributes(m_reader, screen->root, XCB_CW_BACK_PIXEL, &black);
+    xcb_clear_area(m_reader, 0, screen->root, 0, 0, 0, 0);
+    xcb_flush(m_reader);
+}
+
+TEST_F(X11WindowPainterTest, ComposedMagnifierRefusesWhatItCannotDraw)
+{
+    const auto window = m_window.winId();
+    EXPECT_FALSE(m_painter.drawMagnified(0, QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(), QPoint(50, 50), 21, 0xffff0000));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000));
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "ui/capture/Magnifier.h"
 #include "ui/capture/SamplingScheduler.h"
 #include "ui/capture/SwatchDrag.h"
+#include "widgets/DirectPainting.h"
 #include "widgets/LiveLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/UiColor.h"
 #include "widgets/UiText.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRandomGenerator>
@@ -76,6 +78,7 @@ LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& pai
     coordinates->setGrowth(LiveLabel::Growth::FitWidestDigits);
     // What changes on every frame is drawn past Qt's repaint.
     m_controls.img_zoom->paintDirectly(m_painter);
+    m_controls.img_zoom->installEventFilter(this);
     for (PictureBox* box : m_controls.swatches)
         box->paintDirectly(m_painter);
     coordinates->paintDirectly(m_painter);
@@ -139,7 +142,7 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
                                                       : ExColor::MakeColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
 
         if (zoom.enabled)
-            DrawMagnifier(square, radius);
+            DrawMagnifier(square, *sample.pointer, radius);
         paintSwatch(n, UiColor::toQRgb(color));
         m_state.CurRed = ExColor::RedOf(color);
         m_state.CurGreen = ExColor::GreenOf(color);
@@ -159,16 +162,34 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
     }
 }
 
-void LiveView::DrawMagnifier(const QImage& square, int radius)
+void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, int radius)
 {
     // Our own repaint is drawing that the sampler sees: with the pointer near the magnifier, redrawing the
     // same picture would make the next tick due again for ever.
     PictureBox* magnifier = m_controls.img_zoom;
-    if (!square.isNull() && magnifier->hasPicture() && square == m_magnifiedSquare)
+    if (!square.isNull() && (magnifier->hasPicture() || m_magnifierComposed) && square == m_magnifiedSquare)
         return;
     m_magnifiedSquare = square;
+    // The display composes the view from the screen itself when it can: no picture travels to it. It shows
+    // the screen's real colours only.
+    m_magnifierComposed = !square.isNull() && m_vision == VisionSimulation::VisionKind::Normal
+        && DirectPainting::drawMagnified(*magnifier, &m_painter, pointer, radius, Magnifier::CrosshairColor);
+    if (m_magnifierComposed)
+        return;
     Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision, m_seenColors), QPoint(radius, radius), radius);
     magnifier->pictureChanged();
+}
+
+bool LiveView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A repaint shows the magnifier's own picture, older than the view the display composed: the next tick
+    // composes it again.
+    if (watched == m_controls.img_zoom && event->type() == QEvent::Paint && m_magnifierComposed) {
+        m_magnifierComposed = false;
+        m_magnifiedSquare = QImage();
+        markSampleDue();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LiveView::paintSwatch(int n, QRgb realColor)
@@ -187,7 +208,11 @@ void LiveView::paintSwatch(int n, QRgb realColor)
 void LiveView::clearMagnifier()
 {
     m_controls.img_zoom->clear();
+    // A view the display composed is not the control's picture: the control is repainted over it.
+    if (m_magnifierComposed)
+        m_controls.img_zoom->update();
     m_magnifiedSquare = QImage();
+    m_magnifierComposed = false;
 }
 
 void LiveView::applyZoomTag(int tag)

@@ -94,7 +94,8 @@ private Q_SLOTS:
     void img1MouseUp(int swatch, Qt::MouseButton Button);
 
 private:
-    void DrawMagnifier(const QImage& square, int radius);
+    void DrawMagnifier(const QImage& square, QPoint pointer, int radius);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     PictureBox* swatch(int n) const;
     bool dragMethod() const;
 
@@ -106,6 +107,7 @@ private:
     SamplingScheduler* m_sampling;
     SwatchDrag* m_swatchDrag;
     QImage m_magnifiedSquare; // the square the magnifier shows now, real colours
+    bool m_magnifierComposed = false; // the display drew it, not the magnifier's own picture
     VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
     std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
     QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision
