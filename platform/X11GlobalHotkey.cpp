@@ -85,7 +85,7 @@ public:
         if (!isConnected())
             return Result::Unsupported;
         unregisterHotKey(id);
-        std::vector<Grab> grabs = grab(modifiers, virtualKey);
+        std::vector<Grab> grabs = grab(plannedGrabs(modifiers, virtualKey));
         if (grabs.empty())
             return Result::Refused;
         m_registrations[id] = { modifiers, virtualKey, std::move(grabs) };
@@ -265,8 +265,8 @@ private:
         return variants;
     }
 
-    // Grabs the combination in every lock state; all of it or (refused) nothing.
-    std::vector<Grab> grab(unsigned modifiers, std::uint16_t virtualKey)
+    // The grabs that hold the combination in every lock state on the current keyboard mapping.
+    std::vector<Grab> plannedGrabs(unsigned modifiers, std::uint16_t virtualKey)
     {
         const std::uint16_t combination = combinationMask(modifiers);
         std::vector<Grab> planned;
@@ -274,6 +274,13 @@ private:
             for (const std::uint16_t variant : lockVariants(combination))
                 planned.push_back({ keycode, static_cast<std::uint16_t>(combination | variant) });
         }
+        return planned;
+    }
+
+    // Makes the planned grabs; all of them or (refused) none. Grabs this client holds already are granted
+    // again, so none of them is let go in between.
+    std::vector<Grab> grab(const std::vector<Grab>& planned)
+    {
         if (planned.empty() || heldByAnotherId(planned))
             return {};
         // All requests go out before the first check, so the grab costs one round trip.
@@ -355,25 +362,33 @@ private:
             this, [this] { remap(); }, Qt::QueuedConnection);
     }
 
-    // Grabs every registration again on the keys and modifier bits that now carry it, and reports those
-    // whose grab was lost or came back.
+    // Moves every registration to the keys and modifier bits that now carry it, and reports those whose grab
+    // was lost or came back. The server announces a new keyboard whenever a key comes from another device
+    // than the last one (a second keyboard, XTest), mostly with the same keys and often at the first key of a
+    // combination; a grab let go and taken again would leave a gap in which the combination's next key
+    // reaches the focused window instead. So grabs that stay are never let go, and old ones go only once the
+    // new ones are in force.
     void remap()
     {
         m_remapPending = false;
-        std::map<std::uint32_t, bool> heldBefore;
-        for (auto& [id, registration] : m_registrations) {
-            heldBefore[id] = !registration.grabs.empty();
-            ungrab(registration.grabs);
-            registration.grabs.clear();
-        }
         xcb_key_symbols_free(m_symbols);
         m_symbols = xcb_key_symbols_alloc(m_xcb);
         readModifierMasks();
         std::vector<std::pair<std::uint32_t, bool>> changed;
         for (auto& [id, registration] : m_registrations) {
-            registration.grabs = grab(registration.modifiers, registration.virtualKey);
+            const std::vector<Grab> planned = plannedGrabs(registration.modifiers, registration.virtualKey);
+            if (planned == registration.grabs)
+                continue;
+            const std::vector<Grab> old = std::exchange(registration.grabs, {});
+            registration.grabs = grab(planned);
+            std::vector<Grab> released;
+            for (const Grab& each : old) {
+                if (std::find(registration.grabs.begin(), registration.grabs.end(), each) == registration.grabs.end())
+                    released.push_back(each);
+            }
+            ungrab(released);
             const bool held = !registration.grabs.empty();
-            if (held != heldBefore[id])
+            if (held != !old.empty())
                 changed.emplace_back(id, held);
         }
         xcb_flush(m_xcb);

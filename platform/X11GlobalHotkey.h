@@ -10,9 +10,9 @@ namespace Platform {
 // Global hotkeys on an X11 display, through the Qt application's own xcb connection: each combination is
 // grabbed on the root window once for every state of NumLock, CapsLock and ScrollLock, so that it fires
 // whichever window has the focus and whatever the lock state. Presses reach the handler through the event
-// loop, after the native event that carried them. A keyboard-mapping change grabs every registration again
-// on the keys that now carry it; one that cannot be grabbed there stays registered without a grab until a
-// later change frees it, and both turns are reported.
+// loop, after the native event that carried them. A keyboard-mapping change moves every registration to the
+// keys that now carry it, without letting go of the grabs that stay; one that cannot be grabbed there stays
+// registered without a grab until a later change frees it, and both turns are reported.
 // Create it after the QGuiApplication and on its thread; without the xcb platform every registration answers
 // Unsupported and the keyboard has no keys.
 class X11GlobalHotkey : public GlobalHotkey {
