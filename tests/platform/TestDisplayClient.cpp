@@ -102,6 +102,18 @@ void TestDisplayClient::ungrabKey(uint8_t keycode, uint16_t modifiers)
     sync();
 }
 
+void TestDisplayClient::rewriteKeyMapping(uint8_t keycode)
+{
+    xcb_get_keyboard_mapping_reply_t* reply
+        = xcb_get_keyboard_mapping_reply(m_connection, xcb_get_keyboard_mapping(m_connection, keycode, 1), nullptr);
+    if (reply == nullptr)
+        return;
+    xcb_change_keyboard_mapping(
+        m_connection, 1, keycode, reply->keysyms_per_keycode, xcb_get_keyboard_mapping_keysyms(reply));
+    std::free(reply);
+    sync();
+}
+
 uint16_t TestDisplayClient::modifierState()
 {
     xcb_query_pointer_reply_t* reply

@@ -30,6 +30,9 @@ public:
     // the server refuses (another client holds it).
     bool grabKey(uint8_t keycode, uint16_t modifiers);
     void ungrabKey(uint8_t keycode, uint16_t modifiers);
+    // Writes the keysyms of `keycode` back as they are: every client hears of a keyboard mapping change
+    // that moves no key, as when the keyboard in use switches to another one with the same layout.
+    void rewriteKeyMapping(uint8_t keycode);
     // The keyboard's modifier and lock bits as the server sees them now.
     uint16_t modifierState();
     // Waits until the server has handled every request sent so far.

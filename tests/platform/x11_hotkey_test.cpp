@@ -12,7 +12,9 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,6 +265,43 @@ TEST_F(X11GlobalHotkeyTest, ReportsAGrabThatAMappingChangeTakesAwayAndGivesBack)
     EXPECT_EQ(m_inForceReports, (Reports { { 1, true } }));
     EXPECT_EQ(press(QStringLiteral("alt+c")), std::vector<std::uint32_t> { 1 });
     m_other.ungrabKey(x, AltMask);
+}
+
+// A mapping change that moves no key (the server announces one whenever the keyboard in use switches to
+// another device, often between Alt and C) never lets the combination go: another program trying to take
+// it all the while never gets it, so no press can slip past the grab to the focused window.
+TEST_F(X11GlobalHotkeyTest, MappingChangeThatMovesNoKeyNeverLetsTheCombinationGo)
+{
+    const uint8_t c = m_other.keycodeOf(XK_c);
+    const uint8_t spare = m_other.keycodeOf(XF86XK_Tools);
+    ASSERT_NE(spare, 0);
+    ASSERT_EQ(m_hotkey.registerHotKey(1, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::Registered);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> attempts { 0 };
+    std::atomic<int> taken { 0 };
+    std::thread rival([&] {
+        TestDisplayClient client(testServer->displayName());
+        while (!done) {
+            ++attempts;
+            if (client.grabKey(c, AltMask)) {
+                ++taken;
+                client.ungrabKey(c, AltMask);
+            }
+        }
+    });
+    for (int change = 0; change < 20; ++change) {
+        m_other.rewriteKeyMapping(spare);
+        // The hotkey hears of the change from the event loop.
+        waitFor([] { return false; }, 30);
+    }
+    done = true;
+    rival.join();
+
+    EXPECT_GT(attempts, 20);
+    EXPECT_EQ(taken, 0) << "another program took Alt+C during a mapping change";
+    EXPECT_TRUE(m_inForceReports.empty());
+    EXPECT_EQ(press(QStringLiteral("alt+c")), std::vector<std::uint32_t> { 1 });
 }
 
 // Switching the layout (German: Y and Z trade places) moves the hotkey with the letter.
