@@ -1,5 +1,6 @@
 #include "app/MainMenu.h"
 
+#include "core/capture/PrecisionRules.h"
 #include "core/capture/ShortCut.h"
 #include "widgets/Pictures.h"
 #include "widgets/UiText.h"
@@ -57,6 +58,15 @@ const Row Table[] = {
     { Item, "N3", "调色盘取随机色", "N1", -1, nullptr, 0, false, false, &M::N3, nullptr },
     { Item, "N14", "查看标准色盘", "N1", -1, nullptr, 0, false, false, &M::N14, nullptr },
     { Menu, "Mvision", "色觉模拟", "N1", -1, nullptr, 0, false, false, nullptr, &M::Mvision },
+    // The side of the square whose mean a sample takes; the Tag is the side.
+    { Menu, "MAverage", "取样范围", "N1", -1, nullptr, 0, false, false, nullptr, &M::MAverage },
+    { Item, "MAverage1", "1×1 像素", "MAverage", -1, &M::averageGroup, 1, true, true, nullptr, nullptr },
+    { Item, "MAverage3", "3×3 平均", "MAverage", -1, &M::averageGroup, 3, true, false, nullptr, nullptr },
+    { Item, "MAverage5", "5×5 平均", "MAverage", -1, &M::averageGroup, 5, true, false, nullptr, nullptr },
+    { Item, "MAverage7", "7×7 平均", "MAverage", -1, &M::averageGroup, 7, true, false, nullptr, nullptr },
+    { Item, "MAverage9", "9×9 平均", "MAverage", -1, &M::averageGroup, 9, true, false, nullptr, nullptr },
+    { Item, "MAverage15", "15×15 平均", "MAverage", -1, &M::averageGroup, 15, true, false, nullptr, nullptr },
+    { Item, "MAverage31", "31×31 平均", "MAverage", -1, &M::averageGroup, 31, true, false, nullptr, nullptr },
     { Menu, "N9", "帮助", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N9 },
     { Item, "N11", "帮助", "N9", 4, nullptr, 0, false, false, &M::N11, nullptr },
     { Separator, "N8", "", "N9", -1, nullptr, 0, false, false, &M::N8, nullptr },
@@ -73,6 +83,9 @@ MainMenu::MainMenu(QWidget* window, QMenuBar* bar)
 {
     setObjectName(QStringLiteral("MainMenu1"));
     zoomGroup = new QActionGroup(window);
+    // A level of the wheel between the items checks none of them.
+    zoomGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    averageGroup = new QActionGroup(window);
     methodGroup = new QActionGroup(window);
     QHash<QString, QMenu*> menus;
     for (const Row& row : Table) {
@@ -129,6 +142,20 @@ void MainMenu::showHotkeyText(const QString& text, bool dragMethod, bool availab
 void MainMenu::showCaptureMethod(CaptureMethod method)
 {
     (method == CaptureMethod::Drag ? MDrag : Mhotkey)->setChecked(true);
+}
+
+void MainMenu::showZoom(SamplerRules::Zoom zoom)
+{
+    const std::optional<int> level = PrecisionRules::LevelOfRadius(zoom.radius);
+    QAction* item = !zoom.enabled ? Mnot : level == 3 ? Mzoom : level == 9 ? M9 : nullptr;
+    for (QAction* action : zoomGroup->actions())
+        action->setChecked(action == item);
+}
+
+void MainMenu::showAverageSide(int side)
+{
+    for (QAction* action : averageGroup->actions())
+        action->setChecked(tagOf(action) == side);
 }
 
 int MainMenu::tagOf(const QAction* item)

@@ -33,6 +33,8 @@ public:
     QAction* Mzoom = nullptr; // Tag 1
     QAction* M9 = nullptr; // Tag 2
     QAction* Mnot = nullptr; // Tag 3
+    QMenu* MAverage = nullptr; // "取样范围": the side of the averaged square
+    QActionGroup* averageGroup = nullptr; // its items, each with the side as its Tag
     QAction* Montop = nullptr;
     QAction* MSethotkey = nullptr;
     QMenu* N6 = nullptr; // "取色方式": the capture method submenu
@@ -56,6 +58,11 @@ public:
     // Checks the item of the capture method.
     void showCaptureMethod(CaptureMethod method);
 
-    // The Tag of a zoom item (1, 2, 3).
+    // Checks the zoom item of the setting: "禁止" when off, "3倍" or "9倍" for their levels, none for the others.
+    void showZoom(SamplerRules::Zoom zoom);
+    // Checks the averaging item of the side.
+    void showAverageSide(int side);
+
+    // The Tag of a zoom item (1, 2, 3) or of an averaging item (its side).
     static int tagOf(const QAction* item);
 };

@@ -11,6 +11,7 @@
 #include "ui/accessibility/ContrastPanel.h"
 #include "ui/capture/Hotkey.h"
 #include "ui/capture/LiveView.h"
+#include "ui/capture/SamplingPrecision.h"
 #include "ui/color/Mixer.h"
 #include "ui/history/CapturedList.h"
 #include "ui/history/ColorExchange.h"
@@ -29,6 +30,7 @@
 #include "widgets/UiText.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -99,6 +101,8 @@ void TFormGetcolor::createParts()
         { [this] { return m_state.captureMethod(); }, notation,
             [this](const QString& text) { m_state.setCapturedText(text); } },
         this);
+    m_precision = new SamplingPrecision(
+        m_state, control<PictureBox>(m_client, "img_zoom"), [this] { markSampleDue(); }, this);
     m_mixer = new Mixer({ control<QScrollBar>(m_client, "SB_R"), control<QScrollBar>(m_client, "SB_G"),
                             control<QScrollBar>(m_client, "SB_B"), control<ShapeBox>(m_client, "Shape"),
                             control<QLabel>(m_client, "lab_r"), control<QLabel>(m_client, "lab_g"),
@@ -138,6 +142,8 @@ void TFormGetcolor::connectHandlers()
     connect(m_frame, &FramelessFrame::clientViewResized, this, &TFormGetcolor::layOutClient);
     for (QAction* zoom : { m_menu->Mzoom, m_menu->M9, m_menu->Mnot })
         connect(zoom, &QAction::triggered, this, [this, zoom] { MzoomClick(zoom); });
+    for (QAction* side : m_menu->averageGroup->actions())
+        connect(side, &QAction::triggered, this, [this, side] { m_precision->setAverageSide(MainMenu::tagOf(side)); });
     for (QAction* method : { m_menu->Mhotkey, m_menu->MDrag })
         connect(method, &QAction::triggered, this, [this, method] { MhotkeyClick(method); });
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
@@ -165,6 +171,8 @@ void TFormGetcolor::connectStateViews()
 {
     // The menu, the selector, the label and the captions show what the state holds.
     connect(&m_state, &PickerState::captureMethodChanged, m_menu, &MainMenu::showCaptureMethod);
+    connect(m_precision, &SamplingPrecision::averageSideChanged, m_menu, &MainMenu::showAverageSide);
+    connect(m_precision, &SamplingPrecision::zoomChanged, m_menu, &MainMenu::showZoom);
     connect(combox_rgb, &QComboBox::currentIndexChanged, &m_state, &PickerState::setNotation);
     connect(&m_state, &PickerState::notationChanged, combox_rgb, &QComboBox::setCurrentIndex);
     // The live label takes a new notation at the next tick.
@@ -236,6 +244,7 @@ void TFormGetcolor::InitMainForm()
     m_state.hotkey().start(hotkeyText);
 
     m_state.setStartingValues();
+    m_precision->restore(PickerSettings::loadPrecision(*m_state.SettingsFile));
 
     m_frame->setOuterSize(QSize(SetUpWidth, CollapsedHeight));
     setWindowTitle(windowTitle() + GetFileVersionText());
@@ -267,6 +276,8 @@ void TFormGetcolor::FormClose()
 {
     SettingsSession::storeOnClose(
         m_state, m_storedPosition, m_placedPosition, ScreenGeometry::devicePosition(*this, m_services.placement));
+    if (m_state.SettingsFile)
+        m_precision->storeOnClose(*m_state.SettingsFile);
     UnregisterCaptureHotkey();
 }
 

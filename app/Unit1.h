@@ -23,6 +23,7 @@ class MainMenu;
 class Mixer;
 class OnlineNotice;
 class PanelStatusBar;
+class SamplingPrecision;
 class TFormColor;
 class QAction;
 class QComboBox;
@@ -105,6 +106,7 @@ private:
     QWidget* m_client; // the designed client area, 433 wide, inside the frame's client view
     MainMenu* m_menu = nullptr;
     LiveView* m_liveView = nullptr;
+    SamplingPrecision* m_precision = nullptr;
     Mixer* m_mixer = nullptr;
     CapturedList* m_capturedList = nullptr;
     ColorExchange* m_colorExchange = nullptr; // 复制为, 导出 and 导入

@@ -26,6 +26,7 @@ struct PickerValues {
         HotkeySwatch = 1;
         DragSwatch = 1;
         setZoom(SamplerRules::DefaultZoom);
+        AverageSide = 1;
         UpdateCheckArmed = true;
     }
 
@@ -36,6 +37,7 @@ struct PickerValues {
     std::int32_t DragSwatch = 0; // swatch 1..9 pressed last
     bool ZoomEnabled = false; // whether the magnifier is drawn
     std::int32_t ZoomRadius = 0; // half the side of the enlarged square: 21 (3x) or 7 (9x)
+    std::int32_t AverageSide = 1; // side of the square whose mean a sample takes, odd; 1: the pointer's pixel
     bool UpdateCheckArmed = false; // true until the newer-version popup has been offered once
     std::string NoticeLink; // link taken from the online notice (UTF-8)
 };

@@ -58,4 +58,17 @@ void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText)
     file.WriteString(hotkey.section, hotkey.key, hotkeyText);
 }
 
+Precision loadPrecision(const Chromapick::IniFile& file)
+{
+    const Precision defaults;
+    return { PrecisionRules::ValidAverageSide(readInteger(file, Setting::AverageSide, defaults.averageSide)),
+        PrecisionRules::ValidZoomLevel(readInteger(file, Setting::ZoomLevel, defaults.zoomLevel)) };
+}
+
+void storePrecision(Chromapick::IniFile& file, const Precision& precision)
+{
+    writeInteger(file, Setting::AverageSide, precision.averageSide);
+    writeInteger(file, Setting::ZoomLevel, precision.zoomLevel);
+}
+
 } // namespace PickerSettings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/capture/PrecisionRules.h"
 #include "core/program/MainFormRules.h"
 #include "core/settings/IniFile.h"
 
@@ -12,7 +13,7 @@
 // key name is said once, in SettingKeys below.
 namespace PickerSettings {
 
-enum class Setting { Left, Top, Method, ComboxIndex, Hotkey };
+enum class Setting { Left, Top, Method, ComboxIndex, Hotkey, AverageSide, ZoomLevel };
 
 struct Key {
     Setting setting;
@@ -20,12 +21,14 @@ struct Key {
     std::string_view key;
 };
 
-inline constexpr std::array<Key, 5> SettingKeys { {
+inline constexpr std::array<Key, 7> SettingKeys { {
     { Setting::Left, "Form", "Left" },
     { Setting::Top, "Form", "Top" },
     { Setting::Method, "Options", "Method" },
     { Setting::ComboxIndex, "Options", "ComboxIndex" },
     { Setting::Hotkey, "Options", "Hotkey" },
+    { Setting::AverageSide, "Precision", "Average" },
+    { Setting::ZoomLevel, "Precision", "ZoomLevel" },
 } };
 
 inline constexpr std::string_view DefaultHotkeyText = "Alt+C";
@@ -40,6 +43,14 @@ struct Values {
     friend bool operator==(const Values&, const Values&) = default;
 };
 
+// How precisely the picker samples: the side of the averaged square and the magnifier's level.
+struct Precision {
+    int averageSide = PrecisionRules::DefaultAverageSide;
+    int zoomLevel = PrecisionRules::DefaultZoomLevel;
+
+    friend bool operator==(const Precision&, const Precision&) = default;
+};
+
 // Each value as stored, or its default when missing or unreadable (the file need not exist).
 Values load(const Chromapick::IniFile& file);
 
@@ -49,5 +60,11 @@ void storeOnClose(Chromapick::IniFile& file, const Values& values);
 
 // The hotkey text, written at once. Throws the file's FileError when the write is refused.
 void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
+
+// The precision as stored; a value missing or outside its table gives its default.
+Precision loadPrecision(const Chromapick::IniFile& file);
+
+// Writes both precision values. Throws the file's FileError when the write is refused.
+void storePrecision(Chromapick::IniFile& file, const Precision& precision);
 
 } // namespace PickerSettings

@@ -1,6 +1,8 @@
 #include "ui/capture/LiveView.h"
 
+#include "core/capture/PrecisionRules.h"
 #include "core/capture/SamplerRules.h"
+#include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
 #include "platform/ScreenSampler.h"
 #include "platform/WindowPainter.h"
@@ -127,9 +129,10 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
     // The magnifier, the swatch and the labels of one sample go to the screen together.
     const Platform::WindowPaintBatch frame(m_painter);
     try {
-        // One read covers the magnifier's square, the pointer's pixel at its centre.
+        // One read covers the magnifier's square and the averaged one, the pointer's pixel at its centre.
         const SamplerRules::Zoom zoom = m_state.zoom();
-        const int radius = SamplerRules::SampleRadius(zoom);
+        const int side = m_state.AverageSide;
+        const int radius = PrecisionRules::ReadRadius(zoom, side);
         Platform::ScreenSampler::PointerSample sample = m_screen.sampleAtPointer(radius);
         if (!sample.pointer)
             return std::nullopt;
@@ -137,12 +140,11 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
         QImage square = sample.square.size() == area.size() ? std::move(sample.square) : QImage();
         if (!square.isNull() && square.format() != QImage::Format_RGB32)
             square = square.convertToFormat(QImage::Format_RGB32);
-        const QRgb pixel = square.isNull() ? 0 : square.pixel(radius, radius);
-        const ExColor::TColor color = square.isNull() ? SamplerRules::UnreadablePixel
-                                                      : ExColor::MakeColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        const ExColor::TColor color
+            = square.isNull() ? SamplerRules::UnreadablePixel : averageColor(square, area, *sample.pointer, side);
 
         if (zoom.enabled)
-            DrawMagnifier(square, *sample.pointer, radius);
+            DrawMagnifier(square, *sample.pointer, QPoint(radius, radius), zoom.radius, side);
         paintSwatch(n, UiColor::toQRgb(color));
         m_state.CurRed = ExColor::RedOf(color);
         m_state.CurGreen = ExColor::GreenOf(color);
@@ -162,21 +164,46 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
     }
 }
 
-void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, int radius)
+ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, QPoint pointer, int side)
+{
+    const auto colorAt = [&square, &area](int x, int y) {
+        const QRgb pixel = square.pixel(x - area.x(), y - area.y());
+        return ExColor::MakeColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    };
+    if (side <= 1)
+        return colorAt(pointer.x(), pointer.y());
+    // Only the pixels on the screen count; the read gives black for the others.
+    const QRect screen = m_screen.screenGeometry();
+    const AreaAverage::PixelArea onScreen = AreaAverage::squareOnScreen(
+        pointer.x() - screen.x(), pointer.y() - screen.y(), side, screen.width(), screen.height());
+    std::vector<ExColor::TColor> pixels;
+    pixels.reserve(static_cast<std::size_t>(onScreen.pixelCount()));
+    for (int y = onScreen.y; y < onScreen.y + onScreen.height; ++y) {
+        for (int x = onScreen.x; x < onScreen.x + onScreen.width; ++x)
+            pixels.push_back(colorAt(x + screen.x(), y + screen.y()));
+    }
+    return AreaAverage::meanColor(pixels).value_or(SamplerRules::UnreadablePixel);
+}
+
+void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre, int radius, int side)
 {
     // Our own repaint is drawing that the sampler sees: with the pointer near the magnifier, redrawing the
     // same picture would make the next tick due again for ever.
     PictureBox* magnifier = m_controls.img_zoom;
-    if (!square.isNull() && (magnifier->hasPicture() || m_magnifierComposed) && square == m_magnifiedSquare)
+    if (!square.isNull() && (magnifier->hasPicture() || m_magnifierComposed) && square == m_magnifiedSquare
+        && side == m_magnifiedSide)
         return;
     m_magnifiedSquare = square;
+    m_magnifiedSide = side;
     // The display composes the view from the screen itself when it can: no picture travels to it. It shows
-    // the screen's real colours only.
-    m_magnifierComposed = !square.isNull() && m_vision == VisionSimulation::VisionKind::Normal
+    // the screen's real colours only, and no outline of an averaged square.
+    m_magnifierComposed = !square.isNull() && m_vision == VisionSimulation::VisionKind::Normal && side <= 1
         && DirectPainting::drawMagnified(*magnifier, &m_painter, pointer, radius, Magnifier::CrosshairColor);
     if (m_magnifierComposed)
         return;
-    Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision, m_seenColors), QPoint(radius, radius), radius);
+    Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision, m_seenColors), centre, radius);
+    if (side > 1)
+        Magnifier::OutlineArea(magnifier->canvas(), radius, side);
     magnifier->pictureChanged();
 }
 

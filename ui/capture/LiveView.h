@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/color/ExColor.h"
 #include "core/color/VisionSimulation.h"
 #include "core/program/PickerValues.h"
 
@@ -94,7 +95,12 @@ private Q_SLOTS:
     void img1MouseUp(int swatch, Qt::MouseButton Button);
 
 private:
-    void DrawMagnifier(const QImage& square, QPoint pointer, int radius);
+    // The magnifier of `radius` around the pointer, the pixel at `centre` of `square`; the square of side `side`
+    // (odd) around it outlined when wider than 1.
+    void DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre, int radius, int side);
+    // The mean of the square of side `side` around `pointer` that is on the screen, read from `square` (the
+    // pixels of `area`).
+    ExColor::TColor averageColor(const QImage& square, const QRect& area, QPoint pointer, int side);
     bool eventFilter(QObject* watched, QEvent* event) override;
     PictureBox* swatch(int n) const;
     bool dragMethod() const;
@@ -111,5 +117,6 @@ private:
     VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
     std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
     QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision
+    int m_magnifiedSide = 1; // the side of the averaged square it outlines
     bool m_dragCursorShown = false;
 };

@@ -58,4 +58,29 @@ TEST_F(PickerSettingsTest, StoringKeepsTheOtherLinesOfTheFile)
         "; mine\n[Options]\nHotkey=Alt+Q\nOther=1\nMethod=1\nComboxIndex=0\n[Form]\nLeft=255\nTop=280\n");
 }
 
+TEST_F(PickerSettingsTest, PrecisionIsReadFromItsOwnSectionAndStoredThere)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        PickerSettings::Precision expected;
+    };
+    const Case cases[] = {
+        { "none stored", "[Options]\nMethod=0\n", { 1, 3 } },
+        { "both stored", "[precision]\naverage=31\nZoomLevel=0x20\n", { 31, 32 } },
+        { "off the tables", "[Precision]\nAverage=4\nZoomLevel=5\n", { 1, 3 } },
+        { "unreadable", "[Precision]\nAverage=abc\nZoomLevel=\n", { 1, 3 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PickerSettings::loadPrecision(fileWith(c.file)), c.expected);
+    }
+
+    Chromapick::IniFile file = fileWith("[Options]\nHotkey=Alt+Q\n");
+    PickerSettings::storePrecision(file, { 9, 16 });
+    EXPECT_EQ(TestSupport::ReadBytes(m_path), "[Options]\nHotkey=Alt+Q\n\n[Precision]\nAverage=9\nZoomLevel=16\n");
+    EXPECT_EQ(PickerSettings::loadPrecision(file), (PickerSettings::Precision { 9, 16 }));
+    EXPECT_EQ(PickerSettings::load(file).hotkeyText, "Alt+Q");
+}
+
 } // namespace

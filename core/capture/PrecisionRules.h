@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/capture/SamplerRules.h"
+
+#include <array>
+#include <optional>
+
+// The rules of precise sampling that need no screen: the sides of the averaged square, the zoom levels
+// of the magnifier and where the averaged square shows in the magnified view.
+namespace PrecisionRules {
+
+// Sides in pixels of the square whose mean a sample takes, in menu order; 1 (the pointer's pixel alone)
+// is the default.
+inline constexpr std::array<int, 7> AverageSides { 1, 3, 5, 7, 9, 15, 31 };
+inline constexpr int DefaultAverageSide = 1;
+
+// A side from the table, or the default for any other value (as read from a settings file).
+int ValidAverageSide(int side);
+// The side `steps` entries on in the table (negative: back), held at both ends.
+int SteppedAverageSide(int side, int steps);
+
+// Magnification levels the wheel steps through; 3 and 9 are the zoom items "3倍" and "9倍".
+inline constexpr std::array<int, 9> ZoomLevels { 2, 3, 4, 6, 9, 12, 16, 24, 32 };
+inline constexpr int DefaultZoomLevel = 3;
+// Side in pixels of the square magnifier view.
+inline constexpr int ViewSide = 125;
+
+// A level from the table, or the default for any other value.
+int ValidZoomLevel(int level);
+// The level `steps` entries on in the table (negative: back), held at both ends.
+int SteppedZoomLevel(int level, int steps);
+// Half the side of the screen square that a level enlarges into the view: the view's side over twice the
+// level, rounded half up (3 gives 21, 9 gives 7).
+int RadiusOfLevel(int level);
+// The level whose radius this is; nullopt when none has it.
+std::optional<int> LevelOfRadius(int radius);
+
+// Half the side of the square a sample reads around the pointer so that both the magnifier's square and the
+// averaged square lie in it: the pointer's pixel is at offset (r, r) of a square of side 2r (1 x 1 for 0).
+int ReadRadius(SamplerRules::Zoom zoom, int averageSide);
+
+// The view pixels, first to last, that show the averaged square of `side` pixels along one axis of a view
+// of `viewLength` pixels enlarging a square of 2 * radius (> 0) pixels whose pointer pixel is at offset
+// radius; not clipped, so either end may lie outside the view.
+struct Span {
+    int first;
+    int last;
+    friend bool operator==(const Span&, const Span&) = default;
+};
+Span AverageOutline(int radius, int side, int viewLength);
+
+} // namespace PrecisionRules

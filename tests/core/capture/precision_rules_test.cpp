@@ -1,0 +1,106 @@
+#include "core/capture/PrecisionRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PrecisionRules::AverageSides;
+using PrecisionRules::ZoomLevels;
+
+TEST(PrecisionRules, LevelsKeepTheZoomItemsRadiiAndFillTheView)
+{
+    EXPECT_EQ(PrecisionRules::RadiusOfLevel(3), SamplerRules::ZoomOfTag(1, {})->radius);
+    EXPECT_EQ(PrecisionRules::RadiusOfLevel(9), SamplerRules::ZoomOfTag(2, {})->radius);
+    int previous = 1 << 30;
+    for (const int level : ZoomLevels) {
+        SCOPED_TRACE(level);
+        const int radius = PrecisionRules::RadiusOfLevel(level);
+        // The enlarged square covers the view to within one screen pixel.
+        EXPECT_LE(std::abs(2 * radius * level - PrecisionRules::ViewSide), level);
+        EXPECT_LT(radius, previous);
+        previous = radius;
+        EXPECT_EQ(PrecisionRules::LevelOfRadius(radius), level);
+    }
+    EXPECT_EQ(PrecisionRules::LevelOfRadius(8), std::nullopt);
+}
+
+TEST(PrecisionRules, StepsHoldAtTheEndsAndStartFromTheDefaultForUnknownValues)
+{
+    struct Case {
+        int (*step)(int, int);
+        int value;
+        int steps;
+        int expected;
+    };
+    const Case cases[] = {
+        { PrecisionRules::SteppedZoomLevel, 3, 1, 4 },
+        { PrecisionRules::SteppedZoomLevel, 3, -1, 2 },
+        { PrecisionRules::SteppedZoomLevel, 2, -1, 2 },
+        { PrecisionRules::SteppedZoomLevel, 24, 5, 32 },
+        { PrecisionRules::SteppedZoomLevel, 5, 1, 4 },
+        { PrecisionRules::SteppedAverageSide, 1, 1, 3 },
+        { PrecisionRules::SteppedAverageSide, 1, -1, 1 },
+        { PrecisionRules::SteppedAverageSide, 15, 1, 31 },
+        { PrecisionRules::SteppedAverageSide, 31, 1, 31 },
+        { PrecisionRules::SteppedAverageSide, 4, 2, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " by " << c.steps);
+        EXPECT_EQ(c.step(c.value, c.steps), c.expected);
+    }
+    EXPECT_EQ(PrecisionRules::ValidAverageSide(31), 31);
+    for (const int bad : { 0, 2, -3, 33, 255 })
+        EXPECT_EQ(PrecisionRules::ValidAverageSide(bad), 1) << bad;
+    EXPECT_EQ(PrecisionRules::ValidZoomLevel(32), 32);
+    for (const int bad : { 0, 1, 5, 64, -3 })
+        EXPECT_EQ(PrecisionRules::ValidZoomLevel(bad), 3) << bad;
+}
+
+TEST(PrecisionRules, TheReadSquareHoldsTheMagnifiersAndTheAveragedSquare)
+{
+    EXPECT_EQ(PrecisionRules::ReadRadius({ true, 21 }, 1), 21);
+    EXPECT_EQ(PrecisionRules::ReadRadius({ false, 21 }, 1), 0);
+    for (const bool enabled : { true, false }) {
+        for (const int level : ZoomLevels) {
+            const SamplerRules::Zoom zoom { enabled, PrecisionRules::RadiusOfLevel(level) };
+            for (const int side : AverageSides) {
+                SCOPED_TRACE(testing::Message() << enabled << " level " << level << " side " << side);
+                const int read = PrecisionRules::ReadRadius(zoom, side);
+                EXPECT_GE(read, SamplerRules::SampleRadius(zoom));
+                // Square offsets 0 .. 2 * read - 1 (0 alone for read 0), the pointer at offset read.
+                if (side > 1) {
+                    EXPECT_GE(read - side / 2, 0);
+                    EXPECT_LE(read + side / 2, 2 * read - 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(PrecisionRules, TheOutlineBoundsTheViewPixelsThatShowTheAveragedSquare)
+{
+    for (const int viewLength : { 125, 250 }) {
+        for (const int level : ZoomLevels) {
+            const int radius = PrecisionRules::RadiusOfLevel(level);
+            for (const int side : AverageSides) {
+                SCOPED_TRACE(testing::Message() << viewLength << " level " << level << " side " << side);
+                // View pixel x shows square pixel floor(x * 2R / W), as the magnifier draws it; extended
+                // past the view on both sides to find the unclipped ends.
+                int first = 1 << 30;
+                int last = -(1 << 30);
+                for (int x = -4 * viewLength; x < 5 * viewLength; ++x) {
+                    const int scaled = x * 2 * radius;
+                    const int shown = scaled >= 0 ? scaled / viewLength : -((-scaled + viewLength - 1) / viewLength);
+                    if (shown >= radius - side / 2 && shown <= radius + side / 2) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+                }
+                EXPECT_EQ(
+                    PrecisionRules::AverageOutline(radius, side, viewLength), (PrecisionRules::Span { first, last }));
+            }
+        }
+    }
+}
+
+} // namespace
