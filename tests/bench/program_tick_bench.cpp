@@ -4,6 +4,7 @@
 // a checkerboard (tests/bench/measure-program.sh paints one), so that every tick writes new texts.
 #include "app/Unit1.h"
 #include "platform/Clock.h"
+#include "platform/WindowPlacement.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/fakes/FakeClipboard.h"
@@ -66,7 +67,8 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
     Platform::FakeClipboard clipboard;
     Platform::X11WindowPainter painter;
     Platform::QtClock clock;
-    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock });
+    Platform::NullWindowPlacement placement;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock, placement });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));
