@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
 
@@ -25,7 +26,7 @@ bool layoutIsRgb32(const xcb_setup_t* setup, uint8_t depth, const xcb_visualtype
 
 xcb_render_fixed_t fixed(double value)
 {
-    return static_cast<xcb_render_fixed_t>(value * 65536);
+    return static_cast<xcb_render_fixed_t>(std::lround(value * 65536));
 }
 
 xcb_render_color_t renderColor(QRgb color)
@@ -216,11 +217,12 @@ void X11WindowPainter::prepareSquare(int side, int viewSide)
         return;
     // The view pixel x is sampled at its centre x + 1/2, which the transform takes to
     // (2R (x + 1/2) + 1/2 - R) / W = (2R x + 1/2) / W: half a view pixel past x * 2R / W, so that the nearest
-    // square pixel is that of x * 2R / W however the server rounds. The division is the projective one, so
-    // the scale is exact in the server's fixed-point numbers.
-    const xcb_render_fixed_t scale = fixed(side);
-    const xcb_render_fixed_t shift = fixed(0.5 - side / 2.0);
-    const xcb_render_transform_t transform { scale, 0, shift, 0, scale, shift, 0, 0, fixed(viewSide) };
+    // square pixel is that of x * 2R / W. The transform is affine, so that the server scales on its fast path;
+    // the rounding of its fixed-point scale stays under that half pixel for views up to largestView.
+    const xcb_render_fixed_t scale = fixed(static_cast<double>(side) / viewSide);
+    const xcb_render_fixed_t shift = fixed((0.5 - side / 2.0) / viewSide);
+    const xcb_render_fixed_t one = fixed(1);
+    const xcb_render_transform_t transform { scale, 0, shift, 0, scale, shift, 0, 0, one };
     xcb_render_set_picture_transform(m_connection, m_render.squarePicture, transform);
     m_render.viewSide = viewSide;
 }
@@ -228,7 +230,7 @@ void X11WindowPainter::prepareSquare(int side, int viewSide)
 bool X11WindowPainter::drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair)
 {
     // A square view only, and small enough for the half pixel above to stand clear of the server's rounding.
-    constexpr int largestView = 4096;
+    constexpr int largestView = 128;
     if (!isAvailable() || window == 0 || radius <= 0 || view.isEmpty() || view.width() != view.height()
         || view.width() > largestView || !renderIsReady())
         return false;
