@@ -63,18 +63,28 @@ e2e_need() {
     done
 }
 
-# Starts Xvfb on a free display chosen by the server itself; sets DISPLAY and XVFB_PID.
+# Starts Xvfb on a free display chosen by the server itself; sets DISPLAY and XVFB_PID. A server that ends
+# before it takes connections is started again, twice at most: on a loaded machine Xvfb now and then fails to
+# compile its keymap at start ("Failed to activate virtual core keyboard"), which says nothing of the program.
 e2e_start_xvfb() {
     geometry=${1:-1920x1080x24}
     fifo="$E2E_TMP/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$geometry" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
-    XVFB_PID=$!
-    display_number=""
-    read -r display_number <"$fifo" || true
-    rm -f "$fifo"
-    [ -n "$display_number" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-    export DISPLAY=":$display_number"
+    for attempt in 1 2 3; do
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$geometry" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+        XVFB_PID=$!
+        display_number=""
+        read -r display_number <"$fifo" || true
+        rm -f "$fifo"
+        if [ -n "$display_number" ]; then
+            export DISPLAY=":$display_number"
+            return 0
+        fi
+        wait "$XVFB_PID" 2>/dev/null || true
+        echo "Xvfb did not start (attempt $attempt): $(cat "$E2E_TMP/xvfb.log")" >&2
+    done
+    XVFB_PID=""
+    e2e_fail "Xvfb did not start three times"
 }
 
 # Runs "$@" until it succeeds or `seconds` pass; 1 on timeout.

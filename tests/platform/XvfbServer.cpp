@@ -15,6 +15,20 @@
 
 XvfbServer::XvfbServer(QSize size, int depth, const std::vector<std::string>& extraArguments)
 {
+    // On a loaded machine Xvfb now and then fails to compile its keymap at start and ends before it takes
+    // connections; such a server is started again, twice at most.
+    for (int attempt = 0; attempt < 3 && !isRunning(); ++attempt) {
+        start(size, depth, extraArguments);
+        if (!isRunning() && m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+}
+
+void XvfbServer::start(QSize size, int depth, const std::vector<std::string>& extraArguments)
+{
     int fds[2];
     if (pipe(fds) != 0)
         return;

@@ -25,6 +25,9 @@ public:
     QByteArray displayName() const { return m_displayName; }
 
 private:
+    // One try: sets m_pid, and m_displayName once the server takes connections.
+    void start(QSize size, int depth, const std::vector<std::string>& extraArguments);
+
     pid_t m_pid = -1;
     QByteArray m_displayName;
 };
