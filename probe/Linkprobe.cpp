@@ -93,7 +93,9 @@ bool lookUpRoute(int family, const unsigned char* destination, std::size_t lengt
                 continue;
             if (header->nlmsg_type != RTM_NEWROUTE)
                 return false;
-            const auto* found = static_cast<const rtmsg*>(NLMSG_DATA(header));
+            // NLMSG_DATA casts in C's way, which GCC refuses here.
+            const auto* found
+                = reinterpret_cast<const rtmsg*>(reinterpret_cast<const char*>(header) + NLMSG_ALIGN(sizeof(nlmsghdr)));
             if (found->rtm_type != RTN_UNICAST)
                 return false;
             auto attributesLeft = static_cast<unsigned>(RTM_PAYLOAD(header));

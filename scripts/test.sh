@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs what the tests need, builds everything with the sanitizers and runs every test.
+# Installs what the tests need, builds the program optimised and everything with the sanitizers, and runs every
+# test.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+# The optimised GCC build that scripts/run.sh makes must keep building too.
+cmake --preset release
+cmake --build --preset release
 cmake --preset ci
 cmake --build --preset ci
 # Nothing the tests start can reach beyond this machine (the program polls its maker's host when online).

@@ -223,8 +223,9 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
             ADD_FAILURE() << differing << " pixels differ";
         }
         // Nothing drawn outside the view.
-        if (example.view.x() > 0)
+        if (example.view.x() > 0) {
             EXPECT_EQ(pixelsOf(viewId, QRect(0, 0, 1, 1)).pixel(0, 0), qRgb(255, 255, 255));
+        }
     }
 
     const uint32_t black = screen->black_pixel;

@@ -136,8 +136,8 @@ void HotKeyFieldTest::keysNamedByThePlatform()
     QFETCH(QString, text);
     FieldWindow window;
     // A keyboard with these keys, as the X11 layer answers for a real one.
-    window.field->setKeyboard([](std::uint16_t key) {
-        return std::set<std::uint16_t> { 0xBA, 0x6A, 0xE2, 0xBC, 0x13 }.count(key) != 0;
+    window.field->setKeyboard([](std::uint16_t code) {
+        return std::set<std::uint16_t> { 0xBA, 0x6A, 0xE2, 0xBC, 0x13 }.count(code) != 0;
     });
 
     QTest::keyClick(window.field, static_cast<Qt::Key>(key), modifiers);

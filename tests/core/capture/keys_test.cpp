@@ -24,8 +24,9 @@ TEST(Keys, EveryRowReadsBackByCodeNameAndKeysym)
         EXPECT_EQ(ShortCut::TextToShortCut(std::string(key.name), EveryKey), expectedCode);
         EXPECT_EQ(ShortCut::TextToShortCut("ctrl+" + std::string(key.name), EveryKey), expectedCode | 0x4000);
         EXPECT_EQ(Keys::byKeysym(key.keysym, false), &key);
-        if (key.shiftedKeysym != 0)
+        if (key.shiftedKeysym != 0) {
             EXPECT_EQ(Keys::byKeysym(key.shiftedKeysym, true), &key);
+        }
     }
 }
 

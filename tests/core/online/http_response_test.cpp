@@ -38,8 +38,9 @@ void expectOutcome(const Case& c)
         EXPECT_EQ(response.state(), c.state);
         EXPECT_EQ(response.error(), c.error);
         EXPECT_EQ(response.status(), c.status);
-        if (c.state == State::Complete)
+        if (c.state == State::Complete) {
             EXPECT_EQ(response.body(), c.body);
+        }
     }
 }
 

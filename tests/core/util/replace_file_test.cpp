@@ -113,8 +113,9 @@ TEST(ReplaceFile, TemporaryFilesOfKilledWritersAreRemoved)
     WriteBytes(othersStale, "theirs");
     const bool asRoot = ::geteuid() == 0;
     TestSupport::GiveToUnprivileged(folder.path());
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(::chown(othersStale.c_str(), TestSupport::OtherUnprivilegedId, TestSupport::OtherUnprivilegedId), 0);
+    }
 
     EXPECT_EQ(TestSupport::RunUnprivileged([&] { return std::to_string(replaceFileContents(target, "whole")); }), "0");
     EXPECT_EQ(ReadBytes(target), "whole");
