@@ -1,5 +1,7 @@
 #include "core/color/CssSpaces.h"
 
+#include "core/color/Matrix3.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,15 +10,8 @@ namespace CssSpaces {
 
 namespace {
 
-using Matrix = std::array<Components, 3>;
-
-Components multiply(const Matrix& m, const Components& v)
-{
-    Components result {};
-    for (std::size_t row = 0; row < 3; ++row)
-        result[row] = m[row][0] * v[0] + m[row][1] * v[1] + m[row][2] * v[2];
-    return result;
-}
+using Matrix3::Matrix;
+using Matrix3::multiply;
 
 const Matrix LinearSrgbToXyz { {
     { 506752.0 / 1228815.0, 87881.0 / 245763.0, 12673.0 / 70218.0 },

@@ -1,6 +1,7 @@
 #include "core/color/VisionSimulation.h"
 
 #include "core/color/LinearLight.h"
+#include "core/color/Matrix3.h"
 
 #include <algorithm>
 
@@ -8,34 +9,10 @@ namespace VisionSimulation {
 
 namespace {
 
-using Matrix = std::array<std::array<double, 3>, 3>;
-using Vector = std::array<double, 3>;
-
-Vector multiply(const Matrix& m, const Vector& v)
-{
-    Vector out {};
-    for (std::size_t row = 0; row < 3; ++row)
-        out[row] = m[row][0] * v[0] + m[row][1] * v[1] + m[row][2] * v[2];
-    return out;
-}
-
-Matrix inverse(const Matrix& m)
-{
-    const auto cofactor = [&m](std::size_t row, std::size_t column) {
-        const std::size_t r0 = (row + 1) % 3;
-        const std::size_t r1 = (row + 2) % 3;
-        const std::size_t c0 = (column + 1) % 3;
-        const std::size_t c1 = (column + 2) % 3;
-        return m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0];
-    };
-    const double determinant = m[0][0] * cofactor(0, 0) + m[0][1] * cofactor(0, 1) + m[0][2] * cofactor(0, 2);
-    Matrix out {};
-    for (std::size_t row = 0; row < 3; ++row) {
-        for (std::size_t column = 0; column < 3; ++column)
-            out[row][column] = cofactor(column, row) / determinant;
-    }
-    return out;
-}
+using Matrix3::inverse;
+using Matrix3::Matrix;
+using Matrix3::multiply;
+using Matrix3::Vector;
 
 // Viénot, Brettel & Mollon (1999), "Digital video colourmaps for checking the legibility of displays by
 // dichromats", Color Research and Application 24(4): linear RGB to the cone responses L, M, S, and the
