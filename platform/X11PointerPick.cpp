@@ -186,7 +186,7 @@ std::optional<std::vector<ExColor::TColor>> X11PointerPick::readArea(const AreaA
 {
     if (!m_display.isOpen() || area.isEmpty())
         return std::nullopt;
-    const std::vector<std::uint32_t> words = m_reader->read(area.x, area.y, area.width, area.height);
+    const std::vector<std::uint32_t> words = m_reader->read(area.left, area.top, area.width, area.height);
     if (words.empty())
         return std::nullopt;
     std::vector<ExColor::TColor> pixels;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program/ScreenLayout.h"
+#include "core/util/Rect.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace HotkeyDialogRules {
 inline constexpr int ClientWidth = 155;
 inline constexpr int ClientHeight = 113;
 
-using Rect = ScreenLayout::Rect;
+using Rect = Chromapick::Rect;
 
 struct Position {
     int left;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/color/ExColor.h"
+#include "core/util/Rect.h"
 
 #include <optional>
 #include <span>
@@ -8,17 +9,8 @@
 // The average colour of a square of screen pixels, as a pick over several pixels reports it.
 namespace AreaAverage {
 
-// A rectangle of screen pixels in device coordinates; (x, y) is its top-left pixel.
-struct PixelArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool isEmpty() const { return width <= 0 || height <= 0; }
-    int pixelCount() const { return isEmpty() ? 0 : width * height; }
-    bool operator==(const PixelArea&) const = default;
-};
+// A rectangle of screen pixels in device coordinates; (left, top) is its top-left pixel.
+using PixelArea = Chromapick::Rect;
 
 // The part of the square of `side` pixels (odd, 1 or more) centred on (x, y) that lies on a screen of
 // screenWidth x screenHeight pixels whose top-left pixel is (0, 0); empty when none of it does.

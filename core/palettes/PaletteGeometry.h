@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/palettes/PaletteTables.h"
-#include "core/program/ScreenLayout.h"
+#include "core/util/Rect.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@
 // the main window. All values are pixels.
 namespace PaletteGeometry {
 
-using Rect = ScreenLayout::Rect;
+using Rect = Chromapick::Rect;
 
 // The rectangle of cell `index` (0-based, display order) of a palette in its panel's client area;
 // nullopt for an index beyond the palette's cells.

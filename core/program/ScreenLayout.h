@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Rect.h"
+
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -8,26 +10,8 @@
 // them), whatever scale the toolkit draws at.
 namespace ScreenLayout {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int right() const { return left + width; } // one past the last column
-    int bottom() const { return top + height; } // one past the last row
-    bool contains(Point point) const
-    {
-        return point.x >= left && point.x < right() && point.y >= top && point.y < bottom();
-    }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Point = Chromapick::Point;
+using Rect = Chromapick::Rect;
 
 // One monitor: its whole area, and the part of it that panels and task bars leave to windows.
 struct Monitor {

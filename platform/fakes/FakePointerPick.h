@@ -37,13 +37,13 @@ public:
     std::optional<Size> screenSize() override { return m_script.screen; }
     std::optional<std::vector<ExColor::TColor>> readArea(const AreaAverage::PixelArea& area) override
     {
-        write("read " + std::to_string(area.x) + "," + std::to_string(area.y) + " " + std::to_string(area.width) + "x"
-            + std::to_string(area.height));
+        write("read " + std::to_string(area.left) + "," + std::to_string(area.top) + " " + std::to_string(area.width)
+            + "x" + std::to_string(area.height));
         if (!m_script.readable)
             return std::nullopt;
         std::vector<ExColor::TColor> pixels;
-        for (int y = area.y; y < area.y + area.height; ++y)
-            for (int x = area.x; x < area.x + area.width; ++x)
+        for (int y = area.top; y < area.top + area.height; ++y)
+            for (int x = area.left; x < area.left + area.width; ++x)
                 pixels.push_back(m_script.pixelAt(x, y));
         return pixels;
     }

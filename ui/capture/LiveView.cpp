@@ -178,8 +178,8 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
         pointer.x() - screen.x(), pointer.y() - screen.y(), side, screen.width(), screen.height());
     std::vector<ExColor::TColor> pixels;
     pixels.reserve(static_cast<std::size_t>(onScreen.pixelCount()));
-    for (int y = onScreen.y; y < onScreen.y + onScreen.height; ++y) {
-        for (int x = onScreen.x; x < onScreen.x + onScreen.width; ++x)
+    for (int y = onScreen.top; y < onScreen.top + onScreen.height; ++y) {
+        for (int x = onScreen.left; x < onScreen.left + onScreen.width; ++x)
             pixels.push_back(colorAt(x + screen.x(), y + screen.y()));
     }
     return AreaAverage::meanColor(pixels).value_or(SamplerRules::UnreadablePixel);

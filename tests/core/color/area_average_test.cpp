@@ -1,7 +1,7 @@
 #include "core/color/AreaAverage.h"
+#include "support/RectPrint.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 #include <vector>
 
 using AreaAverage::meanColor;
@@ -9,15 +9,6 @@ using AreaAverage::PixelArea;
 using AreaAverage::squareOnScreen;
 using ExColor::MakeColor;
 using ExColor::TColor;
-
-namespace AreaAverage {
-
-void PrintTo(const PixelArea& area, std::ostream* out)
-{
-    *out << "(" << area.x << ", " << area.y << ") " << area.width << " x " << area.height;
-}
-
-} // namespace AreaAverage
 
 TEST(AreaAverage, SquareIsCutToTheScreen)
 {
@@ -86,8 +77,8 @@ TEST(AreaAverage, AveragesThePartOfTheSquareOnTheScreen)
     auto averageAround = [&](int x, int y, int side) {
         const PixelArea area = squareOnScreen(x, y, side, width, height);
         std::vector<TColor> pixels;
-        for (int row = area.y; row < area.y + area.height; ++row)
-            for (int column = area.x; column < area.x + area.width; ++column)
+        for (int row = area.top; row < area.bottom(); ++row)
+            for (int column = area.left; column < area.right(); ++column)
                 pixels.push_back(pixelAt(column, row));
         return meanColor(pixels);
     };

@@ -1,21 +1,14 @@
 #include "core/palettes/PaletteGeometry.h"
+#include "support/RectPrint.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
-#include <ostream>
 
 using PaletteGeometry::dockedPaletteBounds;
 using PaletteGeometry::menuOpenPaletteBounds;
 using PaletteGeometry::paletteCellRect;
 using PaletteGeometry::Rect;
-
-namespace PaletteGeometry {
-void PrintTo(const Rect& rect, std::ostream* out)
-{
-    *out << "{" << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << "}";
-}
-} // namespace PaletteGeometry
 
 namespace {
 
