@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages that a build needs: "run" (the default) for the program and its Debian
 # package, "test" for every test too, "bench" for the benchmarks (they build among the tests) and
-# tests/bench/measure-program.sh (gpick to compare with, perf to profile).
+# tests/bench/measure-program.sh (gpick to compare with, perf to profile), "wayland" for the tests on a headless
+# GNOME Shell session (tests/wayland/; the test command installs it beside "test").
 set -eu
 purpose=${1:-run}
 
@@ -12,6 +13,10 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
 time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian dbus-daemon python3-dbus python3-gi"
+fi
+if [ "$purpose" = wayland ]; then
+    packages="gnome-shell xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire-bin wireplumber qt6-wayland
+libglib2.0-bin dbus-bin x11-utils imagemagick python3-dbus python3-gi"
 fi
 if [ "$purpose" = bench ]; then
     packages="$packages gpick linux-perf"

@@ -4,6 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+scripts/install-deps.sh wayland
 # The optimised GCC build that scripts/run.sh makes must keep building too.
 cmake --preset release
 cmake --build --preset release

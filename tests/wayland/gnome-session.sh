@@ -1,0 +1,180 @@
+# A headless GNOME Shell session of the test's own, for the Wayland tests: gnome-shell with a virtual monitor
+# and XWayland, a private session bus and system bus, PipeWire and WirePlumber, the real xdg-desktop-portal
+# with only the GNOME backends, and mutter's RemoteDesktop API to move the pointer, click and type.
+# Sourced after tests/e2e/xvfb-lib.sh and e2e_setup (the session lives in $E2E_TMP); POSIX sh.
+#   gnome_start              starts it all; exports WAYLAND_DISPLAY, DISPLAY, XAUTHORITY, DBUS_SESSION_BUS_ADDRESS
+#   gnome_input WORDS...     one input command of mutter_input.py (move X Y, click, key CODE), once it is taken
+#   gnome_screen_pixel X Y   the colour of a pixel of the screen as "R,G,B", through the portal's screenshot
+#   gnome_screen_shows COLOUR X Y...  whether one screenshot shows each colour at its point
+# Every process is ended by its PID at exit: those started here, and those the session started for itself
+# (D-Bus activated services, XWayland), found by the runtime folder named in their environment.
+
+GNOME_WIDTH=1280
+GNOME_HEIGHT=800
+GNOME_HERE=$(cd "$(dirname "$0")" && pwd)
+GNOME_INPUT_SEQ=0
+
+gnome_fail() {
+    for log in gnome-shell xdp xdpg pipewire wireplumber input; do
+        [ -s "$E2E_TMP/$log.log" ] || continue
+        echo "--- last lines of $log.log:" >&2
+        tail -n 15 "$E2E_TMP/$log.log" >&2
+    done
+    e2e_fail "$@"
+}
+
+gnome_bus_has() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
+        2>/dev/null | grep -q true
+}
+
+# Processes of this session that were not started here: their environment names this run's runtime folder.
+gnome_session_processes() {
+    for entry in /proc/[0-9]*; do
+        pid=${entry#/proc/}
+        [ "$pid" = "$$" ] && continue
+        grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "$entry/environ" 2>/dev/null && echo "$pid"
+    done
+}
+
+gnome_cleanup() {
+    status=$?
+    set +e
+    # Closing the command pipe ends the input client and its RemoteDesktop session.
+    exec 7>&-
+    session=$(gnome_session_processes)
+    for pid in $E2E_PIDS $session; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $E2E_PIDS; do
+        wait "$pid" 2>/dev/null || true
+    done
+    E2E_PIDS=""
+    deadline=$(($(date +%s) + 5))
+    while [ -n "$session" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+        left=""
+        for pid in $session; do
+            e2e_running "$pid" && left="$left $pid"
+        done
+        session=$left
+        [ -n "$session" ] && sleep 0.1
+    done
+    for pid in $session; do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    # The document portal mounts a FUSE file system in the runtime folder.
+    if [ -n "${XDG_RUNTIME_DIR:-}" ] && grep -q " $XDG_RUNTIME_DIR/doc " /proc/mounts 2>/dev/null; then
+        fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+    fi
+    # mutter leaves the lock files and sockets of its two X displays (the public one and the next, for its own
+    # services) behind when it is ended; they are removed when they still name this run's gnome-shell.
+    if [ -n "${GNOME_X_NUMBER:-}" ]; then
+        for number in "$GNOME_X_NUMBER" "$((GNOME_X_NUMBER + 1))"; do
+            lock="/tmp/.X$number-lock"
+            [ -f "$lock" ] && [ "$(tr -d ' \n' <"$lock")" = "$GNOME_SHELL_PID" ] && ! e2e_running "$GNOME_SHELL_PID" \
+                && rm -f "$lock" "/tmp/.X11-unix/X$number"
+        done
+    fi
+    e2e_cleanup
+    exit "$status"
+}
+
+gnome_start() {
+    trap gnome_cleanup EXIT
+    export XDG_DATA_HOME="$E2E_TMP/data" XDG_CACHE_HOME="$E2E_TMP/cache" XDG_STATE_HOME="$E2E_TMP/state"
+    mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$E2E_TMP/portals"
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
+    unset DISPLAY XAUTHORITY
+    # xdg-desktop-portal takes a backend for each interface from any portal file it finds, so it is shown the
+    # GNOME ones alone: the desktop's (Screenshot, ScreenCast, RemoteDesktop) and the shell's (Access, needed
+    # for Screenshot to be offered at all).
+    for portal in gnome gnome-shell; do
+        ln -s "/usr/share/xdg-desktop-portal/portals/$portal.portal" "$E2E_TMP/portals/"
+    done
+    export XDG_DESKTOP_PORTAL_DIR="$E2E_TMP/portals"
+
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    e2e_spawn "$E2E_TMP/bus.log" dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
+    # gnome-shell needs some system bus (it asks logind for the session); a bus of its own is enough.
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system_bus"
+    e2e_spawn "$E2E_TMP/system-bus.log" dbus-daemon --session --nofork --nopidfile --address="$DBUS_SYSTEM_BUS_ADDRESS"
+    e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/bus" || gnome_fail "the session bus did not start"
+    e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/system_bus" || gnome_fail "the system bus did not start"
+
+    e2e_spawn "$E2E_TMP/pipewire.log" pipewire
+    e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || gnome_fail "PipeWire did not start"
+    e2e_spawn "$E2E_TMP/wireplumber.log" wireplumber
+
+    export WAYLAND_DISPLAY=wayland-test
+    e2e_spawn "$E2E_TMP/gnome-shell.log" gnome-shell --headless --wayland --wayland-display "$WAYLAND_DISPLAY" \
+        --virtual-monitor "${GNOME_WIDTH}x$GNOME_HEIGHT"
+    GNOME_SHELL_PID=$E2E_PID
+    e2e_wait_for 60 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || gnome_fail "gnome-shell did not start"
+    e2e_wait_for 30 gnome_bus_has org.gnome.Mutter.RemoteDesktop || gnome_fail "gnome-shell offers no RemoteDesktop"
+    e2e_wait_for 30 grep -q 'Using public X11 display' "$E2E_TMP/gnome-shell.log" || gnome_fail "XWayland did not start"
+    GNOME_X_NUMBER=$(sed -n 's/.*Using public X11 display :\([0-9]*\).*/\1/p' "$E2E_TMP/gnome-shell.log" | tail -n 1)
+    export DISPLAY=":$GNOME_X_NUMBER"
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+    export XAUTHORITY
+    e2e_wait_for 30 xdpyinfo || gnome_fail "XWayland on $DISPLAY takes no clients"
+
+    # Services the bus starts on demand see the session's display and folders.
+    dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+        XDG_SESSION_DESKTOP XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME HOME \
+        XDG_DESKTOP_PORTAL_DIR DBUS_SYSTEM_BUS_ADDRESS
+    e2e_spawn "$E2E_TMP/xdpg.log" /usr/libexec/xdg-desktop-portal-gnome
+    e2e_wait_for 20 gnome_bus_has org.freedesktop.impl.portal.desktop.gnome || gnome_fail "the GNOME portal did not start"
+    e2e_spawn "$E2E_TMP/xdp.log" /usr/libexec/xdg-desktop-portal
+    e2e_wait_for 20 gnome_bus_has org.freedesktop.portal.Desktop || gnome_fail "xdg-desktop-portal did not start"
+    # A screenshot without a dialog, for a program that is no sandboxed application (id ""), as a user who
+    # allowed it once.
+    gdbus call --session -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
+        -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "['yes']" >/dev/null \
+        || gnome_fail "the permission store refused the screenshot permission"
+
+    mkfifo "$E2E_TMP/input"
+    : >"$E2E_TMP/input.ack"
+    e2e_spawn "$E2E_TMP/input.log" sh -c 'exec /usr/bin/python3 "$1" "$2" <"$3"' sh "$GNOME_HERE/mutter_input.py" \
+        "$E2E_TMP/input.ack" "$E2E_TMP/input"
+    exec 7>"$E2E_TMP/input"
+    e2e_wait_for 20 grep -qx ready "$E2E_TMP/input.ack" || gnome_fail "the input client did not start"
+    # gnome-shell opens the overview at start; Escape leaves it.
+    gnome_input key 1
+    e2e_wait_for 20 gnome_overview_closed || gnome_fail "the overview does not close"
+}
+
+gnome_overview_closed() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get \
+        org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
+}
+
+gnome_input() {
+    GNOME_INPUT_SEQ=$((GNOME_INPUT_SEQ + 1))
+    echo "$GNOME_INPUT_SEQ $*" >&7 || gnome_fail "the input client has ended"
+    e2e_wait_for 20 grep -qx "$GNOME_INPUT_SEQ" "$E2E_TMP/input.ack" || gnome_fail "input not taken: $*"
+}
+
+gnome_screenshot() {
+    /usr/bin/python3 "$GNOME_HERE/portal_screenshot.py"
+}
+
+gnome_screen_pixel() {
+    shot=$(gnome_screenshot) || return 1
+    gnome_file_pixel "$shot" "$1" "$2"
+    rm -f "$shot"
+}
+
+gnome_file_pixel() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 | awk '{ print $1 "," $2 "," $3 }'
+}
+
+# Succeeds when one screenshot shows each "R,G,B" colour at the point after it: gnome_screen_shows COLOUR X Y...
+gnome_screen_shows() {
+    shot=$(gnome_screenshot) || return 1
+    while [ $# -ge 3 ]; do
+        [ "$(gnome_file_pixel "$shot" "$2" "$3")" = "$1" ] || break
+        shift 3
+    done
+    rm -f "$shot"
+    [ $# -eq 0 ]
+}
