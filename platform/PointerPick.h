@@ -25,7 +25,8 @@ public:
         std::string error; // why it failed, for Failed: a sentence for the user
     };
 
-    // Grabs and waits: a left click picks its point, Escape or a right click cancels. Failed when the display
+    // Grabs and waits: a left click picks its point, Enter or Space the pointer's, the arrow keys move the
+    // pointer by a pixel (Shift: ten), Escape or a right click cancels. Failed when the display
     // cannot be opened or another client holds the pointer or the keyboard. The grabs stay until
     // waitForRelease() or the end of the object.
     virtual Result pick() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PointerPick.h"
+#include "platform/X11PickGrab.h"
 #include "platform/XcbBlockReader.h"
 #include "platform/XcbConnection.h"
 
@@ -11,7 +12,8 @@
 namespace Platform {
 
 // A pick on an X11 display, on a connection of its own: the pointer grabbed on the root with a crosshair cursor,
-// the keyboard grabbed for Escape, and block reads of the root.
+// the keyboard grabbed for the keys of PickModeRules (the arrows move the pointer, Enter and Space pick where it
+// is, Escape cancels), and block reads of the root.
 class X11PointerPick : public PointerPick {
 public:
     // `displayName` empty: the display named by $DISPLAY.
@@ -29,13 +31,10 @@ public:
 
 private:
     bool grab(std::string& error);
-    void ungrab();
 
     XcbConnection m_display;
     std::unique_ptr<XcbBlockReader> m_reader; // null when the display could not be opened
-    std::uint32_t m_cursor = 0;
-    bool m_grabbed = false;
-    std::uint8_t m_pressedButton = 0;
+    std::unique_ptr<X11PickGrab> m_grab; // null when the display could not be opened
 };
 
 } // namespace Platform

@@ -1,10 +1,12 @@
 #!/bin/sh
 # chromapick-cli pick on a private Xvfb: clicks on a painted root print the pixel's colour, Escape and a right
 # click cancel, --average over a one-pixel checkerboard, --copy served to xclip until another client takes
-# the clipboard (in the foreground and in the background), a held grab, no display, and bad options.
-# Usage: cli_pick.sh BIN_DIR (the folder holding chromapick-cli)
+# the clipboard (in the foreground and in the background), the arrows, Enter and Space, a held grab and a
+# held keyboard, no display, and bad options.
+# Usage: cli_pick.sh BIN_DIR GRAB_KEYBOARD (the folder holding chromapick-cli, the grab_keyboard helper)
 set -eu
-bin_dir=$(cd "${1:?usage: cli_pick.sh BIN_DIR}" && pwd)
+bin_dir=$(cd "${1:?usage: cli_pick.sh BIN_DIR GRAB_KEYBOARD}" && pwd)
+grab_keyboard=${2:?usage: cli_pick.sh BIN_DIR GRAB_KEYBOARD}
 cli="$bin_dir/chromapick-cli"
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
@@ -101,6 +103,59 @@ pick_at 300 200 --average 255 -- click 1
 # 32513 orange and 32512 blue pixels: 127.502, 64.0, 127.498.
 expect_pick "--average 255" 0 "128,64,127"
 
+# --- The keys, on the same checkerboard: once the pick holds the keyboard, each arrow moves the pointer (as
+# XQueryPointer reads it) by one pixel, Shift+arrow by ten; Enter and Space pick where the pointer is.
+keyboard_held() {
+    status=0
+    "$grab_keyboard" || status=$?
+    [ "$status" = 1 ]
+}
+pointer_at() {
+    [ "$(xdotool getmouselocation | cut -d' ' -f1,2)" = "x:$1 y:$2" ]
+}
+# Starts a pick at (x, y) and waits until it holds the keyboard.
+start_key_pick() {
+    xdotool mousemove "$1" "$2"
+    "$cli" pick "$3" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+    pid=$!
+    E2E_PIDS="$E2E_PIDS $pid"
+    e2e_wait_for 10 keyboard_held || e2e_fail "the pick does not take the keyboard: $(cat "$E2E_TMP/err")"
+}
+# Presses the key and expects the pointer at (x, y).
+nudge() {
+    xdotool key "$1"
+    e2e_wait_for 5 pointer_at "$2" "$3" \
+        || e2e_fail "after $1 the pointer is at $(xdotool getmouselocation), want $2,$3"
+}
+end_key_pick() {
+    xdotool key "$1"
+    e2e_wait_exit "$pid" 10 || e2e_fail "$1 did not end the pick"
+    STATUS=$E2E_STATUS
+    OUT=$(cat "$E2E_TMP/out")
+    ERR=$(cat "$E2E_TMP/err")
+}
+start_key_pick 100 100 --to=rgb
+nudge Right 101 100
+nudge shift+Down 101 110
+nudge Left 100 110
+nudge Up 100 109
+nudge shift+Right 110 109
+nudge shift+Left 100 109
+end_key_pick Return
+expect_pick "Enter after the arrows" 0 "0,0,255"
+"$grab_keyboard" || e2e_fail "the keyboard is still held after the pick ended"
+start_key_pick 300 200 --average=3
+nudge Right 301 200
+nudge Left 300 200
+end_key_pick space
+expect_pick "Space with --average 3" 0 "142,71,113"
+# At the screen's edge the server holds the pointer.
+start_key_pick 0 0 --to=rgb
+nudge Left 0 0
+nudge shift+Up 0 0
+end_key_pick Escape
+expect_pick "Escape after the arrows" 1 ""
+
 # --- --copy --foreground: served while the command runs, in each text form, until another client takes over.
 xsetroot -solid '#336699'
 xdotool mousemove 50 60
@@ -181,6 +236,18 @@ done
 grep -q "another client holds the pointer" "$E2E_TMP/err2" || e2e_fail "held grab: $(cat "$E2E_TMP/err2")"
 act_until_exit "$holder" key Escape
 [ "$E2E_STATUS" = 1 ] || e2e_fail "the holding pick ended with $E2E_STATUS"
+
+# --- Another client holds the keyboard alone: the pick gives up after its second, and says why.
+"$grab_keyboard" --hold >"$E2E_TMP/holder.out" &
+keyboard_holder=$!
+E2E_PIDS="$E2E_PIDS $keyboard_holder"
+e2e_wait_for 10 grep -q held "$E2E_TMP/holder.out" || e2e_fail "grab_keyboard did not take the keyboard"
+status=0
+timeout 10 "$cli" pick >/dev/null 2>"$E2E_TMP/err2" || status=$?
+[ "$status" = 3 ] && grep -q "another client holds the keyboard" "$E2E_TMP/err2" \
+    || e2e_fail "held keyboard: status $status, $(cat "$E2E_TMP/err2")"
+kill "$keyboard_holder"
+e2e_wait_exit "$keyboard_holder" 10 || e2e_fail "grab_keyboard did not end"
 
 # --- No display, and bad options (refused before any display is opened).
 status=0
