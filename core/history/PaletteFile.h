@@ -2,6 +2,7 @@
 
 #include "core/color/ExColor.h"
 #include "core/history/ColorHistory.h"
+#include "core/history/PaletteContents.h"
 
 #include <array>
 #include <cstddef>
@@ -34,30 +35,11 @@ inline constexpr std::array<FormatInfo, 4> Formats { {
 std::optional<Format> formatOfFileName(std::string_view fileName);
 const FormatInfo& formatInfo(Format format);
 
-struct Entry {
-    ExColor::TColor color;
-    std::string name; // UTF-8, never empty in what a reader gives
-
-    friend bool operator==(const Entry&, const Entry&) = default;
-};
-
 // Names the colours by the nearest CSS name, for lists that have none.
 std::vector<Entry> namedByNearestCss(std::span<const ExColor::TColor> colors);
 
 // The largest file a reader takes.
 inline constexpr std::size_t MaxFileSize = 4 << 20;
-
-// What a read gives: either entries (at most the capacity; `entriesLeft` when the file held more), or an
-// error text and no entries at all.
-struct Contents {
-    std::vector<Entry> entries;
-    bool entriesLeft = false;
-    std::string errorText;
-
-    bool failed() const { return !errorText.empty(); }
-    // Chromapick::FileError with the error text; nothing after a good read.
-    void throwIfFailed() const;
-};
 
 // An entry without a name in the file takes the nearest CSS name.
 Contents Parse(Format format, std::string_view bytes, std::size_t capacity = Chromapick::HistoryCapacity);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/history/PaletteContents.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Adobe swatch exchange files (.ase): big-endian blocks, one a swatch; RGB, grey, CMYK and Lab
+// swatches are read, RGB ones written.
+namespace PaletteFile::AsePalette {
+
+// The exact bytes of the file for the entries.
+std::string encode(std::span<const Entry> entries);
+// Adds the file's entries to `contents`; throws FormatRules::BadFile at the first fault.
+void parse(std::string_view bytes, std::size_t capacity, Contents& contents);
+
+} // namespace PaletteFile::AsePalette

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/history/PaletteContents.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+// CSS custom properties (.css): one "--name: colour;" a colour inside ":root { }".
+namespace PaletteFile::CssPalette {
+
+// The exact bytes of the file for the entries.
+std::string encode(std::span<const Entry> entries);
+// Adds the file's entries to `contents`; throws FormatRules::BadFile at the first fault.
+void parse(std::string_view bytes, std::size_t capacity, Contents& contents);
+
+} // namespace PaletteFile::CssPalette
