@@ -2,7 +2,6 @@
 
 #include "app/MainFormLayout.h"
 #include "app/MainMenu.h"
-#include "core/program/ScreenLayout.h"
 #include "core/program/Version.h"
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotkey.h"
@@ -19,12 +18,12 @@
 #include "ui/online/MakerSite.h"
 #include "ui/online/OnlineNotice.h"
 #include "ui/palettes/UnitColorForm.h"
+#include "ui/placement/WindowPosition.h"
 #include "ui/state/SettingsSession.h"
 #include "widgets/LiveLabel.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Pictures.h"
-#include "widgets/ScreenGeometry.h"
 #include "widgets/ShapeBox.h"
 #include "widgets/StaysOnTop.h"
 #include "widgets/UiText.h"
@@ -41,7 +40,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShowEvent>
 
 namespace {
 
@@ -122,6 +120,7 @@ void TFormGetcolor::createParts()
         { control<QListView>(m_client, "ListBox"), control<QLineEdit>(m_client, "edt_rgb"), m_menu->N5, m_menu->N4 },
         m_services.clipboard, [] { return UiText::toFileName(settingsFileName()); }, this);
     m_colorExchange->setObjectName(QStringLiteral("colorExchange"));
+    m_position = new WindowPosition(*this, m_services.placement, this);
     m_notice = new OnlineNotice(m_services.clock, m_services.shell,
         { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }
@@ -226,15 +225,7 @@ void TFormGetcolor::InitMainForm()
 
     m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
     m_menu->showCaptureMethod(m_state.captureMethod());
-    m_storedPosition = { settings.left, settings.top };
-    // Left and Top are device pixels, so a change of scale keeps the window still; a window that would
-    // show on no monitor (one that is gone) opens on the nearest one.
-    const ScreenLayout::Point placed
-        = ScreenLayout::placeStoredWindow({ MainFormRules::PlaceableCoordinate(m_storedPosition.x()),
-                                              MainFormRules::PlaceableCoordinate(m_storedPosition.y()) },
-            { SetUpWidth, CollapsedHeight }, ScreenGeometry::deviceMonitors());
-    m_placedPosition = QPoint(placed.x, placed.y);
-    ScreenGeometry::moveToDevice(*this, m_placedPosition, m_services.placement);
+    m_position->open({ settings.left, settings.top }, { SetUpWidth, CollapsedHeight });
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
     const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
     showHotkeyText(hotkeyText);
@@ -251,17 +242,6 @@ void TFormGetcolor::InitMainForm()
     m_setUp = true;
 }
 
-void TFormGetcolor::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Qt reaches only some device pixels at a fractional scale: the native window, now made, goes to the
-    // very one the settings name.
-    if (!m_placedOnShow) {
-        m_placedOnShow = true;
-        ScreenGeometry::moveToDevice(*this, m_placedPosition, m_services.placement);
-    }
-}
-
 void TFormGetcolor::closeEvent(QCloseEvent* event)
 {
     // Qt may deliver a second close to the hidden window when the application quits.
@@ -274,8 +254,7 @@ void TFormGetcolor::closeEvent(QCloseEvent* event)
 
 void TFormGetcolor::FormClose()
 {
-    SettingsSession::storeOnClose(
-        m_state, m_storedPosition, m_placedPosition, ScreenGeometry::devicePosition(*this, m_services.placement));
+    SettingsSession::storeOnClose(m_state, m_position->stored(), m_position->placed(), m_position->current());
     if (m_state.SettingsFile)
         m_precision->storeOnClose(*m_state.SettingsFile);
     UnregisterCaptureHotkey();

@@ -25,6 +25,7 @@ class OnlineNotice;
 class PanelStatusBar;
 class SamplingPrecision;
 class TFormColor;
+class WindowPosition;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -66,7 +67,6 @@ public:
     static QString GetFileVersionText();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
@@ -111,11 +111,9 @@ private:
     CapturedList* m_capturedList = nullptr;
     ColorExchange* m_colorExchange = nullptr; // 复制为, 导出 and 导入
     OnlineNotice* m_notice = nullptr;
+    WindowPosition* m_position = nullptr; // Left and Top, in device pixels
     bool m_setUp = false;
     bool m_closeHandled = false;
-    QPoint m_storedPosition; // Left and Top as the settings file holds them
-    QPoint m_placedPosition; // where the set-up put the window, in device pixels
-    bool m_placedOnShow = false;
 
     TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 

@@ -4,6 +4,8 @@
 //   position_pattern capture PROBE_X PROBE_Y  for each "x y" line of the standard input: moves the pointer
 //       there, presses Alt+C and waits until root pixel (PROBE_X, PROBE_Y), the newest row of the list, shows
 //       the pattern's colour of (x, y); prints the positions whose row never did and exits 1 if there were any
+//   position_pattern drag FROM_X FROM_Y PROBE_X PROBE_Y  the same with a drag in place of Alt+C: presses the
+//       left button at (FROM_X, FROM_Y), moves there in a few XTest steps and releases
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -77,6 +79,51 @@ void key(xcb_connection_t* connection, uint8_t type, xcb_keycode_t code)
     xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+// Waits until root pixel (probeX, probeY) shows the pattern's colour of (x, y); says so when it never does.
+bool shownAt(xcb_connection_t* connection, xcb_window_t root, int probeX, int probeY, int x, int y)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::optional<uint32_t> shown;
+    while ((shown = rootPixel(connection, root, probeX, probeY)) != patternColour(x, y)
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (shown == patternColour(x, y))
+        return true;
+    std::printf("%d %d: the newest row shows %06X, expected %06X\n", x, y, shown.value_or(0), patternColour(x, y));
+    return false;
+}
+
+void motion(xcb_connection_t* connection, xcb_window_t root, int x, int y)
+{
+    xcb_test_fake_input(
+        connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+}
+
+int drag(xcb_connection_t* connection, const xcb_screen_t* screen, int fromX, int fromY, int probeX, int probeY)
+{
+    // Enough steps for the drag to be seen moving, each one a motion event of its own.
+    constexpr int steps = 6;
+    int missed = 0;
+    int x = 0;
+    int y = 0;
+    while (std::scanf("%d %d", &x, &y) == 2) {
+        motion(connection, screen->root, fromX, fromY);
+        xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int step = 1; step <= steps; ++step) {
+            motion(connection, screen->root, fromX + (x - fromX) * step / steps, fromY + (y - fromY) * step / steps);
+            xcb_flush(connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection);
+        if (!shownAt(connection, screen->root, probeX, probeY, x, y))
+            ++missed;
+    }
+    return missed == 0 ? 0 : 1;
+}
+
 int capture(xcb_connection_t* connection, const xcb_screen_t* screen, int probeX, int probeY)
 {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
@@ -97,16 +144,8 @@ int capture(xcb_connection_t* connection, const xcb_screen_t* screen, int probeX
         key(connection, XCB_KEY_RELEASE, *c);
         key(connection, XCB_KEY_RELEASE, *alt);
         xcb_flush(connection);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        std::optional<uint32_t> shown;
-        while ((shown = rootPixel(connection, screen->root, probeX, probeY)) != patternColour(x, y)
-            && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        if (shown != patternColour(x, y)) {
-            std::printf(
-                "%d %d: the newest row shows %06X, expected %06X\n", x, y, shown.value_or(0), patternColour(x, y));
+        if (!shownAt(connection, screen->root, probeX, probeY, x, y))
             ++missed;
-        }
     }
     std::free(alt);
     std::free(c);
@@ -129,8 +168,12 @@ int main(int argc, char** argv)
         status = paint(connection, screen);
     else if (argc == 4 && std::strcmp(argv[1], "capture") == 0)
         status = capture(connection, screen, std::atoi(argv[2]), std::atoi(argv[3]));
+    else if (argc == 6 && std::strcmp(argv[1], "drag") == 0)
+        status
+            = drag(connection, screen, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     else
-        std::fprintf(stderr, "usage: position_pattern paint | capture PROBE_X PROBE_Y\n");
+        std::fprintf(
+            stderr, "usage: position_pattern paint | capture PROBE_X PROBE_Y | drag FROM_X FROM_Y PROBE_X PROBE_Y\n");
     xcb_disconnect(connection);
     return status;
 }

@@ -4,10 +4,15 @@
 # Alt+C over hundreds of places, the two monitors' edges and corners among them, puts the pixel of each
 # place into the list; the value box read back through "复制" and the colour files saved through
 # "另存为" hold exactly the pattern's colours. The stored window position stays in device pixels.
-# Usage: scaled_capture.sh BIN_DIR POSITION_PATTERN
+# With "drag", the same for the swatch drag (XTest press on swatch 1, motion, release), after
+# chromapick-cli pick clicked on the same kind of places under every scale setting at once.
+# Usage: scaled_capture.sh BIN_DIR POSITION_PATTERN [hotkey|drag]
 set -eu
-bin_dir=$(cd "${1:?usage: scaled_capture.sh BIN_DIR POSITION_PATTERN}" && pwd)
-pattern=${2:?usage: scaled_capture.sh BIN_DIR POSITION_PATTERN}
+usage="usage: scaled_capture.sh BIN_DIR POSITION_PATTERN [hotkey|drag]"
+bin_dir=$(cd "${1:?$usage}" && pwd)
+pattern=${2:?$usage}
+mode=${3:-hotkey}
+case $mode in hotkey | drag) ;; *) echo "$usage" >&2 && exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/xvfb-lib.sh"
@@ -104,7 +109,11 @@ run() {
     else
         echo "Xft.dpi: $dpi" | xrdb -merge
     fi
-    printf '[Form]\r\nLeft=601\r\nTop=303\r\n' >"$settings"
+    if [ "$mode" = drag ]; then
+        printf '[Form]\r\nLeft=601\r\nTop=303\r\n[Options]\r\nMethod=0\r\n' >"$settings"
+    else
+        printf '[Form]\r\nLeft=601\r\nTop=303\r\n' >"$settings"
+    fi
     # shellcheck disable=SC2086 # the scale settings are words
     e2e_spawn "$E2E_TMP/program.log" env $environment "$bin_dir/chromapick"
     program=$E2E_PID
@@ -128,7 +137,14 @@ run() {
     while [ "$done_count" -lt "$captures" ]; do
         done_count=$((done_count + batch))
         head -n "$done_count" "$E2E_TMP/positions" | tail -n "$batch" >"$E2E_TMP/batch"
-        "$pattern" capture "$probe_x" "$probe_y" <"$E2E_TMP/batch" >"$E2E_TMP/missed" \
+        if [ "$mode" = drag ]; then
+            # shellcheck disable=SC2046 # x y: the middle of swatch 1
+            set -- $(at_scale 32 76)
+            set -- drag "$1" "$2"
+        else
+            set -- capture
+        fi
+        "$pattern" "$@" "$probe_x" "$probe_y" <"$E2E_TMP/batch" >"$E2E_TMP/missed" \
             || e2e_fail "$label: captures that never showed the pattern's colour: $(head -n 5 "$E2E_TMP/missed")"
         # shellcheck disable=SC2046 # x y
         last=$(rgb_text $(tail -n 1 "$E2E_TMP/batch"))
@@ -149,11 +165,46 @@ run() {
         || e2e_fail "$label: the window's position was stored as $(e2e_ini_value "$settings" Form Left),$(e2e_ini_value "$settings" Form Top)"
 }
 
-run "unscaled" "QT_SCALE_FACTOR=1" - 200 1
-run "QT_SCALE_FACTOR=1.25" "QT_SCALE_FACTOR=1.25" - 200 2
-run "QT_SCALE_FACTOR=1.5" "QT_SCALE_FACTOR=1.5" - 300 3
-run "QT_SCALE_FACTOR=1.75" "QT_SCALE_FACTOR=1.75" - 200 4
-run "QT_SCALE_FACTOR=2" "QT_SCALE_FACTOR=2" - 200 5
-run "Xft.dpi 144" "QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough" 144 200 6
-run "2 on the left monitor, 1 on the right" "QT_SCREEN_SCALE_FACTORS=2;1" - 200 7
+# chromapick-cli pick at the same kind of places: it reads device pixels whatever the scale settings say.
+pick_places() {
+    count=0
+    while read -r x y; do
+        xdotool mousemove "$x" "$y"
+        QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS="2;1" "$bin_dir/chromapick-cli" pick >"$E2E_TMP/picked" \
+            2>"$E2E_TMP/pick.err" &
+        picker=$!
+        E2E_PIDS="$E2E_PIDS $picker"
+        # Until the pick has grabbed the pointer a click lands on the bare root and changes nothing.
+        deadline=$(($(date +%s) + 20))
+        while e2e_running "$picker"; do
+            [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "pick at $x,$y did not end: $(cat "$E2E_TMP/pick.err")"
+            xdotool click 1
+            sleep 0.05
+        done
+        e2e_wait_exit "$picker" 5 || e2e_fail "pick at $x,$y did not end"
+        expected=$(rgb_text "$x" "$y")
+        [ "$E2E_STATUS" = 0 ] && [ "$(cat "$E2E_TMP/picked")" = "$expected" ] \
+            || e2e_fail "pick at $x,$y: status $E2E_STATUS, '$(cat "$E2E_TMP/picked")', expected '$expected': $(cat "$E2E_TMP/pick.err")"
+        count=$((count + 1))
+    done
+    [ "$count" -gt 0 ] || e2e_fail "no places were picked"
+}
+
+if [ "$mode" = drag ]; then
+    echo "Xft.dpi: 144" | xrdb -merge
+    positions 8 60 -1 -1 -1 -1 >"$E2E_TMP/pick-positions"
+    pick_places <"$E2E_TMP/pick-positions"
+    run "drag, unscaled" "QT_SCALE_FACTOR=1" - 100 11
+    run "drag, QT_SCALE_FACTOR=1.5" "QT_SCALE_FACTOR=1.5" - 100 12
+    run "drag, QT_SCALE_FACTOR=2" "QT_SCALE_FACTOR=2" - 100 13
+    run "drag, 2 on the left monitor, 1 on the right" "QT_SCREEN_SCALE_FACTORS=2;1" - 100 14
+else
+    run "unscaled" "QT_SCALE_FACTOR=1" - 200 1
+    run "QT_SCALE_FACTOR=1.25" "QT_SCALE_FACTOR=1.25" - 200 2
+    run "QT_SCALE_FACTOR=1.5" "QT_SCALE_FACTOR=1.5" - 300 3
+    run "QT_SCALE_FACTOR=1.75" "QT_SCALE_FACTOR=1.75" - 200 4
+    run "QT_SCALE_FACTOR=2" "QT_SCALE_FACTOR=2" - 200 5
+    run "Xft.dpi 144" "QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough" 144 200 6
+    run "2 on the left monitor, 1 on the right" "QT_SCREEN_SCALE_FACTORS=2;1" - 200 7
+fi
 echo "PASS"
