@@ -78,4 +78,21 @@ void moveToDevice(QWidget& window, QPoint device, Platform::WindowPlacement& pla
         placement.move(window.internalWinId(), device);
 }
 
+void centreOver(QWidget& window, const QWidget& owner)
+{
+    const QScreen* ownerScreen = owner.screen();
+    if (!ownerScreen)
+        return;
+    const ScreenLayout::Rect ownerArea = deviceRect(owner.frameGeometry(), *ownerScreen);
+    const std::vector<ScreenLayout::Monitor> monitors = deviceMonitors();
+    const std::optional<std::size_t> index = ScreenLayout::monitorOf(ownerArea, monitors);
+    // The window will be drawn at the scale of the monitor it opens on, which may not be the one it was made on.
+    const double scale = index ? QGuiApplication::screens()[static_cast<qsizetype>(*index)]->devicePixelRatio() : 1.0;
+    // The frame is known once the window manager has framed the window; until then it is the window itself.
+    const QSize frame = window.frameGeometry().size();
+    const ScreenLayout::Point size { static_cast<int>(std::lround(frame.width() * scale)),
+        static_cast<int>(std::lround(frame.height() * scale)) };
+    window.move(toScaled(qPoint(ScreenLayout::centredOverOwner(ownerArea, size, monitors))));
+}
+
 } // namespace ScreenGeometry

@@ -34,4 +34,8 @@ QPoint devicePosition(const QWidget& window, Platform::WindowPlacement& placemen
 // once the window has a native one, through `placement` to the very pixel.
 void moveToDevice(QWidget& window, QPoint device, Platform::WindowPlacement& placement);
 
+// Moves top-level `window`, not yet shown, centred over top-level `owner` and wholly on the work area of the
+// monitor the owner is on, at that monitor's scale (ScreenLayout::centredOverOwner in device pixels).
+void centreOver(QWidget& window, const QWidget& owner);
+
 } // namespace ScreenGeometry

@@ -1,26 +1,6 @@
 #include "core/capture/HotkeyDialogRules.h"
 
-#include <algorithm>
-
 namespace HotkeyDialogRules {
-
-namespace {
-
-// The start of a span of `length` centred over the owner's span, kept inside the screen's span.
-int centredSpan(int ownerStart, int ownerLength, int length, int screenStart, int screenLength)
-{
-    const int centred = ownerStart + (ownerLength - length) / 2;
-    const int lastFitting = screenStart + screenLength - length;
-    return std::max(screenStart, std::min(centred, lastFitting));
-}
-
-} // namespace
-
-Position CentredOver(Rect owner, int width, int height, Rect screen)
-{
-    return { centredSpan(owner.left, owner.width, width, screen.left, screen.width),
-        centredSpan(owner.top, owner.height, height, screen.top, screen.height) };
-}
 
 std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText, bool keptInForce)
 {

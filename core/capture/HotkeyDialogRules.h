@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/util/Rect.h"
-
 #include <string>
 #include <string_view>
 
@@ -13,19 +11,8 @@ namespace HotkeyDialogRules {
 inline constexpr int ClientWidth = 155;
 inline constexpr int ClientHeight = 113;
 
-using Rect = Chromapick::Rect;
-
-struct Position {
-    int left;
-    int top;
-    friend bool operator==(const Position&, const Position&) = default;
-};
-
-// The top-left corner of a window of outer size `width` x `height` centred over `owner` (half the
-// difference of the sizes, rounded toward zero), then moved the least distance that keeps it wholly
-// inside `screen`, the usable area of the owner's screen; a window larger than the screen keeps its
-// top-left corner on the screen. A modal dialog off the screen would lock the program up.
-Position CentredOver(Rect owner, int width, int height, Rect screen);
+// The dialog opens centred over the main window on the work area of its monitor:
+// ScreenLayout::centredOverOwner.
 
 // The warning when OK meets a combination that another program holds: names the refused combination, and
 // the kept one as still in use when `keptInForce`, otherwise as not usable either.

@@ -83,6 +83,17 @@ Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& mo
     return { keepInside(stored.x, size.x, area.left, area.width), keepInside(stored.y, size.y, area.top, area.height) };
 }
 
+Point centredOverOwner(const Rect& owner, Point size, const std::vector<Monitor>& monitors)
+{
+    const Point centred { owner.left + (owner.width - size.x) / 2, owner.top + (owner.height - size.y) / 2 };
+    const std::optional<std::size_t> monitor = monitorOf(owner, monitors);
+    if (!monitor)
+        return centred;
+    const Rect& area = monitors[*monitor].workArea;
+    return { keepInside(centred.x, size.x, area.left, area.width),
+        keepInside(centred.y, size.y, area.top, area.height) };
+}
+
 Point toDevice(Point scaled, Point origin, double scale)
 {
     return { origin.x + roundToInt((scaled.x - origin.x) * scale),

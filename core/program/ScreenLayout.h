@@ -29,6 +29,13 @@ std::optional<std::size_t> monitorOf(const Rect& window, const std::vector<Monit
 // that is no longer there). Without monitors it stays at `stored`.
 Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& monitors);
 
+// The top-left corner of a window of `size` centred over `owner` (half the difference of the sizes, rounded
+// toward zero), then moved the least distance that keeps it wholly inside the work area of the monitor the
+// owner is on (see monitorOf); a window larger than that area keeps its top-left corner on it. A modal dialog
+// off the screen, or on another monitor than its owner, would leave the user looking for it. Without
+// monitors it is centred alone.
+Point centredOverOwner(const Rect& owner, Point size, const std::vector<Monitor>& monitors);
+
 // The toolkit's scaled coordinates of one monitor keep the monitor's top-left corner and divide the
 // distances from it by the monitor's scale; these convert a point both ways (to the nearest pixel).
 Point toDevice(Point scaled, Point origin, double scale);

@@ -8,12 +8,12 @@
 #include "widgets/FormLayout.h"
 #include "widgets/FramelessFrame.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ScreenGeometry.h"
 #include "widgets/UiText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 TFormHotkey* FormHotkey = nullptr;
 
@@ -28,11 +28,6 @@ QPushButton* designedButton(QWidget* client, const char* name, const QString& ca
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-HotkeyDialogRules::Rect toRect(const QRect& rect)
-{
-    return { rect.x(), rect.y(), rect.width(), rect.height() };
 }
 
 } // namespace
@@ -91,9 +86,7 @@ void TFormHotkey::keyPressEvent(QKeyEvent* event)
 
 void TFormHotkey::centreOnMainForm()
 {
-    const HotkeyDialogRules::Position place = HotkeyDialogRules::CentredOver(
-        toRect(m_mainForm.frameGeometry()), width(), height(), toRect(m_mainForm.screen()->availableGeometry()));
-    move(place.left, place.top);
+    ScreenGeometry::centreOver(*this, m_mainForm);
 }
 
 void TFormHotkey::FormShow()

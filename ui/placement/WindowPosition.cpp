@@ -5,7 +5,11 @@
 #include "widgets/ScreenGeometry.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <cmath>
 
 WindowPosition::WindowPosition(QWidget& window, Platform::WindowPlacement& placement, QObject* parent)
     : QObject(parent)
@@ -18,10 +22,18 @@ WindowPosition::WindowPosition(QWidget& window, Platform::WindowPlacement& place
 void WindowPosition::open(QPoint stored, QSize size)
 {
     m_stored = stored;
-    // A window that would show on no monitor (one that is gone) opens on the nearest one.
-    const ScreenLayout::Point placed = ScreenLayout::placeStoredWindow(
-        { MainFormRules::PlaceableCoordinate(stored.x()), MainFormRules::PlaceableCoordinate(stored.y()) },
-        { size.width(), size.height() }, ScreenGeometry::deviceMonitors());
+    const ScreenLayout::Point at { MainFormRules::PlaceableCoordinate(stored.x()),
+        MainFormRules::PlaceableCoordinate(stored.y()) };
+    // A window that would show on no monitor (one that is gone) opens on the nearest one, kept inside it at
+    // the size it is drawn at there.
+    const std::vector<ScreenLayout::Monitor> monitors = ScreenGeometry::deviceMonitors();
+    const std::optional<std::size_t> monitor
+        = ScreenLayout::monitorOf({ at.x, at.y, size.width(), size.height() }, monitors);
+    const double scale
+        = monitor ? QGuiApplication::screens()[static_cast<qsizetype>(*monitor)]->devicePixelRatio() : 1.0;
+    const ScreenLayout::Point placed = ScreenLayout::placeStoredWindow(at,
+        { static_cast<int>(std::lround(size.width() * scale)), static_cast<int>(std::lround(size.height() * scale)) },
+        monitors);
     m_placed = QPoint(placed.x, placed.y);
     m_opened = true;
     ScreenGeometry::moveToDevice(m_window, m_placed, m_placement);

@@ -62,6 +62,40 @@ TEST(ScreenLayout, StoredPositionOpensOnAMonitor)
     }
 }
 
+TEST(ScreenLayout, DialogsCentreOverTheirOwnerOnItsMonitor)
+{
+    // The hotkey dialog's outer size (155 x 113 inside a two-pixel border and a 25-pixel caption), and a
+    // message box.
+    constexpr Point dialog { 159, 142 };
+    constexpr Point box { 300, 120 };
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        Rect owner;
+        Point size;
+        Point expected;
+    };
+    const Case cases[] = {
+        { "over the main window at its default place", both, { 255, 280, 386, 246 }, dialog, { 368, 332 } },
+        { "odd difference rounds toward zero", both, { 10, 10, 160, 143 }, dialog, { 10, 10 } },
+        { "taller than the rolled-up owner", both, { 100, 500, 386, 29 }, dialog, { 213, 444 } },
+        { "rolled-up owner at the top edge", both, { 100, 0, 386, 29 }, dialog, { 213, 0 } },
+        { "owner on the right monitor", both, { 2000, 300, 386, 246 }, dialog, { 2113, 352 } },
+        { "owner across the join, more on the left", both, { 1700, 300, 386, 246 }, dialog, { 1761, 352 } },
+        { "owner across the join, more on the right", both, { 1800, 300, 386, 246 }, dialog, { 1920, 352 } },
+        { "owner low on the left: above its panel", both, { 500, 900, 386, 246 }, dialog, { 613, 898 } },
+        { "owner in the hole below the right monitor", both, { 2000, 950, 386, 246 }, dialog, { 2113, 778 } },
+        { "box by the right monitor's right edge", both, { 3000, 700, 386, 246 }, box, { 2900, 763 } },
+        { "owner on a monitor that is gone", { left }, { 2500, 400, 386, 246 }, box, { 1620, 463 } },
+        { "box larger than the work area", both, { 0, 0, 386, 246 }, { 2000, 1200 }, { 0, 0 } },
+        { "no monitors known: centred alone", {}, { 3000, 2000, 386, 246 }, dialog, { 3113, 2052 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(centredOverOwner(c.owner, c.size, c.monitors), c.expected);
+    }
+}
+
 TEST(ScreenLayout, ScaledAndDeviceCoordinates)
 {
     struct Case {
