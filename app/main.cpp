@@ -1,8 +1,11 @@
 #include "app/Unit1.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PickerSettings.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
+#include "platform/PortalScreenSampler.h"
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
 #include "platform/X11GlobalHotkey.h"
@@ -17,6 +20,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,9 +45,10 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (Platform::currentDisplaySession() == Platform::DisplaySession::Wayland)
-        std::fputs(
-            "chromapick: a Wayland session: the live view and the captures see only X11 (XWayland) windows\n", stderr);
+    const bool wayland = Platform::currentDisplaySession() == Platform::DisplaySession::Wayland;
+    if (wayland)
+        std::fputs("chromapick: a Wayland session: the screen and the pointer come through the desktop's screen cast\n",
+            stderr);
 
     ChromapickApplication application(argc, argv);
     ChromapickApplication::setApplicationName(QStringLiteral("Chromapick"));
@@ -54,7 +59,21 @@ int main(int argc, char** argv)
 
     // The services outlive the windows that use them.
     Platform::X11GlobalHotkey hotkey;
-    Platform::X11ScreenSampler sampler;
+    // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
+    // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.
+    std::unique_ptr<Platform::ScreenSampler> screen;
+    if (wayland) {
+        const auto settings = [] { return Chromapick::IniFile(Chromapick::SettingsFileName()); };
+        screen = std::make_unique<Platform::PortalScreenSampler>(Platform::PortalScreenSampler::TokenStore {
+            [settings] { return PickerSettings::loadScreenCastToken(settings()); },
+            [settings](const std::string& token) {
+                Chromapick::IniFile file = settings();
+                PickerSettings::storeScreenCastToken(file, token);
+            } });
+    } else {
+        screen = std::make_unique<Platform::X11ScreenSampler>();
+    }
+    Platform::ScreenSampler& sampler = *screen;
     Platform::LibraryProbeLoader probeLoader;
     Platform::DesktopShellOpener shell;
     Platform::QtClipboard clipboard;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/capture/ScreenCastRules.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace Platform {
 
@@ -72,6 +75,22 @@ public:
 
     // Size of the virtual screen in device pixels.
     virtual QRect screenGeometry() = 0;
+
+    // Whether the screen can be read now and, when not, why (a sentence from the desktop, may be empty). The
+    // X11 screen always can; a Wayland session's screen cast needs the user's consent and may end.
+    struct Access {
+        ScreenCastRules::ScreenAccess state = ScreenCastRules::ScreenAccess::Live;
+        std::string detail;
+    };
+    virtual Access access() const { return {}; }
+    // Asks the desktop again after a refusal or an end; nothing while live or waiting.
+    virtual void askForAccess() { }
+    // Who is told, from the event loop, that access() changed.
+    virtual void setAccessListener(std::function<void()> listener) { (void)listener; }
+
+    // True when the pixels are those of the display our windows are on (X11, not a screen cast), so that the
+    // display itself may compose views of them.
+    virtual bool isDisplayScreen() const { return true; }
 };
 
 } // namespace Platform

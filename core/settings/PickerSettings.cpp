@@ -71,4 +71,16 @@ void storePrecision(Chromapick::IniFile& file, const Precision& precision)
     writeInteger(file, Setting::ZoomLevel, precision.zoomLevel);
 }
 
+std::string loadScreenCastToken(const Chromapick::IniFile& file)
+{
+    const Key& key = keyOf(Setting::ScreenCastToken);
+    return file.ReadString(key.section, key.key, "");
+}
+
+void storeScreenCastToken(Chromapick::IniFile& file, std::string_view token)
+{
+    const Key& key = keyOf(Setting::ScreenCastToken);
+    file.WriteString(key.section, key.key, token);
+}
+
 } // namespace PickerSettings

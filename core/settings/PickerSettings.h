@@ -13,7 +13,7 @@
 // key name is said once, in SettingKeys below.
 namespace PickerSettings {
 
-enum class Setting { Left, Top, Method, ComboxIndex, Hotkey, AverageSide, ZoomLevel };
+enum class Setting { Left, Top, Method, ComboxIndex, Hotkey, AverageSide, ZoomLevel, ScreenCastToken };
 
 struct Key {
     Setting setting;
@@ -21,7 +21,7 @@ struct Key {
     std::string_view key;
 };
 
-inline constexpr std::array<Key, 7> SettingKeys { {
+inline constexpr std::array<Key, 8> SettingKeys { {
     { Setting::Left, "Form", "Left" },
     { Setting::Top, "Form", "Top" },
     { Setting::Method, "Options", "Method" },
@@ -29,6 +29,7 @@ inline constexpr std::array<Key, 7> SettingKeys { {
     { Setting::Hotkey, "Options", "Hotkey" },
     { Setting::AverageSide, "Precision", "Average" },
     { Setting::ZoomLevel, "Precision", "ZoomLevel" },
+    { Setting::ScreenCastToken, "Wayland", "ScreenCastToken" },
 } };
 
 inline constexpr std::string_view DefaultHotkeyText = "Alt+C";
@@ -66,5 +67,13 @@ Precision loadPrecision(const Chromapick::IniFile& file);
 
 // Writes both precision values. Throws the file's FileError when the write is refused.
 void storePrecision(Chromapick::IniFile& file, const Precision& precision);
+
+// The token with which the desktop's screen cast portal opens the next session without asking the user again
+// (under Wayland); empty when none is kept.
+std::string loadScreenCastToken(const Chromapick::IniFile& file);
+
+// Keeps the token the desktop gave last (each is good for one session). Throws the file's FileError when the
+// write is refused, std::invalid_argument for a token that would break the file (a line break).
+void storeScreenCastToken(Chromapick::IniFile& file, std::string_view token);
 
 } // namespace PickerSettings

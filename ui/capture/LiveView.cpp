@@ -2,6 +2,7 @@
 
 #include "core/capture/PrecisionRules.h"
 #include "core/capture/SamplerRules.h"
+#include "core/capture/ScreenCastRules.h"
 #include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
 #include "platform/ScreenSampler.h"
@@ -18,6 +19,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <vector>
@@ -85,10 +88,12 @@ LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& pai
         box->paintDirectly(m_painter);
     coordinates->paintDirectly(m_painter);
     m_controls.lab_rgb->paintDirectly(m_painter);
+    m_screen.setAccessListener([this] { showScreenAccess(); });
 }
 
 LiveView::~LiveView()
 {
+    m_screen.setAccessListener({});
     if (m_dragCursorShown)
         QGuiApplication::restoreOverrideCursor();
 }
@@ -96,6 +101,42 @@ LiveView::~LiveView()
 void LiveView::start()
 {
     m_sampling->start();
+    showScreenAccess();
+}
+
+void LiveView::showScreenAccess()
+{
+    const Platform::ScreenSampler::Access access = m_screen.access();
+    PictureBox* magnifier = m_controls.img_zoom;
+    if (access.state == ScreenCastRules::ScreenAccess::Live) {
+        if (m_accessNoticeShown) {
+            m_accessNoticeShown = false;
+            magnifier->setToolTip(QString());
+            clearMagnifier();
+        }
+        markSampleDue();
+        return;
+    }
+    const ScreenCastRules::ScreenAccessText& text = ScreenCastRules::screenAccessText(access.state);
+    clearMagnifier();
+    QImage& canvas = magnifier->canvas();
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setPen(Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(12);
+        painter.setFont(font);
+        QString notice = QStringLiteral("实时取色不可用\n") + UiText::fromUtf8(text.headline);
+        if (text.canAskAgain)
+            notice += QStringLiteral("\n\n") + UiText::fromUtf8(ScreenCastRules::AskAgainText);
+        painter.drawText(canvas.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, notice);
+    }
+    magnifier->pictureChanged();
+    magnifier->setToolTip(UiText::fromUtf8(text.headline)
+        + (access.detail.empty() ? QString() : QStringLiteral("：") + UiText::fromUtf8(access.detail)));
+    m_controls.lab_xy->setText(QString());
+    m_accessNoticeShown = true;
 }
 
 void LiveView::tick()
@@ -197,7 +238,8 @@ void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre
     m_magnifiedSide = side;
     // The display composes the view from the screen itself when it can: no picture travels to it. It shows
     // the screen's real colours only, and no outline of an averaged square.
-    m_magnifierComposed = !square.isNull() && m_vision == VisionSimulation::VisionKind::Normal && side <= 1
+    m_magnifierComposed = !square.isNull() && m_screen.isDisplayScreen()
+        && m_vision == VisionSimulation::VisionKind::Normal && side <= 1
         && DirectPainting::drawMagnified(*magnifier, &m_painter, pointer, radius, Magnifier::CrosshairColor);
     if (m_magnifierComposed)
         return;
@@ -209,6 +251,13 @@ void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre
 
 bool LiveView::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on the notice asks the desktop again.
+    if (watched == m_controls.img_zoom && event->type() == QEvent::MouseButtonPress && m_accessNoticeShown
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && ScreenCastRules::screenAccessText(m_screen.access().state).canAskAgain) {
+        m_screen.askForAccess();
+        return true;
+    }
     // A repaint shows the magnifier's own picture, older than the view the display composed: the next tick
     // composes it again.
     if (watched == m_controls.img_zoom && event->type() == QEvent::Paint && m_magnifierComposed) {

@@ -68,6 +68,9 @@ public:
     std::optional<QRect> SampleAtCursor(int n);
     // Empties the magnifier (its frame shows white).
     void clearMagnifier();
+    // Shows in the magnifier why the screen cannot be read (the reason in its tooltip), or, once it can, takes
+    // samples again. A click on the magnifier then asks the desktop again.
+    void showScreenAccess();
     // Takes the zoom of a zoom item's Tag (1: 3x, 2: 9x, 3: none); the magnifier is cleared when none.
     void applyZoomTag(int tag);
     // Takes the pictures away from the nine swatches: the grid picture beneath shows.
@@ -119,4 +122,5 @@ private:
     QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision
     int m_magnifiedSide = 1; // the side of the averaged square it outlines
     bool m_dragCursorShown = false;
+    bool m_accessNoticeShown = false; // the magnifier shows why the screen cannot be read
 };

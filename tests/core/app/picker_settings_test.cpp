@@ -2,6 +2,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -81,6 +82,18 @@ TEST_F(PickerSettingsTest, PrecisionIsReadFromItsOwnSectionAndStoredThere)
     EXPECT_EQ(TestSupport::ReadBytes(m_path), "[Options]\nHotkey=Alt+Q\n\n[Precision]\nAverage=9\nZoomLevel=16\n");
     EXPECT_EQ(PickerSettings::loadPrecision(file), (PickerSettings::Precision { 9, 16 }));
     EXPECT_EQ(PickerSettings::load(file).hotkeyText, "Alt+Q");
+}
+
+TEST_F(PickerSettingsTest, TheScreenCastTokenIsReplacedByTheNextAndRefusesALineBreak)
+{
+    Chromapick::IniFile file = fileWith("[Form]\nLeft=3\n");
+    EXPECT_EQ(PickerSettings::loadScreenCastToken(file), "");
+    PickerSettings::storeScreenCastToken(file, "5c0e6e5a-0b1f-4a8e-9d59-1b2c3d4e5f60");
+    PickerSettings::storeScreenCastToken(file, "token-2");
+    EXPECT_EQ(TestSupport::ReadBytes(m_path), "[Form]\nLeft=3\n\n[Wayland]\nScreenCastToken=token-2\n");
+    EXPECT_EQ(PickerSettings::loadScreenCastToken(file), "token-2");
+    EXPECT_THROW(PickerSettings::storeScreenCastToken(file, "a\n[Form]\nLeft=9"), std::invalid_argument);
+    EXPECT_EQ(PickerSettings::load(file).left, 3);
 }
 
 } // namespace
