@@ -4,6 +4,7 @@ namespace Platform {
 class Clipboard;
 class Clock;
 class GlobalHotkey;
+class PickSession;
 class ProbeLoader;
 class ScreenSampler;
 class ShellOpener;
@@ -22,4 +23,5 @@ struct PlatformServices {
     Platform::WindowPainter& painter;
     Platform::Clock& clock; // the timers of the windows
     Platform::WindowPlacement& placement;
+    Platform::PickSession& pickSession; // the pick mode's grabs
 };

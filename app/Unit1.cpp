@@ -10,6 +10,7 @@
 #include "ui/accessibility/ContrastPanel.h"
 #include "ui/capture/Hotkey.h"
 #include "ui/capture/LiveView.h"
+#include "ui/capture/PickMode.h"
 #include "ui/capture/SamplingPrecision.h"
 #include "ui/color/Mixer.h"
 #include "ui/history/CapturedList.h"
@@ -101,6 +102,12 @@ void TFormGetcolor::createParts()
         this);
     m_precision = new SamplingPrecision(
         m_state, control<PictureBox>(m_client, "img_zoom"), [this] { markSampleDue(); }, this);
+    m_pickMode = new PickMode(m_services.pickSession, m_services.screen, m_services.hotkey,
+        { [this] { m_liveView->sampleNow(); }, [this] { captureAtPointer(true); },
+            [this](int steps) { m_precision->stepZoomLevel(steps); },
+            [this](int steps) { m_precision->stepAverageSide(steps); } },
+        this);
+    m_pickMode->setObjectName(QStringLiteral("pickMode"));
     m_mixer = new Mixer({ control<QScrollBar>(m_client, "SB_R"), control<QScrollBar>(m_client, "SB_G"),
                             control<QScrollBar>(m_client, "SB_B"), control<ShapeBox>(m_client, "Shape"),
                             control<QLabel>(m_client, "lab_r"), control<QLabel>(m_client, "lab_g"),
@@ -146,6 +153,8 @@ void TFormGetcolor::connectHandlers()
     for (QAction* method : { m_menu->Mhotkey, m_menu->MDrag })
         connect(method, &QAction::triggered, this, [this, method] { MhotkeyClick(method); });
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
+    connect(m_menu->MPickMode, &QAction::triggered, m_pickMode, &PickMode::start);
+    connect(m_pickMode, &PickMode::activeChanged, m_liveView, &LiveView::setFollowing);
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
     connect(m_menu->N7, &QAction::triggered, this, &TFormGetcolor::N7Click);
     connect(control<QPushButton>(m_client, "Button2"), &QPushButton::clicked, this, &TFormGetcolor::Button2Click);
@@ -236,6 +245,7 @@ void TFormGetcolor::InitMainForm()
 
     m_state.setStartingValues();
     m_precision->restore(PickerSettings::loadPrecision(*m_state.SettingsFile));
+    m_pickMode->startHotkey(UiText::fromUtf8(PickerSettings::loadPickModeHotkey(*m_state.SettingsFile)));
 
     m_frame->setOuterSize(QSize(SetUpWidth, CollapsedHeight));
     setWindowTitle(windowTitle() + GetFileVersionText());
@@ -258,6 +268,8 @@ void TFormGetcolor::FormClose()
     if (m_state.SettingsFile)
         m_precision->storeOnClose(*m_state.SettingsFile);
     UnregisterCaptureHotkey();
+    m_pickMode->stop();
+    m_pickMode->releaseHotkey();
 }
 
 void TFormGetcolor::UnregisterCaptureHotkey()
@@ -341,10 +353,15 @@ void TFormGetcolor::Button2Click()
 
 void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
-    if (!m_state.hotkey().acceptPress(id))
+    if (m_pickMode->acceptHotkeyPress(id) || !m_state.hotkey().acceptPress(id))
         return;
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
-    if (m_state.captureMethod() == CaptureMethod::Hotkey)
+    captureAtPointer(m_state.captureMethod() == CaptureMethod::Hotkey);
+}
+
+void TFormGetcolor::captureAtPointer(bool sampleFirst)
+{
+    if (sampleFirst)
         m_liveView->sampleNow();
     InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
     m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);

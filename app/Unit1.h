@@ -23,6 +23,7 @@ class MainMenu;
 class Mixer;
 class OnlineNotice;
 class PanelStatusBar;
+class PickMode;
 class SamplingPrecision;
 class TFormColor;
 class WindowPosition;
@@ -97,6 +98,8 @@ private:
     // Both mark a combination that is not in force as not available.
     void showHotkeyText(const QString& text);
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
+    // A capture of the pixel under the pointer as the hotkey makes it: into the list, the swatch ring on.
+    void captureAtPointer(bool sampleFirst);
     TFormColor& paletteWindow(); // created on first use
 
     PlatformServices m_services;
@@ -107,6 +110,7 @@ private:
     MainMenu* m_menu = nullptr;
     LiveView* m_liveView = nullptr;
     SamplingPrecision* m_precision = nullptr;
+    PickMode* m_pickMode = nullptr;
     Mixer* m_mixer = nullptr;
     CapturedList* m_capturedList = nullptr;
     ColorExchange* m_colorExchange = nullptr; // 复制为, 导出 and 导入

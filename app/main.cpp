@@ -9,6 +9,7 @@
 #include "platform/ShellOpener.h"
 #include "platform/TerminationRequests.h"
 #include "platform/X11GlobalHotkey.h"
+#include "platform/X11PickSession.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11Session.h"
 #include "platform/X11WindowManagerHints.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
     Platform::X11WindowManagerHints windowManager;
     Platform::QtClock clock;
     Platform::X11WindowPlacement placement;
-    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement });
+    Platform::X11PickSession pickSession;
+    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession });
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.

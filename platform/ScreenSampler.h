@@ -70,6 +70,14 @@ public:
     // thus heard once, however many events it raises.
     virtual void listenForChanges(bool on) { (void)on; }
 
+    // Moves the pointer by (dx, dy) device pixels, held at the screen's edges, on the connection the samples are
+    // read on, so that the next sample sees it moved. An implementation that cannot move it does nothing.
+    virtual void movePointerBy(int dx, int dy)
+    {
+        (void)dx;
+        (void)dy;
+    }
+
     // The refresh rate of the screen (monitor) under the pointer, in Hz; 60 when it is not known.
     virtual double refreshRate() { return 60.0; }
 

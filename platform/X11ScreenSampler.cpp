@@ -158,6 +158,15 @@ void X11ScreenSampler::setUpEvents()
     m_changeEvents = true;
 }
 
+void X11ScreenSampler::movePointerBy(int dx, int dy)
+{
+    if (!m_display.isOpen())
+        return;
+    xcb_warp_pointer(
+        m_display.get(), XCB_NONE, XCB_NONE, 0, 0, 0, 0, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+    xcb_flush(m_display.get());
+}
+
 void X11ScreenSampler::stopSharingMemory()
 {
     if (m_reader)

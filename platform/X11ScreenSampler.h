@@ -67,6 +67,8 @@ public:
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
     void listenForChanges(bool on) override;
+    // A warp relative to where the pointer is.
+    void movePointerBy(int dx, int dy) override;
     // From RandR: the mode of the CRTC that shows the pointer (or the first one), re-read after RandR
     // reports a change.
     double refreshRate() override;

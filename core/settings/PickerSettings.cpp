@@ -65,6 +65,12 @@ Precision loadPrecision(const Chromapick::IniFile& file)
         PrecisionRules::ValidZoomLevel(readInteger(file, Setting::ZoomLevel, defaults.zoomLevel)) };
 }
 
+std::string loadPickModeHotkey(const Chromapick::IniFile& file)
+{
+    const Key& hotkey = keyOf(Setting::PickModeHotkey);
+    return file.ReadString(hotkey.section, hotkey.key, std::string());
+}
+
 void storePrecision(Chromapick::IniFile& file, const Precision& precision)
 {
     writeInteger(file, Setting::AverageSide, precision.averageSide);

@@ -13,7 +13,7 @@
 // key name is said once, in SettingKeys below.
 namespace PickerSettings {
 
-enum class Setting { Left, Top, Method, ComboxIndex, Hotkey, AverageSide, ZoomLevel, ScreenCastToken };
+enum class Setting { Left, Top, Method, ComboxIndex, Hotkey, AverageSide, ZoomLevel, ScreenCastToken, PickModeHotkey };
 
 struct Key {
     Setting setting;
@@ -21,7 +21,7 @@ struct Key {
     std::string_view key;
 };
 
-inline constexpr std::array<Key, 8> SettingKeys { {
+inline constexpr std::array<Key, 9> SettingKeys { {
     { Setting::Left, "Form", "Left" },
     { Setting::Top, "Form", "Top" },
     { Setting::Method, "Options", "Method" },
@@ -30,6 +30,7 @@ inline constexpr std::array<Key, 8> SettingKeys { {
     { Setting::AverageSide, "Precision", "Average" },
     { Setting::ZoomLevel, "Precision", "ZoomLevel" },
     { Setting::ScreenCastToken, "Wayland", "ScreenCastToken" },
+    { Setting::PickModeHotkey, "Precision", "PickModeHotkey" },
 } };
 
 inline constexpr std::string_view DefaultHotkeyText = "Alt+C";
@@ -64,6 +65,9 @@ void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
 
 // The precision as stored; a value missing or outside its table gives its default.
 Precision loadPrecision(const Chromapick::IniFile& file);
+
+// The text of the pick mode's hotkey ("Ctrl+Alt+P"); empty, the default, for none. Only the user writes it.
+std::string loadPickModeHotkey(const Chromapick::IniFile& file);
 
 // Writes both precision values. Throws the file's FileError when the write is refused.
 void storePrecision(Chromapick::IniFile& file, const Precision& precision);

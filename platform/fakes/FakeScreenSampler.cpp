@@ -1,5 +1,6 @@
 #include "platform/fakes/FakeScreenSampler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform {
@@ -30,6 +31,16 @@ void FakeScreenSampler::fill(const QRect& area, QRgb colour)
 void FakeScreenSampler::setPointer(std::optional<QPoint> position)
 {
     m_pointer = position;
+    changed();
+}
+
+void FakeScreenSampler::movePointerBy(int dx, int dy)
+{
+    if (!m_pointer)
+        return;
+    const QRect screen = screenGeometry();
+    m_pointer = QPoint(std::clamp(m_pointer->x() + dx, screen.left(), screen.right()),
+        std::clamp(m_pointer->y() + dy, screen.top(), screen.bottom()));
     changed();
 }
 

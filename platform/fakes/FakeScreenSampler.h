@@ -33,6 +33,8 @@ public:
     bool setChangeListener(std::function<void()> listener) override;
     // A change already waiting when listening starts is told at once.
     void listenForChanges(bool on) override;
+    // Moves the pointer, held on the screen, as a change.
+    void movePointerBy(int dx, int dy) override;
     double refreshRate() override { return m_refreshRate; }
     QRect screenGeometry() override;
 

@@ -4,6 +4,7 @@
 // a checkerboard (tests/bench/measure-program.sh paints one), so that every tick writes new texts.
 #include "app/Unit1.h"
 #include "platform/Clock.h"
+#include "platform/PickSession.h"
 #include "platform/WindowPlacement.h"
 #include "platform/X11ScreenSampler.h"
 #include "platform/X11WindowPainter.h"
@@ -68,7 +69,8 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
     Platform::X11WindowPainter painter;
     Platform::QtClock clock;
     Platform::NullWindowPlacement placement;
-    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock, placement });
+    Platform::NullPickSession pickSession;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));

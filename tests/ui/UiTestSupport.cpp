@@ -44,7 +44,7 @@ QString UiTestFixture::readSettings() const
 std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
 {
     return std::make_unique<TFormGetcolor>(
-        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement });
+        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession });
 }
 
 void invokeSlot(QObject* object, const char* slot)

@@ -5,6 +5,7 @@
 #include "platform/fakes/FakeClipboard.h"
 #include "platform/fakes/FakeClock.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
+#include "platform/fakes/FakePickSession.h"
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeScreenSampler.h"
 #include "platform/fakes/FakeShellOpener.h"
@@ -43,6 +44,7 @@ public:
     Platform::FakeClock clock;
     FakeMessageBoxes messageBoxes;
     Platform::FakeWindowPlacement placement;
+    Platform::FakePickSession pickSession;
     QStringList errorBoxes;
 
 private:

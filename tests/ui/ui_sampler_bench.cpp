@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/PickSession.h"
 #include "platform/ProbeLoader.h"
 #include "platform/ScreenSampler.h"
 #include "platform/ShellOpener.h"
@@ -61,6 +62,7 @@ struct Bench {
     Platform::X11WindowPainter painter;
     Platform::QtClock clock;
     Platform::NullWindowPlacement placement;
+    Platform::NullPickSession pickSession;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
@@ -68,7 +70,7 @@ struct Bench {
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
         form = std::make_unique<TFormGetcolor>(
-            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock, placement });
+            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);

@@ -70,7 +70,7 @@ LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& pai
 {
     m_sampling = new SamplingScheduler(
         m_screen, std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
-        [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return !dragMethod(); }, this);
+        [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return !dragMethod() || m_following; }, this);
     m_swatchDrag = new SwatchDrag(std::vector<QWidget*>(m_controls.swatches.begin(), m_controls.swatches.end()), this);
     connect(m_swatchDrag, &SwatchDrag::pressed, this, &LiveView::img1MouseDown);
     connect(m_swatchDrag, &SwatchDrag::moved, this, &LiveView::img1MouseMove);
@@ -152,6 +152,12 @@ void LiveView::markSampleDue()
 void LiveView::sampleNow()
 {
     m_sampling->sampleNow();
+}
+
+void LiveView::setFollowing(bool on)
+{
+    m_following = on;
+    markSampleDue();
 }
 
 bool LiveView::dragMethod() const

@@ -62,6 +62,8 @@ public:
     void markSampleDue();
     // Samples at once, for a hotkey capture: it must not take a value up to a frame old.
     void sampleNow();
+    // On: the ticks follow the pointer in the drag method too, as in the pick mode.
+    void setFollowing(bool on);
 
     // Reads the screen under the pointer into swatch n (1..9), the magnifier, CurRed, CurGreen, CurBlue,
     // the captured text and lab_xy. Gives the area read, or nullopt when the pointer could not be read. Never throws.
@@ -123,4 +125,5 @@ private:
     int m_magnifiedSide = 1; // the side of the averaged square it outlines
     bool m_dragCursorShown = false;
     bool m_accessNoticeShown = false; // the magnifier shows why the screen cannot be read
+    bool m_following = false;
 };
