@@ -2,8 +2,11 @@
 # and XWayland, a private session bus and system bus, PipeWire and WirePlumber, the real xdg-desktop-portal
 # with only the GNOME backends, and mutter's RemoteDesktop API to move the pointer, click and type.
 # Sourced after tests/e2e/xvfb-lib.sh and e2e_setup (the session lives in $E2E_TMP); POSIX sh.
-#   gnome_start              starts it all; exports WAYLAND_DISPLAY, DISPLAY, XAUTHORITY, DBUS_SESSION_BUS_ADDRESS
+#   gnome_start              starts it all, ended at exit; exports WAYLAND_DISPLAY, DISPLAY, XAUTHORITY,
+#                            DBUS_SESSION_BUS_ADDRESS
+#   gnome_stop               ends it and every other process the script started (gnome_start may follow)
 #   gnome_input WORDS...     one input command of mutter_input.py (move X Y, click, key CODE), once it is taken
+#   gnome_answer_screencast_dialog  chooses the monitor in the desktop's screen-sharing dialog and shares it
 #   gnome_screen_pixel X Y   the colour of a pixel of the screen as "R,G,B", through the portal's screenshot
 #   gnome_screen_shows COLOUR X Y...  whether one screenshot shows each colour at its point
 # Every process is ended by its PID at exit: those started here, and those the session started for itself
@@ -11,7 +14,8 @@
 
 GNOME_WIDTH=1280
 GNOME_HEIGHT=800
-GNOME_HERE=$(cd "$(dirname "$0")" && pwd)
+# The helpers beside this file; a script elsewhere names the folder in GNOME_SESSION_DIR.
+GNOME_HERE=${GNOME_SESSION_DIR:-$(cd "$(dirname "$0")" && pwd)}
 GNOME_INPUT_SEQ=0
 
 gnome_fail() {
@@ -35,10 +39,17 @@ gnome_session_processes() {
         [ "$pid" = "$$" ] && continue
         grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "$entry/environ" 2>/dev/null && echo "$pid"
     done
+    return 0
 }
 
 gnome_cleanup() {
     status=$?
+    gnome_stop
+    e2e_cleanup
+    exit "$status"
+}
+
+gnome_stop() {
     set +e
     # Closing the command pipe ends the input client and its RemoteDesktop session.
     exec 7>&-
@@ -46,22 +57,26 @@ gnome_cleanup() {
     for pid in $E2E_PIDS $session; do
         kill "$pid" 2>/dev/null || true
     done
+    # What has not ended 5 s after SIGTERM is killed (WirePlumber now and then stays when PipeWire goes first);
+    # only then are the children waited for, so that none can hold the script.
+    left="$E2E_PIDS $session"
+    deadline=$(($(date +%s) + 5))
+    while [ -n "$left" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+        running=""
+        for pid in $left; do
+            e2e_running "$pid" && running="$running $pid"
+        done
+        left=$running
+        [ -n "$left" ] && sleep 0.1
+    done
+    for pid in $left; do
+        echo "gnome_stop: $(cat "/proc/$pid/comm" 2>/dev/null) ($pid) did not end on SIGTERM" >&2
+        kill -9 "$pid" 2>/dev/null || true
+    done
     for pid in $E2E_PIDS; do
         wait "$pid" 2>/dev/null || true
     done
     E2E_PIDS=""
-    deadline=$(($(date +%s) + 5))
-    while [ -n "$session" ] && [ "$(date +%s)" -lt "$deadline" ]; do
-        left=""
-        for pid in $session; do
-            e2e_running "$pid" && left="$left $pid"
-        done
-        session=$left
-        [ -n "$session" ] && sleep 0.1
-    done
-    for pid in $session; do
-        kill -9 "$pid" 2>/dev/null || true
-    done
     # The document portal mounts a FUSE file system in the runtime folder.
     if [ -n "${XDG_RUNTIME_DIR:-}" ] && grep -q " $XDG_RUNTIME_DIR/doc " /proc/mounts 2>/dev/null; then
         fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
@@ -75,12 +90,17 @@ gnome_cleanup() {
                 && rm -f "$lock" "/tmp/.X11-unix/X$number"
         done
     fi
-    e2e_cleanup
-    exit "$status"
+    GNOME_X_NUMBER=""
+    set -e
 }
 
 gnome_start() {
     trap gnome_cleanup EXIT
+    # A fresh runtime folder: an earlier session's sockets would pass for this one's.
+    rm -rf "$XDG_RUNTIME_DIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    rm -rf "$E2E_TMP/portals" "$E2E_TMP/input" "$E2E_TMP/input.ack"
+    GNOME_INPUT_SEQ=0
     export XDG_DATA_HOME="$E2E_TMP/data" XDG_CACHE_HOME="$E2E_TMP/cache" XDG_STATE_HOME="$E2E_TMP/state"
     mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$E2E_TMP/portals"
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
@@ -102,6 +122,7 @@ gnome_start() {
     e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/system_bus" || gnome_fail "the system bus did not start"
 
     e2e_spawn "$E2E_TMP/pipewire.log" pipewire
+    GNOME_PIPEWIRE_PID=$E2E_PID
     e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || gnome_fail "PipeWire did not start"
     e2e_spawn "$E2E_TMP/wireplumber.log" wireplumber
 
@@ -143,15 +164,36 @@ gnome_start() {
     e2e_wait_for 20 gnome_overview_closed || gnome_fail "the overview does not close"
 }
 
+# The dialog's layout on the 1280 x 800 monitor: the body's light grey once it is up, the monitor's row, and
+# the Share button, which turns blue once the row is chosen.
+gnome_answer_screencast_dialog() {
+    e2e_wait_for 30 gnome_screen_shows 250,250,250 600 520 || gnome_fail "no screen-sharing dialog"
+    gnome_input move 500 441
+    gnome_input click
+    e2e_wait_for 10 gnome_screen_shows 53,132,228 822 280 || gnome_fail "the dialog's Share button stays off"
+    gnome_input move 852 288
+    gnome_input click
+}
+
 gnome_overview_closed() {
     gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get \
         org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
 }
 
 gnome_input() {
+    gnome_input_send "$@"
+    gnome_input_wait 20
+}
+
+# Sends one input command without waiting for it: gnome_input_wait SECONDS waits for the last one sent.
+gnome_input_send() {
     GNOME_INPUT_SEQ=$((GNOME_INPUT_SEQ + 1))
+    GNOME_INPUT_LAST="$*"
     echo "$GNOME_INPUT_SEQ $*" >&7 || gnome_fail "the input client has ended"
-    e2e_wait_for 20 grep -qx "$GNOME_INPUT_SEQ" "$E2E_TMP/input.ack" || gnome_fail "input not taken: $*"
+}
+
+gnome_input_wait() {
+    e2e_wait_for "$1" grep -qx "$GNOME_INPUT_SEQ" "$E2E_TMP/input.ack" || gnome_fail "input not taken: $GNOME_INPUT_LAST"
 }
 
 gnome_screenshot() {

@@ -10,10 +10,13 @@ to ACK_FILE once mutter has taken the command:
   SEQ click [BUTTON]  press and release (a Linux evdev button code, 272 = left unless given)
   SEQ key KEYCODE     press and release (a Linux evdev key code: 1 = Escape, 28 = Enter)
   SEQ sleep MS
+  SEQ sweep RATE COUNT X Y   COUNT moves at RATE a second on an absolute schedule, one pixel at a time along
+                      rows 700 pixels wide from (X, Y); prints "moves COUNT seconds ELAPSED" when done
 Absolute motion needs a monitor stream linked to the session: one is recorded with the cursor as metadata,
 and nothing reads it. Writes "ready" to ACK_FILE when the session has started; ends at the end of input.
 """
 import sys
+import time
 
 import dbus
 import dbus.mainloop.glib
@@ -56,6 +59,17 @@ def start_session():
     return session, stream_path
 
 
+def sweep(session, stream, rate, count, x, y):
+    started = time.monotonic()
+    for move in range(count):
+        due = started + move / rate
+        delay = due - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        session.NotifyPointerMotionAbsolute(stream, float(x + move % 700), float(y + (move // 700) % 200))
+    print('moves %d seconds %.3f' % (count, time.monotonic() - started), flush=True)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -80,6 +94,8 @@ def main():
             session.NotifyKeyboardKeycode(dbus.UInt32(int(args[0])), False)
         elif command == 'sleep':
             spin(int(args[0]))
+        elif command == 'sweep':
+            sweep(session, stream, int(args[0]), int(args[1]), int(args[2]), int(args[3]))
         else:
             sys.exit('mutter_input: unknown command ' + command)
         # Let mutter dispatch the event before the caller looks at what it did.
