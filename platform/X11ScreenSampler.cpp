@@ -112,11 +112,12 @@ void X11ScreenSampler::setUpEvents()
 
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_display.get(), &xcb_randr_id);
     if (randr != nullptr && randr->present) {
-        // GetScreenResourcesCurrent needs 1.3.
+        // GetScreenResourcesCurrent needs 1.3, GetMonitors 1.5.
         XcbReply<xcb_randr_query_version_reply_t> version(
-            xcb_randr_query_version_reply(m_display.get(), xcb_randr_query_version(m_display.get(), 1, 3), nullptr));
+            xcb_randr_query_version_reply(m_display.get(), xcb_randr_query_version(m_display.get(), 1, 5), nullptr));
         if (version && (version->major_version > 1 || version->minor_version >= 3)) {
             m_hasRandr = true;
+            m_hasRandrMonitors = version->major_version > 1 || version->minor_version >= 5;
             m_randrFirstEvent = randr->first_event;
             xcb_randr_select_input(m_display.get(), m_display.root(),
                 XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
@@ -471,7 +472,8 @@ std::optional<double> X11ScreenSampler::modeRefreshRate(uint32_t dotClock, int h
 void X11ScreenSampler::loadCrtcs()
 {
     m_crtcsStale = false;
-    m_crtcs.clear();
+    m_layout.crtcs.clear();
+    m_layout.monitors.clear();
     if (!m_hasRandr || !isConnected())
         return;
     XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
@@ -485,17 +487,41 @@ void X11ScreenSampler::loadCrtcs()
     std::vector<xcb_randr_get_crtc_info_cookie_t> cookies;
     for (int index = 0; index < crtcCount; ++index)
         cookies.push_back(xcb_randr_get_crtc_info(m_display.get(), crtcs[index], resources->config_timestamp));
+    const std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie = m_hasRandrMonitors
+        ? std::optional(xcb_randr_get_monitors(m_display.get(), m_display.root(), 1))
+        : std::nullopt;
+    // The CRTC that drives each output, for the monitors that name outputs.
+    std::vector<std::pair<xcb_randr_output_t, std::size_t>> outputCrtcs;
     for (const xcb_randr_get_crtc_info_cookie_t cookie : cookies) {
         XcbReply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(m_display.get(), cookie, nullptr));
         if (!info || info->mode == XCB_NONE || info->width == 0 || info->height == 0)
             continue;
-        Crtc crtc { QRect(info->x, info->y, info->width, info->height), std::nullopt };
+        RefreshRates::Crtc crtc { { info->x, info->y, info->width, info->height }, std::nullopt };
         for (int index = 0; index < modeCount; ++index) {
             const xcb_randr_mode_info_t& mode = modes[index];
             if (mode.id == info->mode)
-                crtc.refreshRate = modeRefreshRate(mode.dot_clock, mode.htotal, mode.vtotal, mode.mode_flags);
+                crtc.rate = modeRefreshRate(mode.dot_clock, mode.htotal, mode.vtotal, mode.mode_flags);
         }
-        m_crtcs.push_back(crtc);
+        const xcb_randr_output_t* outputs = xcb_randr_get_crtc_info_outputs(info.get());
+        for (int index = 0; index < xcb_randr_get_crtc_info_outputs_length(info.get()); ++index)
+            outputCrtcs.emplace_back(outputs[index], m_layout.crtcs.size());
+        m_layout.crtcs.push_back(crtc);
+    }
+    if (!monitorsCookie)
+        return;
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(
+        xcb_randr_get_monitors_reply(m_display.get(), *monitorsCookie, nullptr));
+    if (!monitors)
+        return;
+    for (xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem != 0;
+         xcb_randr_monitor_info_next(&it)) {
+        RefreshRates::Monitor monitor { { it.data->x, it.data->y, it.data->width, it.data->height }, {} };
+        const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(it.data);
+        for (int index = 0; index < xcb_randr_monitor_info_outputs_length(it.data); ++index)
+            for (const auto& [output, crtc] : outputCrtcs)
+                if (output == outputs[index])
+                    monitor.crtcs.push_back(crtc);
+        m_layout.monitors.push_back(std::move(monitor));
     }
 }
 
@@ -504,16 +530,15 @@ double X11ScreenSampler::refreshRate()
     // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
     if (m_crtcsStale)
         loadCrtcs();
-    if (m_crtcs.empty())
-        return unknownRefreshRate;
-    const Crtc* shown = &m_crtcs.front();
-    for (const Crtc& crtc : m_crtcs) {
-        if (m_lastPointer && crtc.area.contains(*m_lastPointer)) {
-            shown = &crtc;
-            break;
-        }
-    }
-    return shown->refreshRate.value_or(unknownRefreshRate);
+    const QPoint pointer = m_lastPointer.value_or(QPoint());
+    return RefreshRates::rateAt({ pointer.x(), pointer.y() }, m_layout).value_or(unknownRefreshRate);
+}
+
+RefreshRates::Layout X11ScreenSampler::refreshLayout()
+{
+    if (m_crtcsStale)
+        loadCrtcs();
+    return m_layout;
 }
 
 QRect X11ScreenSampler::screenGeometry()

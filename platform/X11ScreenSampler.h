@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/program/RefreshRates.h"
 #include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
 #include "platform/XcbBlockReader.h"
@@ -69,9 +70,11 @@ public:
     void listenForChanges(bool on) override;
     // A warp relative to where the pointer is.
     void movePointerBy(int dx, int dy) override;
-    // From RandR: the mode of the CRTC that shows the pointer (or the first one), re-read after RandR
-    // reports a change.
+    // From RandR: the rate of the monitor under the pointer (RefreshRates::rateAt over the CRTCs and the
+    // RandR 1.5 monitors), re-read after RandR or the root reports a change.
     double refreshRate() override;
+    // The CRTCs and monitors that refreshRate() chooses from.
+    RefreshRates::Layout refreshLayout();
     QRect screenGeometry() override;
 
     // True when block reads go through shared memory.
@@ -84,10 +87,6 @@ public:
     static std::optional<double> modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags);
 
 private:
-    struct Crtc {
-        QRect area;
-        std::optional<double> refreshRate;
-    };
     // The pointer and the pixels of `area` (black off the screen), read in one round trip.
     struct Look {
         std::optional<QPoint> pointer;
@@ -132,7 +131,8 @@ private:
     bool m_restingEvents = false; // raw motion and the DAMAGE object are set up
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_listening = false;
-    std::vector<Crtc> m_crtcs;
+    bool m_hasRandrMonitors = false; // RandR 1.5
+    RefreshRates::Layout m_layout;
     bool m_crtcsStale = true;
 
     // What happened since the last takeChanges(); the first call always answers true.

@@ -441,6 +441,45 @@ TEST_F(X11SamplerTest, RefreshRateFollowsTheModeOfThePointersScreen)
         << m_sampler.refreshRate();
 }
 
+// Two RandR 1.5 monitors on one root shown by the one CRTC Xvfb has, in a 45 Hz mode: the left monitor names
+// its output, the right one none. The sampler reads them as xrandr set them up, and the rate follows the
+// pointer onto either monitor (X confines the pointer to what CRTCs show, so it never stands on a monitor
+// that none shows: the core's table covers that).
+TEST(X11SamplerRefreshRate, MonitorsAreReadAsXrandrSetsThemUp)
+{
+    XvfbServer server(QSize(640, 240), 24);
+    ASSERT_TRUE(server.isRunning());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    const auto xrandr = [&](const QString& arguments) {
+        return runOnDisplay(server.displayName(), QStringLiteral("xrandr"), arguments.split(QLatin1Char(' '))) == 0;
+    };
+    EXPECT_EQ(sampler.refreshLayout().monitors.size(), 1u) << "Xvfb starts with one monitor";
+    // 100 MHz over 2000 x 1111: 45.0 Hz, at the root's size.
+    ASSERT_TRUE(xrandr(QStringLiteral("--newmode test45 100 640 1000 1500 2000 240 500 800 1111")))
+        << "xrandr (x11-xserver-utils) is needed";
+    ASSERT_TRUE(xrandr(QStringLiteral("--addmode screen test45")));
+    ASSERT_TRUE(xrandr(QStringLiteral("--output screen --mode test45")));
+    ASSERT_TRUE(xrandr(QStringLiteral("--setmonitor left 320/85x240/64+0+0 screen")));
+    ASSERT_TRUE(xrandr(QStringLiteral("--setmonitor right 320/85x240/64+320+0 none")));
+
+    const RefreshRates::Layout expected { { { { 0, 0, 640, 240 }, 100e6 / (2000.0 * 1111.0) } },
+        { { { 0, 0, 320, 240 }, { 0 } }, { { 320, 0, 320, 240 }, {} } } };
+    EXPECT_TRUE(waitFor(
+        [&] {
+            sampler.takeChanges(QRect());
+            return sampler.refreshLayout() == expected;
+        },
+        2000))
+        << "monitors read: " << sampler.refreshLayout().monitors.size();
+    for (const QPoint pointer : { QPoint(100, 100), QPoint(319, 239), QPoint(320, 0), QPoint(639, 239) }) {
+        SCOPED_TRACE(std::to_string(pointer.x()) + "," + std::to_string(pointer.y()));
+        moveWithXdotool(server.displayName(), pointer);
+        ASSERT_TRUE(waitFor([&] { return sampler.sampleAtPointer(1).pointer == pointer; }, 2000));
+        EXPECT_NEAR(sampler.refreshRate(), 45.0, 0.01);
+    }
+}
+
 // Shared memory where the server offers it; the reads give the same pixels either way.
 TEST_F(X11SamplerTest, SharedMemoryAndPlainReadsAgree)
 {
