@@ -21,6 +21,7 @@ public:
         , m_widget(widget)
     {
         setObjectName(QStringLiteral("exposeRepainter"));
+        m_widget.installEventFilter(this);
     }
 
     // Watches the widget's window, which Qt may replace.
@@ -38,8 +39,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose)
+        if (watched == m_window && event->type() == QEvent::Expose)
             m_widget.update();
+        // On a monitor of another scale Qt keeps the native window's device size and place of the old scale:
+        // once the move is over, a change of geometry makes it place the window anew.
+        if (watched == &m_widget && event->type() == QEvent::ScreenChangeInternal)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const QRect geometry = m_widget.geometry();
+                    m_widget.setGeometry(geometry.adjusted(0, 0, 1, 0));
+                    m_widget.setGeometry(geometry);
+                },
+                Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 

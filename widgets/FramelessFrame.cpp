@@ -51,8 +51,14 @@ void FramelessFrame::toggleRollUp()
 
 bool FramelessFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
+    if (watched == m_window && event->type() == QEvent::Resize) {
         layOut();
+        // Moved to a monitor of another scale, the native window keeps its device size, so Qt gives it another
+        // size in its own pixels: it goes back to the designed one, drawn at the new scale.
+        if (m_window->size() != m_window->minimumSize() && m_window->minimumSize() == m_window->maximumSize())
+            QMetaObject::invokeMethod(
+                this, [this] { m_window->resize(m_window->minimumSize()); }, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

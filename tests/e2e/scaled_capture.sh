@@ -183,8 +183,9 @@ pick_places() {
         done
         e2e_wait_exit "$picker" 5 || e2e_fail "pick at $x,$y did not end"
         expected=$(rgb_text "$x" "$y")
-        [ "$E2E_STATUS" = 0 ] && [ "$(cat "$E2E_TMP/picked")" = "$expected" ] \
-            || e2e_fail "pick at $x,$y: status $E2E_STATUS, '$(cat "$E2E_TMP/picked")', expected '$expected': $(cat "$E2E_TMP/pick.err")"
+        if [ "$E2E_STATUS" != 0 ] || [ "$(cat "$E2E_TMP/picked")" != "$expected" ]; then
+            e2e_fail "pick at $x,$y: status $E2E_STATUS, '$(cat "$E2E_TMP/picked")', expected '$expected': $(cat "$E2E_TMP/pick.err")"
+        fi
         count=$((count + 1))
     done
     [ "$count" -gt 0 ] || e2e_fail "no places were picked"
