@@ -8,7 +8,8 @@ Reads one command a line from standard input, each started by a sequence number,
 to ACK_FILE once mutter has taken the command:
   SEQ move X Y        absolute pointer motion, in the coordinates of the monitor (which starts at 0, 0)
   SEQ click [BUTTON]  press and release (a Linux evdev button code, 272 = left unless given)
-  SEQ key KEYCODE     press and release (a Linux evdev key code: 1 = Escape, 28 = Enter)
+  SEQ key KEYCODE     press and release (a Linux evdev key code: 1 = Escape, 28 = Enter, 56 = left Alt)
+  SEQ keydown KEYCODE, SEQ keyup KEYCODE
   SEQ sleep MS
   SEQ sweep RATE COUNT X Y   COUNT moves at RATE a second on an absolute schedule, one pixel at a time along
                       rows 700 pixels wide from (X, Y); prints "moves COUNT seconds ELAPSED" when done
@@ -92,6 +93,8 @@ def main():
             session.NotifyKeyboardKeycode(dbus.UInt32(int(args[0])), True)
             spin(30)
             session.NotifyKeyboardKeycode(dbus.UInt32(int(args[0])), False)
+        elif command in ('keydown', 'keyup'):
+            session.NotifyKeyboardKeycode(dbus.UInt32(int(args[0])), command == 'keydown')
         elif command == 'sleep':
             spin(int(args[0]))
         elif command == 'sweep':

@@ -1,0 +1,133 @@
+#!/bin/sh
+# The program on a real headless GNOME Shell, as a user runs it there: its window on XWayland, the screen and
+# the pointer through the desktop portal's screen cast. The first start's screen-sharing dialog is answered by
+# injected clicks; the live swatch follows the injected pointer over a native Wayland window and an XWayland
+# window of known colours; Alt+C captures each (the list's row, and "复制" read back from the clipboard); the
+# restore token the desktop gave is in the settings file, and a second start shows no dialog and still sees
+# both windows. The program's pixels are read from the desktop's own screenshots.
+# Usage: gnome_program.sh BIN_DIR SOLID_WINDOW (the folder holding chromapick; the solid_window binary)
+set -eu
+bin_dir=$(cd "${1:?usage: gnome_program.sh BIN_DIR SOLID_WINDOW}" && pwd)
+solid_window=${2:?usage: gnome_program.sh BIN_DIR SOLID_WINDOW}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+. "$here/../e2e/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
+
+e2e_setup "$here/../lsan.supp"
+e2e_need gnome-shell Xwayland pipewire wireplumber /usr/libexec/xdg-desktop-portal \
+    /usr/libexec/xdg-desktop-portal-gnome dbus-daemon gdbus xdpyinfo xwininfo xdotool xclip convert
+# shellcheck source-path=SCRIPTDIR
+. "$here/gnome-session.sh"
+gnome_start
+
+settings="$XDG_CONFIG_HOME/Chromapick.ini"
+title="Chromapick1.4.6.133"
+# The layout of the 1280 x 800 screen: the native window fills the work area, the XWayland window (kept on
+# top) sits right of the screen-sharing dialog's place (380..900 x 266..566) and the program bottom left,
+# below the dialog's buttons.
+native='#2A7FD4' native_rgb=42,127,212
+xwindow='#D4552B' xwindow_rgb=212,85,43
+native_at="200 300"
+xwindow_at="1090 570"
+e2e_spawn "$E2E_TMP/native.log" env QT_QPA_PLATFORM=wayland "$solid_window" "$native" --maximized
+e2e_spawn "$E2E_TMP/xwindow.log" env QT_QPA_PLATFORM=xcb "$solid_window" "$xwindow" --at 940,420,300,300
+# shellcheck disable=SC2086 # the points are two words each
+e2e_wait_for 30 gnome_screen_shows "$native_rgb" $native_at "$xwindow_rgb" $xwindow_at \
+    || gnome_fail "the two windows do not show"
+printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$settings"
+
+# Window pixels: the client area starts below the 2-pixel border and the 25-pixel caption bar; the live
+# swatch img1 at (20, 39) (until a capture takes it), the magnifier img_zoom at (109, 23), the list's first
+# row at (240, 22), "复制" at (238, 161).
+img1_x=$((2 + 20 + 10)) img1_y=$((27 + 39 + 10))
+centre_x=$((2 + 109 + 64)) centre_y=$((27 + 23 + 64))
+row0_x=$((2 + 240 + 110)) row0_y=$((27 + 22 + 10))
+copy_x=$((2 + 238 + 20)) copy_y=$((27 + 161 + 12))
+
+show_log() {
+    echo "--- program output:" >&2
+    cat "$E2E_TMP/program.log" >&2 || true
+}
+
+# Starts the program; sets program, win_x and win_y (its window's place on the screen).
+start_program() {
+    e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
+    program=$E2E_PID
+    window=$(e2e_find_window "$program" "$title" 60) || {
+        show_log
+        gnome_fail "the program shows no window"
+    }
+    # shellcheck disable=SC2046 # left top width height
+    set -- $(e2e_window_geometry "$window")
+    win_x=$1 win_y=$2
+}
+
+# Fails unless one screenshot shows colour $1 at window pixel ($2, $3) within 15 s; $4 says what it is.
+expect_window_pixel() {
+    e2e_wait_for 15 gnome_screen_shows "$1" $((win_x + $2)) $((win_y + $3)) || {
+        show_log
+        gnome_fail "$4: window pixel ($2, $3) shows $(gnome_screen_pixel $((win_x + $2)) $((win_y + $3))), expected $1"
+    }
+}
+
+# Moves the pointer to screen point ($1, $2) and waits for the live swatch and the magnifier's centre to show
+# colour $3.
+live_view_follows() {
+    gnome_input move "$1" "$2"
+    expect_window_pixel "$3" "$img1_x" "$img1_y" "$4: the live swatch"
+    expect_window_pixel "$3" "$centre_x" "$centre_y" "$4: the magnifier's centre"
+}
+
+# Alt+C with the pointer at ($1, $2) (evdev 56 left Alt, 46 C): the list's first row, then "复制" gives $4.
+capture_at() {
+    gnome_input move "$1" "$2"
+    gnome_input keydown 56
+    gnome_input key 46
+    gnome_input keyup 56
+    expect_window_pixel "$3" "$row0_x" "$row0_y" "$5: the captured row"
+    gnome_input move $((win_x + copy_x)) $((win_y + copy_y))
+    gnome_input click
+    e2e_wait_for 10 sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]' sh "$4" \
+        || gnome_fail "$5: after 复制 the clipboard holds '$(xclip -o -selection clipboard 2>&1)', expected '$4'"
+}
+
+stop_program() {
+    kill "$program"
+    e2e_wait_exit "$program" 20 || gnome_fail "the program does not end on SIGTERM"
+}
+
+# --- First start: the desktop asks once.
+# shellcheck disable=SC2086
+gnome_input move $native_at
+start_program
+gnome_answer_screencast_dialog
+# shellcheck disable=SC2086
+live_view_follows $native_at "$native_rgb" "over the native window"
+# shellcheck disable=SC2086
+live_view_follows $xwindow_at "$xwindow_rgb" "over the XWayland window"
+
+# A click gives the XWayland window the keyboard focus: the desktop gives keys to XWayland's clients only
+# while one of them has it, and the program's hotkey is an X grab.
+gnome_input click
+# shellcheck disable=SC2086
+capture_at $xwindow_at "$xwindow_rgb" "212,85,43" "Alt+C over the XWayland window"
+# shellcheck disable=SC2086
+capture_at $native_at "$native_rgb" "42,127,212" "Alt+C over the native window"
+
+token=$(e2e_ini_value "$settings" Wayland ScreenCastToken) || gnome_fail "no restore token in the settings: $(cat "$settings")"
+[ -n "$token" ] || gnome_fail "an empty restore token in the settings"
+stop_program
+
+# --- Second start: the token opens the screen cast without a dialog.
+# shellcheck disable=SC2086
+gnome_input move $xwindow_at
+start_program
+# shellcheck disable=SC2086
+expect_window_pixel "$xwindow_rgb" "$img1_x" "$img1_y" "second start, over the XWayland window: the live swatch"
+# The dialog's body would cover this point of the native window.
+gnome_screen_shows "$native_rgb" 600 520 || gnome_fail "the second start shows the screen-sharing dialog again"
+# shellcheck disable=SC2086
+live_view_follows $native_at "$native_rgb" "second start, over the native window"
+stop_program
+echo "PASS: the program on GNOME"
