@@ -48,9 +48,11 @@ public:
         return sample;
     }
 
-    // True when a sample of `watched` (the area read last time) may differ from the last one:
-    // the pointer moved or something was drawn that meets `watched` since the previous call.
-    // Implementations without change events always answer true.
+    // True when a sample may differ from the last one: the pointer moved, or something was drawn that meets
+    // `watched` (what the caller shows of the screen around the pointer as of the last sample) since the
+    // previous call. An implementation may look instead, comparing the pointer and the pixels the last sample
+    // read, while the caller asks on its own ticks (listening off): a caller that shows more than it read
+    // redraws that on its ticks. Implementations without change events always answer true.
     virtual bool takeChanges(const QRect& watched) = 0;
 
     // Sets who is told, from the event loop, that something arrived that may make the next takeChanges()

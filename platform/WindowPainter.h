@@ -35,6 +35,10 @@ public:
     // them together: the pictures of one frame in one write. Batches may nest.
     virtual void beginBatch() = 0;
     virtual void endBatch() = 0;
+
+    // Returns once the display has handled everything drawn so far, a batch's draws included: what is
+    // looked at on the screen afterwards, through any connection, sees them.
+    virtual void sync() = 0;
 };
 
 // Holds the draws of a scope in one batch.
@@ -61,6 +65,7 @@ public:
     bool drawMagnified(WId, const QRect&, QPoint, int, QRgb) override { return false; }
     void beginBatch() override { }
     void endBatch() override { }
+    void sync() override { }
 };
 
 } // namespace Platform

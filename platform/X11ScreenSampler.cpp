@@ -22,8 +22,8 @@ namespace {
 constexpr int maxDamageRects = 32;
 // The safety poll that catches warps no event reports.
 constexpr qint64 pointerPollMilliseconds = 50;
-// Around the guessed pointer position, wide enough for a pointer moved quickly since it was last seen.
-constexpr int guessMargin = 16;
+// Around the guessed pointer position: wide enough for a pointer whose speed changed since the last two looks.
+constexpr int guessMargin = 8;
 // The largest square the live sampler reads (radius 21) with the margin: the shared segment holds that
 // many pixels. Larger reads go the plain way.
 constexpr int sharedSide = 2 * 21 + 2 * guessMargin;
@@ -46,12 +46,11 @@ struct MotionMask {
     uint32_t bits;
 };
 
-// Motion on the root, with raw motion (every device move, wherever the pointer is) when `raw`.
-MotionMask motionMask(bool raw)
+// Motion on the root and raw motion (every device move, wherever the pointer is) when `on`; none when not.
+MotionMask motionMask(bool on)
 {
     return { { XCB_INPUT_DEVICE_ALL_MASTER, 1 },
-        static_cast<uint32_t>(XCB_INPUT_XI_EVENT_MASK_MOTION)
-            | (raw ? static_cast<uint32_t>(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u) };
+        on ? static_cast<uint32_t>(XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u };
 }
 
 // True when both images hold `area` (in the coordinates of their areas) and its pixels are the same.
@@ -137,13 +136,15 @@ void X11ScreenSampler::setUpEvents()
     if (!inputVersion || inputVersion->major_version < 2 || !damageVersion)
         return;
 
-    // Motion on the root stays selected in both modes: it tells where the next block read should look.
-    MotionMask motion = motionMask(false);
+    MotionMask motion = motionMask(true);
     const xcb_void_cookie_t selected
         = xcb_input_xi_select_events_checked(m_display.get(), m_display.root(), 1, &motion.head);
     const XcbReply<xcb_generic_error_t> selectError(xcb_request_check(m_display.get(), selected));
     if (selectError)
         return;
+    // The caller's ticks are due at first: no motion is selected until it listens.
+    motion = motionMask(false);
+    xcb_input_xi_select_events(m_display.get(), m_display.root(), 1, &motion.head);
 
     m_damage = xcb_generate_id(m_display.get());
     const xcb_void_cookie_t created = xcb_damage_create_checked(
@@ -198,8 +199,10 @@ void X11ScreenSampler::drainEvents(EventSource source)
                 // The newest position: where the next block read should look. An event raised before the
                 // server answered our last pointer query is older than that answer.
                 const auto* motion = reinterpret_cast<const xcb_input_motion_event_t*>(event);
-                if (motion->root == m_display.root() && !isOlderThan(motion->full_sequence, m_pointerQuerySequence))
+                if (motion->root == m_display.root() && !isOlderThan(motion->full_sequence, m_pointerQuerySequence)) {
                     m_lastPointer = QPoint(fromFixed1616(motion->root_x), fromFixed1616(motion->root_y));
+                    m_pointerStep = QPoint();
+                }
             }
         } else if (m_changeEvents && type == m_damageFirstEvent + XCB_DAMAGE_NOTIFY) {
             // Drawing done before our last look is in what it read (this includes the whole root that a new
@@ -256,11 +259,13 @@ std::optional<QPoint> X11ScreenSampler::takePointerReply(uint32_t sequence)
     XcbReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(m_display.get(), xcb_query_pointer_cookie_t { sequence }, nullptr));
     m_sincePointerRead.start();
+    const std::optional<QPoint> before = m_lastPointer;
     // same_screen is false while the pointer is on another screen of a multi-screen display.
     if (reply && reply->same_screen)
         m_lastPointer = QPoint(reply->root_x, reply->root_y);
     else
         m_lastPointer.reset();
+    m_pointerStep = before && m_lastPointer ? *m_lastPointer - *before : QPoint();
     return m_lastPointer;
 }
 
@@ -273,6 +278,13 @@ std::optional<QPoint> X11ScreenSampler::lastSeenPointer()
 {
     drainEvents();
     return m_lastPointer;
+}
+
+QPoint X11ScreenSampler::guessedPointerMove() const
+{
+    // While the ticks are due the pointer is queried once a frame, and a pointer moved by a hand keeps
+    // nearly the speed it had a frame ago.
+    return m_restingEvents ? QPoint() : m_pointerStep;
 }
 
 QRect X11ScreenSampler::onScreen(const QRect& area) const
@@ -345,8 +357,10 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
         sample = ScreenSampler::sampleAtPointer(radius);
     } else {
         // One round trip: the pointer query and a read of a square a little larger than needed around where
-        // the pointer was last seen go out together; a look that found a change just now serves as well.
-        const Look look = lookIsFresh ? m_lastLook : lookAt(withGuessMargin(SampleArea(*m_lastPointer, radius)));
+        // the pointer is going go out together; a look that found a change just now serves as well.
+        const Look look = lookIsFresh
+            ? m_lastLook
+            : lookAt(withGuessMargin(SampleArea(*m_lastPointer + guessedPointerMove(), radius)));
         sample.pointer = look.pointer;
         if (sample.pointer) {
             const QRect area = SampleArea(*sample.pointer, radius);
@@ -357,22 +371,28 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
         // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
         drainEvents(EventSource::Queued);
     }
-    const QRect area = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
-    m_lastLook = { sample.pointer, area, sample.square };
+    m_sampledArea = sample.pointer ? SampleArea(*sample.pointer, radius) : QRect();
+    m_lastLook = { sample.pointer, m_sampledArea, sample.square };
     return sample;
 }
 
-bool X11ScreenSampler::lookForChanges(const QRect& watched)
+bool X11ScreenSampler::lookForChanges()
 {
     const std::optional<QPoint> before = m_lastLook.pointer;
-    QRect around = watched;
+    QRect around = m_sampledArea;
     if (m_lastPointer && before)
-        around.translate(*m_lastPointer - *before);
+        around.translate(*m_lastPointer + guessedPointerMove() - *before);
     Look look = lookAt(withGuessMargin(around));
+    // A pointer that stopped after a jump is not where its step said: its pixels are read where it is.
+    if (look.pointer == before && !m_sampledArea.isEmpty() && !look.area.contains(m_sampledArea)) {
+        look.area = m_sampledArea;
+        look.pixels = grab(m_sampledArea);
+    }
     // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
     drainEvents(EventSource::Queued);
     const bool changed = look.pointer != before
-        || (!watched.isEmpty() && !samePixels(look.pixels, look.area, m_lastLook.pixels, m_lastLook.area, watched));
+        || (!m_sampledArea.isEmpty()
+            && !samePixels(look.pixels, look.area, m_lastLook.pixels, m_lastLook.area, m_sampledArea));
     m_lastLook = std::move(look);
     return changed;
 }
@@ -387,7 +407,7 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
     if (!m_restingEvents) {
         m_pointerMoved = false;
         m_damaged = QRegion();
-        const bool looked = lookForChanges(watched);
+        const bool looked = lookForChanges();
         const bool changed = std::exchange(m_changedOtherwise, false) || looked;
         m_lastLookIsFresh = changed;
         return changed;
@@ -416,6 +436,7 @@ void X11ScreenSampler::selectRestingEvents(bool on)
     if (on == m_restingEvents)
         return;
     m_restingEvents = on;
+    m_pointerStep = QPoint();
     const MotionMask motion = motionMask(on);
     xcb_input_xi_select_events(m_display.get(), m_display.root(), 1, &motion.head);
     // Raw rectangles need no DamageSubtract: every drawing is reported, in the root's coordinates.
@@ -438,7 +459,7 @@ void X11ScreenSampler::listenForChanges(bool on)
             selectRestingEvents(true);
             // The server handles the look after the selection: what changed before it shows in the look,
             // anything later raises an event.
-            if (lookForChanges(m_watched))
+            if (lookForChanges())
                 m_changedOtherwise = true;
         } else if (!on) {
             selectRestingEvents(false);

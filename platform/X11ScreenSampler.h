@@ -30,13 +30,14 @@ namespace Platform {
 // on the root reports every device move, XInput 2 motion on the root reports warps over the bare root, a
 // pointer query at most every 50 ms (only when nothing else changed) catches warps over other clients'
 // windows, and DAMAGE on the root reports drawing in any window; the connection is watched by a
-// QSocketNotifier. While the caller's ticks are due (after listenForChanges(false), and from the start),
-// raw motion and DAMAGE are not selected, so that a moving pointer, the cursor it drags across the screen and
-// our own repaint raise no events the server has to send and we have to read; takeChanges() instead looks:
-// one round trip that reads the pointer and the block around where it is going and compares them with the
-// last look. A change found that way is usually sampled next, so that look is kept for the sample, which
-// then costs no second round trip. Listening again selects the events and looks once more, so nothing that
-// happened in between is missed. Without XInput 2 or DAMAGE, takeChanges() always answers true.
+// QSocketNotifier. While the caller's ticks are due (after listenForChanges(false), and from the start), no
+// motion and no DAMAGE are selected, so that a moving pointer, the cursor it drags across the screen and our
+// own repaint raise no events the server has to send and we have to read; takeChanges() instead looks: one
+// round trip that reads the pointer and the pixels the last sample read, around where the pointer is going
+// (where it was, moved on by its last step), and compares them with the last look. A change found that way is
+// usually sampled next, so that look is kept for the sample, which then costs no second round trip.
+// Listening again selects the events and looks once more, so nothing that happened in between is missed.
+// Without XInput 2 or DAMAGE, takeChanges() always answers true.
 //
 // Block reads go through MIT-SHM when the server shares memory with us (a local server), into a segment
 // the size of the largest square the live sampler reads, and as plain GetImage replies otherwise.
@@ -53,18 +54,19 @@ public:
     bool isConnected() const;
     // True when the server has XInput 2 and DAMAGE, so takeChanges() reports real changes.
     bool hasChangeEvents() const { return m_changeEvents; }
-    // Where the pointer was last seen, by a query or by the newest motion event that has arrived: where the
-    // next block read looks.
+    // Where the pointer was last seen, by a query or by the newest motion event that has arrived (motion is
+    // selected only while the caller listens): where the next block read looks.
     std::optional<QPoint> lastSeenPointer();
 
     std::optional<QPoint> pointerPosition() override;
     QImage grab(const QRect& area) override;
     // One round trip in the usual case: the pointer query and a read of a square a little larger than
-    // needed around where the pointer was last seen (the newest motion event's position, where one came)
-    // go out together; only a pointer that moved further than the margin costs a second read.
+    // needed around where the pointer is guessed to be (the newest motion event's position, where one came,
+    // else the last query's moved on by the step before it) go out together; only a pointer that strayed
+    // further than the margin from the guess costs a second read.
     // The look of a takeChanges() that answered true serves as the next sample when it covers it.
     PointerSample sampleAtPointer(int radius) override;
-    // `watched` is the area of the last sample, around the pointer as it was then.
+    // `watched` matters only while listening (DAMAGE); asking compares the pointer and what the last sample read.
     bool takeChanges(const QRect& watched) override;
     bool setChangeListener(std::function<void()> listener) override;
     void listenForChanges(bool on) override;
@@ -97,10 +99,12 @@ private:
     // The events that report changes while the caller listens: on when it starts, off when it stops.
     void selectRestingEvents(bool on);
     Look lookAt(const QRect& area);
-    // Looks around where the pointer is going and tells whether it or the pixels of `watched` changed
-    // since the last look or sample.
-    bool lookForChanges(const QRect& watched);
+    // Looks around where the pointer is going and tells whether it or the pixels the last sample read
+    // changed since the last look or sample.
+    bool lookForChanges();
     static QRect withGuessMargin(const QRect& area);
+    // How far the pointer is guessed to have gone since it was last seen.
+    QPoint guessedPointerMove() const;
     enum class EventSource {
         Socket, // what xcb has queued and what waits in the socket
         Queued, // what xcb has queued, read while it waited for a reply: no system call
@@ -143,8 +147,11 @@ private:
     std::function<void()> m_listener;
     // Where the pointer was last seen: by a query or by the newest motion event that carries a position.
     std::optional<QPoint> m_lastPointer;
-    // What the last look or sample saw, which the next look compares with.
+    // Where the pointer went between the last two queries: zero after a motion event or a change of mode.
+    QPoint m_pointerStep;
+    // What the last look or sample saw, which the next look compares with, and what the last sample read.
     Look m_lastLook;
+    QRect m_sampledArea;
     // m_lastLook is the look of a takeChanges() that found a change just now: the sample that follows uses it.
     bool m_lastLookIsFresh = false;
     uint32_t m_pointerQuerySequence = 0; // of the query that answered last

@@ -278,4 +278,14 @@ void X11WindowPainter::endBatch()
         xcb_flush(m_connection);
 }
 
+void X11WindowPainter::sync()
+{
+    if (!isAvailable())
+        return;
+    m_unsent = false;
+    // A reply comes after the server has handled every request sent before its request.
+    const XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
 } // namespace Platform

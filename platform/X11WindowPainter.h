@@ -28,6 +28,8 @@ public:
     bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair) override;
     void beginBatch() override;
     void endBatch() override;
+    // One round trip on Qt's connection.
+    void sync() override;
 
 private:
     struct Target {

@@ -73,10 +73,7 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
     new ExposeRepainter(widget);
 }
 
-namespace {
-
-// Whether the widget is shown in a native window of its own at one device pixel per pixel.
-bool canDrawInto(QWidget& widget, const Platform::WindowPainter* painter)
+bool canDraw(QWidget& widget, const Platform::WindowPainter* painter)
 {
     // Hidden, or not made yet: Qt paints it when it is shown.
     if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0 || widget.devicePixelRatio() != 1)
@@ -88,16 +85,14 @@ bool canDrawInto(QWidget& widget, const Platform::WindowPainter* painter)
     return true;
 }
 
-} // namespace
-
 bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at)
 {
-    return canDrawInto(widget, painter) && painter->draw(widget.internalWinId(), image, at);
+    return canDraw(widget, painter) && painter->draw(widget.internalWinId(), image, at);
 }
 
 bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair)
 {
-    return canDrawInto(widget, painter)
+    return canDraw(widget, painter)
         && painter->drawMagnified(widget.internalWinId(), widget.rect(), centre, radius, crosshair);
 }
 

@@ -18,6 +18,10 @@ namespace DirectPainting {
 // the widget is shown. Nothing changes when `painter` is not available.
 void makeNative(QWidget& widget, const Platform::WindowPainter& painter);
 
+// Whether the widget is shown in a native window of its own at one device pixel per pixel, so that
+// draw() and drawMagnified() may succeed.
+bool canDraw(QWidget& widget, const Platform::WindowPainter* painter);
+
 // Draws `image` at `at` in the widget's native window when it is shown there at one device pixel per
 // pixel; false when it cannot, and then the widget has to be repainted the usual way.
 bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at = QPoint());

@@ -59,6 +59,7 @@ std::optional<QPoint> FakeScreenSampler::pointerPosition()
 QImage FakeScreenSampler::grab(const QRect& area)
 {
     ++m_grabCount;
+    m_lastGrabbed = area;
     if (!m_readable || area.isEmpty())
         return QImage();
     QImage image(area.size(), QImage::Format_RGB32);

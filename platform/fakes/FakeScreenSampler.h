@@ -43,6 +43,8 @@ public:
     int sampleCount() const { return m_sampleCount; }
 
     int grabCount() const { return m_grabCount; }
+    // The area of the last grab(); empty before any.
+    QRect lastGrabbed() const { return m_lastGrabbed; }
     int pointerQueryCount() const { return m_pointerQueryCount; }
     int takeChangesCount() const { return m_takeChangesCount; }
     // `watched` of the last takeChanges() call.
@@ -61,6 +63,7 @@ private:
     bool m_readable = true;
     bool m_changed = true;
     int m_grabCount = 0;
+    QRect m_lastGrabbed;
     int m_pointerQueryCount = 0;
     int m_takeChangesCount = 0;
     QRect m_lastWatched;

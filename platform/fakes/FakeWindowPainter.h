@@ -27,14 +27,35 @@ public:
             send();
         return true;
     }
-    // The fake has no screen to magnify: callers draw the picture themselves.
-    bool drawMagnified(WId, const QRect&, QPoint, int, QRgb) override { return false; }
+    // The fake has no screen to magnify: it refuses, and callers draw the picture themselves, unless the test
+    // lets it compose; then it keeps what was asked.
+    bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb) override
+    {
+        if (!m_available || !m_composes || window == 0)
+            return false;
+        m_magnified.push_back({ window, view, centre, radius });
+        return true;
+    }
+    struct Magnified {
+        WId window;
+        QRect view;
+        QPoint centre;
+        int radius;
+    };
+    void setComposes(bool composes) { m_composes = composes; }
+    const std::vector<Magnified>& magnified() const { return m_magnified; }
     void beginBatch() override { ++m_batchDepth; }
     void endBatch() override
     {
         if (--m_batchDepth == 0)
             send();
     }
+    void sync() override
+    {
+        send();
+        ++m_syncs;
+    }
+    int syncs() const { return m_syncs; }
 
     // What the window shows of the pictures drawn into it (null before any), at their size and places.
     QImage shown(WId window) const
@@ -82,9 +103,12 @@ private:
     }
 
     bool m_available;
+    bool m_composes = false;
+    std::vector<Magnified> m_magnified;
     int m_batchDepth = 0;
     int m_sends = 0;
     int m_draws = 0;
+    int m_syncs = 0;
     std::vector<Draw> m_pending;
     std::map<WId, QImage> m_shown;
     std::map<WId, QRect> m_lastDrawn;

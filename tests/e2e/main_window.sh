@@ -81,6 +81,20 @@ wait_for_colour 51,102,153 "root repainted blue under the still pointer"
 label_blue=$(e2e_window_area_sum "$main_window" $lab_rgb_area)
 [ "$label_blue" != "$label_orange" ] || e2e_fail "lab_rgb did not change from orange to blue"
 
+# So does drawing beside the still pointer that leaves its own pixel as it was: a window 10 pixels to its
+# right shows in the magnifier (view column 100 shows square column 33) and goes again when it closes.
+beside_x=$((zoom_x + 100))
+e2e_spawn "$E2E_TMP/beside.log" display -geometry +1610+890 -size 6x20 'xc:#00FF00'
+beside=$E2E_PID
+e2e_wait_for 10 e2e_pixels_are "$main_window" 0,255,0 $beside_x $centre_y \
+    || e2e_fail "a window beside the still pointer does not show in the magnifier:" \
+        "$(e2e_window_pixel "$main_window" $beside_x $centre_y)"
+e2e_pixels_are "$main_window" 51,102,153 $img1_x $img1_y || e2e_fail "the window beside the pointer changed the swatch"
+kill "$beside"
+e2e_wait_exit "$beside" 10 || e2e_fail "the window beside the pointer did not close"
+e2e_wait_for 10 e2e_pixels_are "$main_window" 51,102,153 $beside_x $centre_y \
+    || e2e_fail "the magnifier still shows the closed window: $(e2e_window_pixel "$main_window" $beside_x $centre_y)"
+
 # At the screen's top-left corner the magnifier's square starts 21 pixels outside the screen: black there.
 e2e_pixels_are "$main_window" 51,102,153 $corner_x $corner_y \
     || e2e_fail "away from the corner the magnifier's corner shows $(e2e_window_pixel "$main_window" $corner_x $corner_y)"

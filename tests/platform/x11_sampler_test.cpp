@@ -344,9 +344,10 @@ TEST_F(X11SamplerChangesTest, ListenerHearsOnceOfMovesAndOfDrawingInTheWatchedAr
     m_sampler.setChangeListener({});
 }
 
-// The block is read around where the newest motion event says the pointer went, so a pointer moved far since
-// the last sample still costs one read; the look that found the move serves as the sample.
-TEST_F(X11SamplerChangesTest, SampleReadsAroundTheNewestMotionOnce)
+// While the ticks are due no motion is selected: the block is read around where the pointer is guessed to be,
+// the last query's position moved on by the step before it. A pointer moving steadily costs one read for the
+// look and the sample that uses it; one that strays far from the guess, one more.
+TEST_F(X11SamplerChangesTest, SampleReadsAroundWhereThePointerIsGoing)
 {
     const QString counts = QDir(m_countsDir.path()).filePath(QStringLiteral("counts"));
     qputenv("CHROMAPICK_SAMPLE_COUNTER", QFile::encodeName(counts));
@@ -361,20 +362,27 @@ TEST_F(X11SamplerChangesTest, SampleReadsAroundTheNewestMotionOnce)
     };
     for (int i = 0; i < 8; ++i)
         m_painter.fill(QRect(i * 40, 0, 40, screenSize.height()), QColor(30 * i, 255 - 30 * i, 7 * i));
-    moveWithXdotool(m_server.displayName(), QPoint(60, 60));
-    ASSERT_EQ(counted.sampleAtPointer(radius).pointer, std::optional<QPoint>(QPoint(60, 60)));
-    QRect watched = Platform::ScreenSampler::SampleArea(QPoint(60, 60), radius);
-    for (const QPoint to : { QPoint(250, 200), QPoint(20, 210), QPoint(300, 20) }) {
-        SCOPED_TRACE(std::to_string(to.x()) + "," + std::to_string(to.y()));
-        moveWithXdotool(m_server.displayName(), to);
-        ASSERT_TRUE(waitFor([&] { return counted.lastSeenPointer() == to; }, 2000)) << "no motion event came";
+    struct Step {
+        QPoint to;
+        uint64_t reads; // for the look and the sample
+    };
+    const Step steps[] = {
+        { QPoint(60, 60), 2 }, // from where the sampler first saw it, far off
+        { QPoint(72, 66), 2 }, // the guess had no speed yet
+        { QPoint(84, 72), 1 },
+        { QPoint(96, 78), 1 },
+        { QPoint(110, 83), 1 }, // a little off the guess, inside its margin
+        { QPoint(250, 200), 2 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.to.x()) + "," + std::to_string(step.to.y()));
+        moveWithXdotool(m_server.displayName(), step.to);
         const uint64_t before = blockReads();
-        ASSERT_TRUE(counted.takeChanges(watched));
+        ASSERT_TRUE(counted.takeChanges(m_watched));
         const Platform::ScreenSampler::PointerSample sample = counted.sampleAtPointer(radius);
-        ASSERT_EQ(sample.pointer, std::optional<QPoint>(to));
-        watched = Platform::ScreenSampler::SampleArea(to, radius);
-        EXPECT_EQ(sample.square, counted.grab(watched));
-        EXPECT_EQ(blockReads(), before + 2) << "one read for the look and the sample, one for the grab that checks it";
+        ASSERT_EQ(sample.pointer, std::optional<QPoint>(step.to));
+        EXPECT_EQ(blockReads(), before + step.reads);
+        EXPECT_EQ(sample.square, counted.grab(Platform::ScreenSampler::SampleArea(step.to, radius)));
     }
 }
 

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void handlersMarkNextTickDue_data();
     void handlersMarkNextTickDue();
     void shownWindowDrawsTheLiveViewStraightIntoItsControls();
+    void composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking();
 
 private:
     Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
@@ -484,6 +485,60 @@ void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
         }
         QCOMPARE(label("lab_xy")->text(), QStringLiteral("[%1, %2]").arg(pointer.x()).arg(pointer.y()));
     }
+}
+
+// Where the display composes the magnifier from the screen itself, a tick reads the pointer's pixel alone,
+// while the magnifier's square is what drawing must meet to wake resting ticks. The screen around a still
+// pointer is not read, so every idle tick composes the view again; the last before the rest waits until the
+// display has it, or our own drawing would wake the ticks.
+void SamplerTest::composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking()
+{
+    Platform::FakeWindowPainter& painter = m_fixture->painter;
+    painter.setComposes(true);
+    screen().setReportsChanges(true);
+    createForm();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCoreApplication::processEvents();
+    const WId magnifier = control<QWidget>(m_form.get(), "img_zoom")->internalWinId();
+    QVERIFY(magnifier != 0);
+    settle();
+
+    screen().setPointer(QPoint(300, 200));
+    tick();
+    QCOMPARE(screen().lastGrabbed(), QRect(300, 200, 1, 1));
+    QVERIFY(!painter.magnified().empty());
+    const Platform::FakeWindowPainter::Magnified composed = painter.magnified().back();
+    QCOMPARE(composed.window, magnifier);
+    QCOMPARE(composed.centre, QPoint(300, 200));
+    QCOMPARE(composed.radius, 21);
+    QCOMPARE(composed.view, QRect(0, 0, 125, 125));
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[300, 200]"));
+    QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(300, 200));
+
+    const Reads start = reads();
+    const std::size_t drawn = painter.magnified().size();
+    const int syncs = painter.syncs();
+    for (int idle = 1; idle <= 3; ++idle) {
+        tick();
+        QCOMPARE(painter.magnified().size(), drawn + static_cast<std::size_t>(idle));
+        QCOMPARE(painter.magnified().back().centre, QPoint(300, 200));
+        QCOMPARE(painter.syncs(), syncs + (idle == 3 ? 1 : 0));
+        QCOMPARE(screen().lastWatched(), QRect(279, 179, 42, 42));
+    }
+    QCOMPARE(readsSince(start).grabs, 0);
+    QVERIFY(screen().isListening());
+
+    // A display that cannot compose gets the picture, from a read of the whole square.
+    painter.setComposes(false);
+    screen().setPointer(QPoint(100, 100));
+    tick();
+    tick();
+    QCOMPARE(screen().lastGrabbed(), QRect(79, 79, 42, 42));
+    QCOMPARE(zoomPicture().pixel(0, 0), screenPixel(79, 79));
+    screen().setPointer(QPoint(120, 100));
+    tick();
+    QCOMPARE(screen().lastGrabbed(), QRect(99, 79, 42, 42));
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

@@ -71,6 +71,7 @@ LiveView::LiveView(Platform::ScreenSampler& screen, Platform::WindowPainter& pai
     m_sampling = new SamplingScheduler(
         m_screen, std::make_unique<FrameTickClock>(this, QStringLiteral("TimeGetcolor")),
         [this] { return SampleAtCursor(m_state.HotkeySwatch); }, [this] { return !dragMethod() || m_following; }, this);
+    m_sampling->setIdleRedraw([this](bool resting) { redrawComposedMagnifier(resting); });
     m_swatchDrag = new SwatchDrag(std::vector<QWidget*>(m_controls.swatches.begin(), m_controls.swatches.end()), this);
     connect(m_swatchDrag, &SwatchDrag::pressed, this, &LiveView::img1MouseDown);
     connect(m_swatchDrag, &SwatchDrag::moved, this, &LiveView::img1MouseMove);
@@ -176,10 +177,13 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
     // The magnifier, the swatch and the labels of one sample go to the screen together.
     const Platform::WindowPaintBatch frame(m_painter);
     try {
-        // One read covers the magnifier's square and the averaged one, the pointer's pixel at its centre.
+        // One read covers the magnifier's square and the averaged one, the pointer's pixel at its centre;
+        // when the display composes the magnifier, the averaged square alone.
         const SamplerRules::Zoom zoom = m_state.zoom();
         const int side = m_state.AverageSide;
-        const int radius = PrecisionRules::ReadRadius(zoom, side);
+        const int shownRadius = PrecisionRules::ReadRadius(zoom, side);
+        const bool composed = composesMagnifier(zoom);
+        const int radius = composed ? PrecisionRules::ReadRadius({ false, zoom.radius }, side) : shownRadius;
         Platform::ScreenSampler::PointerSample sample = m_screen.sampleAtPointer(radius);
         if (!sample.pointer)
             return std::nullopt;
@@ -190,8 +194,16 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
         const ExColor::TColor color
             = square.isNull() ? SamplerRules::UnreadablePixel : averageColor(square, area, *sample.pointer, side);
 
-        if (zoom.enabled)
-            DrawMagnifier(square, *sample.pointer, QPoint(radius, radius), zoom.radius, side);
+        if (zoom.enabled && !(composed && !square.isNull() && composeMagnifier(*sample.pointer, zoom.radius, side))) {
+            if (composed) {
+                // The picture needs the whole square, this once.
+                const QImage whole = m_screen.grab(Platform::ScreenSampler::SampleArea(*sample.pointer, shownRadius));
+                DrawMagnifier(whole.isNull() ? whole : whole.convertToFormat(QImage::Format_RGB32),
+                    QPoint(shownRadius, shownRadius), zoom.radius, side);
+            } else {
+                DrawMagnifier(square, QPoint(radius, radius), zoom.radius, side);
+            }
+        }
         paintSwatch(n, UiColor::toQRgb(color));
         m_state.CurRed = ExColor::RedOf(color);
         m_state.CurGreen = ExColor::GreenOf(color);
@@ -203,7 +215,8 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
             m_choices.setCapturedText(UiText::fromUtf8(*text));
         m_controls.lab_xy->setText(
             UiText::fromUtf8(SamplerRules::CoordinatesText(sample.pointer->x(), sample.pointer->y())));
-        return area;
+        // What the magnifier shows: drawing there while the ticks rest wakes them.
+        return Platform::ScreenSampler::SampleArea(*sample.pointer, shownRadius);
     } catch (...) {
         // The sampler never reports: the next tick simply tries again.
         markSampleDue();
@@ -232,23 +245,56 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
     return AreaAverage::meanColor(pixels).value_or(SamplerRules::UnreadablePixel);
 }
 
-void LiveView::DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre, int radius, int side)
+bool LiveView::composesMagnifier(SamplerRules::Zoom zoom) const
+{
+    // The display shows the screen's real colours only, and no outline of an averaged square.
+    return zoom.enabled && !m_compositionRefused && m_screen.isDisplayScreen()
+        && m_vision == VisionSimulation::VisionKind::Normal && m_state.AverageSide <= 1
+        && DirectPainting::canDraw(*m_controls.img_zoom, &m_painter);
+}
+
+bool LiveView::composeMagnifier(QPoint pointer, int radius, int side)
+{
+    // No pixels travel to the display and back: it copies the square from the screen and scales it itself.
+    if (!DirectPainting::drawMagnified(*m_controls.img_zoom, &m_painter, pointer, radius, Magnifier::CrosshairColor)) {
+        m_compositionRefused = true;
+        return false;
+    }
+    m_magnifierComposed = true;
+    m_composed = { pointer, radius, side };
+    m_magnifiedSquare = QImage();
+    return true;
+}
+
+void LiveView::redrawComposedMagnifier(bool resting)
+{
+    if (!m_magnifierComposed)
+        return;
+    {
+        const Platform::WindowPaintBatch frame(m_painter);
+        // A hidden magnifier is repainted when it shows again, and composed at the tick that follows.
+        if (!DirectPainting::drawMagnified(
+                *m_controls.img_zoom, &m_painter, m_composed.pointer, m_composed.radius, Magnifier::CrosshairColor)) {
+            m_magnifierComposed = false;
+            return;
+        }
+    }
+    // The screen is watched from now on: our own drawing must be done before, or it would wake the ticks.
+    if (resting)
+        m_painter.sync();
+}
+
+void LiveView::DrawMagnifier(const QImage& square, QPoint centre, int radius, int side)
 {
     // Our own repaint is drawing that the sampler sees: with the pointer near the magnifier, redrawing the
     // same picture would make the next tick due again for ever.
     PictureBox* magnifier = m_controls.img_zoom;
-    if (!square.isNull() && (magnifier->hasPicture() || m_magnifierComposed) && square == m_magnifiedSquare
+    if (!square.isNull() && magnifier->hasPicture() && !m_magnifierComposed && square == m_magnifiedSquare
         && side == m_magnifiedSide)
         return;
     m_magnifiedSquare = square;
     m_magnifiedSide = side;
-    // The display composes the view from the screen itself when it can: no picture travels to it. It shows
-    // the screen's real colours only, and no outline of an averaged square.
-    m_magnifierComposed = !square.isNull() && m_screen.isDisplayScreen()
-        && m_vision == VisionSimulation::VisionKind::Normal && side <= 1
-        && DirectPainting::drawMagnified(*magnifier, &m_painter, pointer, radius, Magnifier::CrosshairColor);
-    if (m_magnifierComposed)
-        return;
+    m_magnifierComposed = false;
     Magnifier::Draw(magnifier->canvas(), seenSquare(square, m_vision, m_seenColors), centre, radius);
     if (side > 1)
         Magnifier::OutlineArea(magnifier->canvas(), radius, side);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/capture/SamplerRules.h"
 #include "core/color/ExColor.h"
 #include "core/color/VisionSimulation.h"
 #include "core/program/PickerValues.h"
@@ -100,9 +101,18 @@ private Q_SLOTS:
     void img1MouseUp(int swatch, Qt::MouseButton Button);
 
 private:
-    // The magnifier of `radius` around the pointer, the pixel at `centre` of `square`; the square of side `side`
-    // (odd) around it outlined when wider than 1.
-    void DrawMagnifier(const QImage& square, QPoint pointer, QPoint centre, int radius, int side);
+    // Whether the display composes the magnifier of this frame from the screen itself; a sample then reads
+    // only the averaged square.
+    bool composesMagnifier(SamplerRules::Zoom zoom) const;
+    // Has the display compose the magnifier of `radius` around `pointer`, the averaged square of `side`
+    // outlined; false when it cannot, and then it is not asked again.
+    bool composeMagnifier(QPoint pointer, int radius, int side);
+    // What an idle tick draws: the composed magnifier again, since the screen around a still pointer may
+    // change; `resting`: it has reached the display on return.
+    void redrawComposedMagnifier(bool resting);
+    // The magnifier's own picture of `radius` around the pointer, the pixel at `centre` of `square`; the
+    // square of side `side` (odd) around it outlined when wider than 1.
+    void DrawMagnifier(const QImage& square, QPoint centre, int radius, int side);
     // The mean of the square of side `side` around `pointer` that is on the screen, read from `square` (the
     // pixels of `area`).
     ExColor::TColor averageColor(const QImage& square, const QRect& area, QPoint pointer, int side);
@@ -119,6 +129,13 @@ private:
     SwatchDrag* m_swatchDrag;
     QImage m_magnifiedSquare; // the square the magnifier shows now, real colours
     bool m_magnifierComposed = false; // the display drew it, not the magnifier's own picture
+    bool m_compositionRefused = false; // the display could not compose it: the picture is drawn
+    struct Composed {
+        QPoint pointer;
+        int radius;
+        int side;
+    };
+    Composed m_composed {}; // what the display composed last
     VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
     std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
     QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision

@@ -135,7 +135,13 @@ void SamplingScheduler::sampleNow()
 
 void SamplingScheduler::tick()
 {
-    if (!m_isLive() || (!m_sampleDue && !m_screen.takeChanges(m_watched))) {
+    if (!m_isLive()) {
+        restWhenIdle();
+        return;
+    }
+    if (!m_sampleDue && !m_screen.takeChanges(m_watched)) {
+        if (m_idleRedraw)
+            m_idleRedraw(m_canRest && m_idleTicks + 1 >= m_policy.idleTicksBeforeRest);
         restWhenIdle();
         return;
     }

@@ -81,6 +81,10 @@ public:
     using SampleStep = std::function<std::optional<QRect>()>;
     // Whether ticks sample at all.
     using LiveTest = std::function<bool()>;
+    // What a live tick that found no change still draws: views that the display composes from the screen
+    // itself, which may have changed around the pointer where the screen was not asked. `resting`: the
+    // ticks rest after it, and the screen is watched once what it drew has reached the display.
+    using IdleRedraw = std::function<void(bool resting)>;
 
     // The screen outlives the scheduler.
     SamplingScheduler(Platform::ScreenSampler& screen, std::unique_ptr<TickClock> clock, SampleStep sample,
@@ -99,6 +103,7 @@ public:
     void sampleNow();
     // One tick of the clock.
     void tick();
+    void setIdleRedraw(IdleRedraw redraw) { m_idleRedraw = std::move(redraw); }
 
     bool isStarted() const { return m_started; }
     // True while the clock is stopped for lack of change.
@@ -120,6 +125,7 @@ private:
     std::unique_ptr<TickClock> m_clock;
     SampleStep m_sample;
     LiveTest m_isLive;
+    IdleRedraw m_idleRedraw;
     Policy m_policy;
     QTimer* m_restingPoll;
     QRect m_watched;
