@@ -99,14 +99,15 @@ struct PipeWireScreen::Loop {
             if (!stream.pixels)
                 continue;
             const Rect& screen = areas[i];
-            const int left = std::max(area.x, screen.x);
-            const int top = std::max(area.y, screen.y);
-            const int right = std::min(area.x + area.width, screen.x + screen.width);
-            const int bottom = std::min(area.y + area.height, screen.y + screen.height);
+            const int left = std::max(area.left, screen.left);
+            const int top = std::max(area.top, screen.top);
+            const int right = std::min(area.right(), screen.right());
+            const int bottom = std::min(area.bottom(), screen.bottom());
             for (int y = top; y < bottom; ++y) {
-                const auto* source = stream.pixels + static_cast<std::ptrdiff_t>(y - screen.y) * stream.stride
-                    + static_cast<std::ptrdiff_t>(left - screen.x) * 4;
-                std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y - area.y) * area.width + (left - area.x);
+                const auto* source = stream.pixels + static_cast<std::ptrdiff_t>(y - screen.top) * stream.stride
+                    + static_cast<std::ptrdiff_t>(left - screen.left) * 4;
+                std::uint32_t* target
+                    = out + static_cast<std::ptrdiff_t>(y - area.top) * area.width + (left - area.left);
                 for (int x = left; x < right; ++x, source += 4) {
                     // B, G, R, x in memory is 0xxxRRGGBB on this little-endian word; R, G, B, x swaps.
                     const std::uint32_t red = stream.swapRedBlue ? source[0] : source[2];
@@ -390,7 +391,7 @@ Rect PipeWireScreen::screenArea() const
 bool PipeWireScreen::read(const Rect& area, std::uint32_t* pixels) const
 {
     const Locked locked(m_loop->thread);
-    if (!m_loop->anyFrame() || area.width <= 0 || area.height <= 0)
+    if (!m_loop->anyFrame() || area.isEmpty())
         return false;
     m_loop->read(area, pixels);
     return true;

@@ -226,7 +226,7 @@ QRect PortalScreenSampler::screenGeometry()
     if (!m_frames)
         return QRect();
     const ScreenCastRules::Rect area = m_frames->screenArea();
-    return QRect(area.x, area.y, area.width, area.height);
+    return QRect(area.left, area.top, area.width, area.height);
 }
 
 } // namespace Platform

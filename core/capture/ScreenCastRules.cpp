@@ -29,10 +29,10 @@ std::vector<Rect> screenAreas(std::span<const StreamPlacement> streams)
                 = stream.logicalSize ? std::optional<int>(stream.logicalSize->x) : std::nullopt;
             const std::optional<int> logicalHeight
                 = stream.logicalSize ? std::optional<int>(stream.logicalSize->y) : std::nullopt;
-            area.x = scaled(stream.position->x, stream.frameWidth, logicalWidth);
-            area.y = scaled(stream.position->y, stream.frameHeight, logicalHeight);
+            area.left = scaled(stream.position->x, stream.frameWidth, logicalWidth);
+            area.top = scaled(stream.position->y, stream.frameHeight, logicalHeight);
         } else if (!areas.empty()) {
-            area.x = areas.back().x + areas.back().width;
+            area.left = areas.back().right();
         }
         areas.push_back(area);
     }
@@ -47,13 +47,13 @@ Rect boundingArea(std::span<const Rect> areas)
     int right = std::numeric_limits<int>::min();
     int bottom = std::numeric_limits<int>::min();
     for (const Rect& area : areas) {
-        if (area.width <= 0 || area.height <= 0)
+        if (area.isEmpty())
             continue;
         any = true;
-        left = std::min(left, area.x);
-        top = std::min(top, area.y);
-        right = std::max(right, area.x + area.width);
-        bottom = std::max(bottom, area.y + area.height);
+        left = std::min(left, area.left);
+        top = std::min(top, area.top);
+        right = std::max(right, area.right());
+        bottom = std::max(bottom, area.bottom());
     }
     return any ? Rect { left, top, right - left, bottom - top } : Rect {};
 }
@@ -118,7 +118,7 @@ const ScreenAccessText& screenAccessText(ScreenAccess access)
 
 Point pointerOnScreen(const Rect& streamArea, Point cursorInFrame)
 {
-    return { streamArea.x + cursorInFrame.x, streamArea.y + cursorInFrame.y };
+    return { streamArea.left + cursorInFrame.x, streamArea.top + cursorInFrame.y };
 }
 
 } // namespace ScreenCastRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Rect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,23 +13,8 @@
 // counts, and where the pointer is.
 namespace ScreenCastRules {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool contains(Point point) const
-    {
-        return point.x >= x && point.y >= y && point.x - x < width && point.y - y < height;
-    }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Chromapick::Point;
+using Chromapick::Rect;
 
 // A monitor's stream as the desktop describes it: its place and size in the desktop's logical coordinates
 // (nullopt where the desktop gives none), and the size of its frames in pixels.

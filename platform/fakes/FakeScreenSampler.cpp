@@ -53,6 +53,8 @@ void FakeScreenSampler::setReadable(bool readable)
 std::optional<QPoint> FakeScreenSampler::pointerPosition()
 {
     ++m_pointerQueryCount;
+    if (m_access.state != ScreenCastRules::ScreenAccess::Live)
+        return std::nullopt;
     return m_pointer;
 }
 

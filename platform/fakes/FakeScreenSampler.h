@@ -38,6 +38,20 @@ public:
     double refreshRate() override { return m_refreshRate; }
     QRect screenGeometry() override;
 
+    // A screen that needs the desktop's consent: while not Live the pointer cannot be read. The listener
+    // hears each change, as from the event loop.
+    void setAccess(ScreenCastRules::ScreenAccess state, std::string detail = {})
+    {
+        m_access = { state, std::move(detail) };
+        changed();
+        if (m_accessListener)
+            m_accessListener();
+    }
+    Access access() const override { return m_access; }
+    void askForAccess() override { ++m_accessRequests; }
+    void setAccessListener(std::function<void()> listener) override { m_accessListener = std::move(listener); }
+    int accessRequests() const { return m_accessRequests; }
+
     bool isListening() const { return m_listening; }
     // Samples taken through sampleAtPointer().
     int sampleCount() const { return m_sampleCount; }
@@ -72,6 +86,9 @@ private:
     double m_refreshRate = 60.0;
     int m_sampleCount = 0;
     std::function<void()> m_listener;
+    Access m_access;
+    std::function<void()> m_accessListener;
+    int m_accessRequests = 0;
 };
 
 } // namespace Platform

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """A desktop portal on the session bus with a ScreenCast interface that answers as MODE says:
-  grant         every request succeeds; Start gives two monitors and restore token "token-N" (N counts the
-                sessions); OpenPipeWireRemote gives a connection to PIPEWIRE_SOCKET when set, else /dev/null
+  grant         every request succeeds; Start gives two monitors (or, with STUB_NODE set, that PipeWire node
+                as one 64 x 48 monitor) and restore token "token-N" (N counts the sessions);
+                OpenPipeWireRemote gives a connection to PIPEWIRE_SOCKET when set, else /dev/null
   early         the same, each Response sent before the method's reply
   refuse        the user refuses the dialog: Start answers code 1
   revoke        as grant, then the desktop closes the session (Session.Closed) 300 ms after Start
   vanish        as grant, then the portal leaves the bus 300 ms after Start
   nometadata    AvailableCursorModes has no metadata
   bare          the portal is there, without the ScreenCast interface
+org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
 Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
 owns its name."""
 import os
@@ -99,6 +101,10 @@ class Portal(dbus.service.Object):
                                                           "size": dbus.Struct([dbus.Int32(1024), dbus.Int32(768)])},
                                                          signature="sv")]),
         ], signature="(ua{sv})")
+        if os.environ.get("STUB_NODE"):
+            streams = dbus.Array([dbus.Struct([dbus.UInt32(int(os.environ["STUB_NODE"])), dbus.Dictionary(
+                {"position": dbus.Struct([dbus.Int32(0), dbus.Int32(0)]),
+                 "size": dbus.Struct([dbus.Int32(64), dbus.Int32(48)])}, signature="sv")])], signature="(ua{sv})")
         if mode == "revoke":
             GLib.timeout_add(300, lambda: [s.Closed({}) for s in keep if isinstance(s, Session) and
                                            s.__dbus_object_path__ == session] and False)
@@ -116,6 +122,13 @@ class Portal(dbus.service.Object):
             return dbus.types.UnixFd(connection.fileno())
         with open("/dev/null") as null:
             return dbus.types.UnixFd(null.fileno())
+
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
+    def CloseSessions(self):
+        for session in keep:
+            if isinstance(session, Session):
+                session.Closed({})
 
 
 class BarePortal(dbus.service.Object):

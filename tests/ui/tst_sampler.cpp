@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void handlersMarkNextTickDue();
     void shownWindowDrawsTheLiveViewStraightIntoItsControls();
     void composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking();
+    void unavailableScreenIsShownAndAClickAsksAgain();
 
 private:
     Platform::FakeScreenSampler& screen() { return m_fixture->sampler; }
@@ -539,6 +541,57 @@ void SamplerTest::composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking()
     screen().setPointer(QPoint(120, 100));
     tick();
     QCOMPARE(screen().lastGrabbed(), QRect(99, 79, 42, 42));
+}
+
+void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
+{
+    using ScreenCastRules::ScreenAccess;
+    createForm();
+    screen().setPointer(QPoint(300, 200));
+    settle();
+    auto* magnifier = control<PictureBox>(m_form.get(), "img_zoom");
+    const QImage live = zoomPicture();
+    QCOMPARE(live.pixel(63, 63), screenPixel(300, 200));
+
+    struct Case {
+        ScreenAccess state;
+        const char* detail;
+        QString headline;
+        int requestsOnClick;
+    };
+    const Case cases[] = {
+        { ScreenAccess::Waiting, "", QStringLiteral("正在请求屏幕共享"), 0 },
+        { ScreenAccess::Refused, "the screen cast was refused", QStringLiteral("屏幕共享被拒绝"), 1 },
+        { ScreenAccess::Unavailable, "no desktop portal on the session bus", QStringLiteral("无法读取屏幕"), 1 },
+        { ScreenAccess::Ended, "the desktop ended the screen cast", QStringLiteral("屏幕共享已结束"), 1 },
+    };
+    for (const Case& c : cases) {
+        const int requests = screen().accessRequests();
+        screen().setAccess(c.state, c.detail);
+        settle();
+        // The magnifier holds the notice, not the last view of the screen, and its tooltip says why.
+        const QImage notice = zoomPicture();
+        QVERIFY2(!notice.isNull() && notice != live, qPrintable(c.headline));
+        QCOMPARE(notice.pixel(2, 2), qRgb(255, 255, 255));
+        QVERIFY2(notice.pixel(62, 62) != Red && notice.pixel(63, 63) != screenPixel(300, 200), qPrintable(c.headline));
+        QVERIFY2(magnifier->toolTip().startsWith(c.headline), qPrintable(magnifier->toolTip()));
+        QVERIFY(magnifier->toolTip().contains(QString::fromUtf8(c.detail)));
+        QCOMPARE(label("lab_xy")->text(), QString());
+        QTest::mouseClick(magnifier, Qt::LeftButton, {}, QPoint(62, 62));
+        QCOMPARE(screen().accessRequests() - requests, c.requestsOnClick);
+        QTest::mouseClick(magnifier, Qt::RightButton, {}, QPoint(62, 62));
+        QCOMPARE(screen().accessRequests() - requests, c.requestsOnClick);
+    }
+
+    // Live again: the next tick shows the screen, and the notice and its tooltip are gone.
+    screen().setAccess(ScreenAccess::Live);
+    settle();
+    QCOMPARE(zoomPicture().pixel(63, 63), screenPixel(300, 200));
+    QCOMPARE(magnifier->toolTip(), QString());
+    QCOMPARE(label("lab_xy")->text(), QStringLiteral("[300, 200]"));
+    const int requests = screen().accessRequests();
+    QTest::mouseClick(magnifier, Qt::LeftButton, {}, QPoint(62, 62));
+    QCOMPARE(screen().accessRequests(), requests);
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

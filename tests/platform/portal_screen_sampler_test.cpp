@@ -1,0 +1,154 @@
+// The Wayland sampler against a real PipeWire daemon (with WirePlumber linking the streams) on a private runtime
+// folder, a test stream of known pixels and cursor metadata (pipewire_test_producer), and the stub portal on a
+// private session bus; portal_sampler_test.sh sets these up and names them in the environment:
+// PRODUCER_SCRIPT (the producer's commands), STUB_LOG (what the stub was asked), PIPEWIRE_PID.
+#include "platform/PortalScreenSampler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ScreenCastRules::ScreenAccess;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void tellProducer(const std::string& line)
+{
+    std::ofstream(std::getenv("PRODUCER_SCRIPT"), std::ios::app) << line << '\n';
+}
+
+std::string stubLog()
+{
+    std::ifstream file(std::getenv("STUB_LOG"));
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The producer's pixel at (x, y).
+QRgb patternAt(int x, int y)
+{
+    return qRgb(4 * x, 4 * y, 0x80);
+}
+
+struct Recorder {
+    std::vector<std::string> stored;
+    std::string kept;
+    Platform::PortalScreenSampler::TokenStore store()
+    {
+        return { [this] { return kept; },
+            [this](const std::string& token) {
+                stored.push_back(token);
+                kept = token;
+            } };
+    }
+};
+
+TEST(PortalScreenSampler, ReadsTheStreamFollowsThePointerAndAsksAgainAfterTheDesktopEndsIt)
+{
+    Recorder tokens;
+    Platform::PortalScreenSampler sampler(tokens.store());
+    int accessChanges = 0;
+    sampler.setAccessListener([&accessChanges] { ++accessChanges; });
+    int changesHeard = 0;
+    ASSERT_TRUE(sampler.setChangeListener([&changesHeard] { ++changesHeard; }));
+    EXPECT_EQ(sampler.access().state, ScreenAccess::Waiting);
+    EXPECT_EQ(sampler.pointerPosition(), std::nullopt);
+
+    // Live once the first frame came, not before.
+    ASSERT_TRUE(waitFor([&] { return stubLog().find("persist_mode=2") != std::string::npos; }));
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sampler.access().state, ScreenAccess::Waiting);
+    sampler.listenForChanges(true);
+    tellProducer("frame 10 20");
+    ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Live; })) << sampler.access().detail;
+    EXPECT_EQ(tokens.stored, std::vector<std::string> { "token-1" });
+    EXPECT_GE(accessChanges, 1);
+    EXPECT_GE(changesHeard, 1);
+    EXPECT_TRUE(sampler.takeChanges(QRect()));
+    EXPECT_FALSE(sampler.takeChanges(QRect())) << "a still screen brings no change";
+    EXPECT_EQ(sampler.screenGeometry(), QRect(0, 0, 64, 48));
+    EXPECT_EQ(sampler.pointerPosition(), QPoint(10, 20));
+    {
+        const Platform::ScreenSampler::PointerSample sample = sampler.sampleAtPointer(2);
+        ASSERT_EQ(sample.pointer, QPoint(10, 20));
+        ASSERT_EQ(sample.square.size(), QSize(4, 4));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(sample.square.pixel(x, y), patternAt(8 + x, 18 + y)) << x << "," << y;
+        }
+    }
+    // Off the frame's edge the read is black.
+    const QImage corner = sampler.grab(QRect(62, 46, 4, 4));
+    ASSERT_EQ(corner.size(), QSize(4, 4));
+    EXPECT_EQ(corner.pixel(1, 1), patternAt(63, 47));
+    EXPECT_EQ(corner.pixel(2, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(corner.pixel(1, 2), qRgb(0, 0, 0));
+
+    // A buffer with the cursor alone moves the pointer over the frame that was there.
+    changesHeard = 0;
+    sampler.listenForChanges(true);
+    tellProducer("cursor 30 40");
+    ASSERT_TRUE(waitFor([&] { return sampler.pointerPosition() == QPoint(30, 40); }));
+    ASSERT_TRUE(waitFor([&] { return changesHeard == 1; }));
+    EXPECT_TRUE(sampler.takeChanges(QRect()));
+    EXPECT_EQ(sampler.sampleAtPointer(0).square.pixel(0, 0), patternAt(30, 40));
+    // The pointer left the monitor.
+    tellProducer("away");
+    ASSERT_TRUE(waitFor([&] { return !sampler.pointerPosition(); }));
+    EXPECT_EQ(sampler.sampleAtPointer(0).pointer, std::nullopt);
+
+    // The desktop revokes the session: the view is unavailable and says why; asking again reuses the token.
+    tellProducer("cursor 5 6");
+    ASSERT_TRUE(waitFor([&] { return sampler.pointerPosition() == QPoint(5, 6); }));
+    ASSERT_EQ(std::system("dbus-send --session --type=method_call --dest=org.freedesktop.portal.Desktop "
+                          "/org/freedesktop/portal/desktop org.chromapick.StubControl.CloseSessions"),
+        0);
+    ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Ended; }));
+    EXPECT_EQ(sampler.access().detail, "the desktop ended the screen cast");
+    EXPECT_EQ(sampler.pointerPosition(), std::nullopt);
+    sampler.askForAccess();
+    EXPECT_EQ(sampler.access().state, ScreenAccess::Waiting);
+    ASSERT_TRUE(waitFor([&] { return stubLog().find("restore_token=token-1") != std::string::npos; })) << stubLog();
+    // The producer cannot tell when the new stream is linked to it: it sends the frame until one arrives.
+    int tries = 0;
+    ASSERT_TRUE(waitFor([&] {
+        if (tries++ % 50 == 0)
+            tellProducer("frame 7 8");
+        return sampler.access().state == ScreenAccess::Live;
+    })) << sampler.access().detail;
+    EXPECT_EQ(tokens.kept, "token-2");
+    ASSERT_TRUE(waitFor([&] { return sampler.pointerPosition() == QPoint(7, 8); }));
+    EXPECT_EQ(sampler.sampleAtPointer(0).square.pixel(0, 0), patternAt(7, 8));
+
+    // PipeWire goes away: the view ends, and nothing waits for it.
+    ASSERT_EQ(::kill(std::atoi(std::getenv("PIPEWIRE_PID")), SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Ended; }));
+    EXPECT_NE(sampler.access().detail.find("PipeWire"), std::string::npos) << sampler.access().detail;
+    EXPECT_EQ(sampler.pointerPosition(), std::nullopt);
+    EXPECT_TRUE(sampler.grab(QRect(0, 0, 2, 2)).isNull());
+}
+
+} // namespace
