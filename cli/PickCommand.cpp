@@ -5,7 +5,10 @@
 #include "cli/NotationTarget.h"
 #include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PickerSettings.h"
 #include "platform/DisplaySession.h"
+#include "platform/PortalCastScreen.h"
 #include "platform/PortalColorPick.h"
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11PointerPick.h"
@@ -36,8 +39,9 @@ constexpr std::string_view PickHelp
       "  --copy        also put the text on the clipboard; a background process keeps it there\n"
       "                until another program takes the clipboard over\n"
       "  --foreground  with --copy: the command itself stays until then\n"
-      "Under Wayland the desktop's own colour picker takes the click (through its portal), and\n"
-      "--average is not available. The clipboard needs an X11 display (XWayland). Exit status: 0 picked, 1 cancelled, "
+      "Under Wayland the desktop's own colour picker takes the click (through its portal); --average\n"
+      "reads the pixels around it from the desktop's screen cast, which may ask once for leave.\n"
+      "The clipboard needs an X11 display (XWayland). Exit status: 0 picked, 1 cancelled, "
       "2 bad usage, 3 no display, the\n"
       "pointer or keyboard held by another program, or the screen or clipboard unavailable.\n";
 
@@ -226,19 +230,61 @@ int copyInBackground(
     return ExitUnavailable;
 }
 
-// The pick through the desktop's colour picker: the colour, or the status to end with.
+// The mean of the square of `side` around where the desktop's picker left the pointer, read from the screen
+// cast; nullopt with the reason in `error`.
+std::optional<ExColor::TColor> averageOfCast(Platform::CastScreen& cast, int side, std::string& error)
+{
+    const std::optional<Chromapick::Point> pointer = cast.pointerAfterPick();
+    if (!pointer) {
+        error = "the desktop's screen cast does not show where the pointer is";
+        return std::nullopt;
+    }
+    const Chromapick::Rect screen = cast.screenArea();
+    AreaAverage::PixelArea area = AreaAverage::squareOnScreen(
+        pointer->x - screen.left, pointer->y - screen.top, side, screen.width, screen.height);
+    area.left += screen.left;
+    area.top += screen.top;
+    const auto pixels = area.isEmpty() ? std::nullopt : cast.readArea(area);
+    if (!pixels || pixels->size() != static_cast<std::size_t>(area.pixelCount())) {
+        error = "cannot read the desktop's screen cast";
+        return std::nullopt;
+    }
+    return AreaAverage::meanColor(*pixels);
+}
+
+// The pick through the desktop's colour picker: the colour, or the status to end with. --average reads the
+// square from the screen cast, which runs before the click so that its dialog (the first time) comes first.
 std::optional<ExColor::TColor> pickThroughDesktop(
     const PickServices& services, const PickOptions& options, CliStreams::Diagnostics& err, int& status)
 {
+    std::unique_ptr<Platform::CastScreen> cast;
     if (options.average != 1) {
-        err.report("option '--average' is not available under Wayland: the desktop's colour picker gives one pixel");
-        status = ExitUnavailable;
-        return std::nullopt;
+        if (!services.openCastScreen) {
+            err.report("option '--average' is not available here: no screen cast to read the pixels from");
+            status = ExitUnavailable;
+            return std::nullopt;
+        }
+        cast = services.openCastScreen();
+        std::string error;
+        if (!cast->open(error)) {
+            err.report(error);
+            status = ExitUnavailable;
+            return std::nullopt;
+        }
     }
     using Picked = Platform::ColorPick::Result;
     const Picked picked = services.openColorPick()->pick();
-    if (picked.kind == Picked::Kind::Picked)
-        return picked.color;
+    if (picked.kind == Picked::Kind::Picked) {
+        if (!cast)
+            return picked.color;
+        std::string error;
+        const std::optional<ExColor::TColor> mean = averageOfCast(*cast, options.average, error);
+        if (!mean) {
+            err.report(error);
+            status = ExitUnavailable;
+        }
+        return mean;
+    }
     if (picked.kind == Picked::Kind::Cancelled) {
         status = ExitFailure;
     } else {
@@ -253,15 +299,26 @@ std::optional<ExColor::TColor> pickThroughDesktop(
 PickServices sessionPickServices()
 {
     PickServices services = x11PickServices();
-    if (Platform::currentDisplaySession() == Platform::DisplaySession::Wayland)
-        services.openColorPick = [] { return std::make_unique<Platform::PortalColorPick>(); };
+    if (Platform::currentDisplaySession() != Platform::DisplaySession::Wayland)
+        return services;
+    services.openColorPick = [] { return std::make_unique<Platform::PortalColorPick>(); };
+    // The program's restore token, so that the desktop's dialog comes once for both.
+    services.openCastScreen = [] {
+        const auto settings = [] { return Chromapick::IniFile(Chromapick::SettingsFileName()); };
+        return std::make_unique<Platform::PortalCastScreen>(Platform::PortalCastScreen::TokenStore {
+            [settings] { return PickerSettings::loadScreenCastToken(settings()); },
+            [settings](const std::string& token) {
+                Chromapick::IniFile file = settings();
+                PickerSettings::storeScreenCastToken(file, token);
+            } });
+    };
     return services;
 }
 
 PickServices x11PickServices()
 {
     return { [] { return std::make_unique<Platform::X11PointerPick>(); },
-        [] { return std::make_unique<Platform::X11ClipboardOwner>(); }, {} };
+        [] { return std::make_unique<Platform::X11ClipboardOwner>(); }, {}, {} };
 }
 
 int PickCommand(std::span<const std::string_view> words, CliStreams::Output& out, CliStreams::Diagnostics& err)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliStreams.h"
+#include "platform/CastScreen.h"
 #include "platform/ClipboardOwner.h"
 #include "platform/ColorPick.h"
 #include "platform/PointerPick.h"
@@ -23,6 +24,9 @@ struct PickServices {
     // Set under Wayland, where an X11 pick sees nothing of native windows: the desktop's own colour picker
     // takes the place of the pointer pick.
     std::function<std::unique_ptr<Platform::ColorPick>()> openColorPick;
+    // Set under Wayland for --average: the desktop's screen cast, whose pixels are read where the pointer was
+    // left by the desktop's picker.
+    std::function<std::unique_ptr<Platform::CastScreen>()> openCastScreen;
 };
 
 // The X11 pick and clipboard of the display named by $DISPLAY.

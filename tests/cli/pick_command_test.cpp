@@ -2,6 +2,7 @@
 #include "cli/PickCommand.h"
 #include "platform/DisplaySession.h"
 #include "platform/PortalColorPick.h"
+#include "platform/fakes/FakeCastScreen.h"
 #include "platform/fakes/FakeClipboardOwner.h"
 #include "platform/fakes/FakeColorPick.h"
 #include "platform/fakes/FakePointerPick.h"
@@ -53,9 +54,12 @@ protected:
             [this] { return std::make_unique<FakePointerPick>(m_pointer); },
             [this] { return std::make_unique<FakeClipboardOwner>(m_clipboard); },
             {},
+            {},
         };
         if (m_desktop)
             services.openColorPick = [this] { return std::make_unique<FakeColorPick>(*m_desktop); };
+        if (m_cast)
+            services.openCastScreen = [this] { return std::make_unique<Platform::FakeCastScreen>(*m_cast); };
         TestSupport::MemoryStream capturedOut;
         TestSupport::MemoryStream err;
         CliStreams::Output output(out ? out : capturedOut.file());
@@ -68,6 +72,7 @@ protected:
     FakePointerPick::Script m_pointer;
     FakeClipboardOwner::Script m_clipboard;
     std::optional<FakeColorPick::Script> m_desktop; // set: a Wayland session
+    std::optional<Platform::FakeCastScreen::Script> m_cast; // set: with a screen cast
     Log m_log;
 };
 
@@ -262,15 +267,56 @@ TEST_F(PickCommandTest, UnderWaylandTheDesktopsPickerAnswers)
             CliCommands::ExitUnavailable, "", "chromapick-cli: no desktop portal on the session bus\n",
             { "desktop pick", "end" } },
         { "average", { DesktopKind::Picked, orange, {} }, { "--average", "3" }, CliCommands::ExitUnavailable, "",
-            "chromapick-cli: option '--average' is not available under Wayland: the desktop's colour picker gives "
-            "one pixel\n",
-            {} },
+            "chromapick-cli: option '--average' is not available here: no screen cast to read the pixels from\n", {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_log.clear();
         m_desktop = FakeColorPick::Script { c.result, &m_log };
         const PickRun picked = run(c.words);
+        EXPECT_EQ(picked.status, c.status);
+        EXPECT_EQ(picked.out, c.out);
+        EXPECT_EQ(picked.err, c.err);
+        EXPECT_EQ(m_log, c.log);
+    }
+}
+
+// Under Wayland --average reads the square from the screen cast, opened before the desktop's picker takes the
+// click, around where the picker left the pointer; the picked colour itself is not used.
+TEST_F(PickCommandTest, UnderWaylandTheAverageComesFromTheScreenCast)
+{
+    using DesktopKind = Platform::ColorPick::Result::Kind;
+    struct Case {
+        const char* name;
+        std::string openError;
+        std::optional<Chromapick::Point> pointer;
+        DesktopKind desktop;
+        int status;
+        const char* out;
+        const char* err;
+        Log log;
+    };
+    const Case cases[] = {
+        { "inside the second monitor", {}, Chromapick::Point { 1100, 100 }, DesktopKind::Picked, CliCommands::ExitOk,
+            "142,71,113\n", "", { "cast open", "desktop pick", "end", "cast read 1099,99 3x3", "cast end" } },
+        { "at the left edge", {}, Chromapick::Point { -200, 0 }, DesktopKind::Picked, CliCommands::ExitOk,
+            "128,64,128\n", "", { "cast open", "desktop pick", "end", "cast read -200,0 2x2", "cast end" } },
+        { "no cast", "the screen cast was refused", Chromapick::Point { 5, 5 }, DesktopKind::Picked,
+            CliCommands::ExitUnavailable, "", "chromapick-cli: the screen cast was refused\n",
+            { "cast open", "cast end" } },
+        { "cancelled", {}, Chromapick::Point { 5, 5 }, DesktopKind::Cancelled, CliCommands::ExitFailure, "", "",
+            { "cast open", "desktop pick", "end", "cast end" } },
+        { "the pointer left the cast", {}, std::nullopt, DesktopKind::Picked, CliCommands::ExitUnavailable, "",
+            "chromapick-cli: the desktop's screen cast does not show where the pointer is\n",
+            { "cast open", "desktop pick", "end", "cast end" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        m_desktop = FakeColorPick::Script { { c.desktop, blue, {} }, &m_log };
+        m_cast = Platform::FakeCastScreen::Script { c.openError, c.pointer, { -200, 0, 1480, 480 },
+            [](int x, int y) { return (x + y) % 2 == 0 ? orange : blue; }, &m_log };
+        const PickRun picked = run({ "--average", "3" });
         EXPECT_EQ(picked.status, c.status);
         EXPECT_EQ(picked.out, c.out);
         EXPECT_EQ(picked.err, c.err);

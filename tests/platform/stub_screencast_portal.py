@@ -9,6 +9,7 @@
   vanish        as grant, then the portal leaves the bus 300 ms after Start
   nometadata    AvailableCursorModes has no metadata
   bare          the portal is there, without the ScreenCast interface
+Screenshot.PickColor answers (0, 0, 0), as a click would.
 org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
 Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
 owns its name."""
@@ -123,6 +124,12 @@ class Portal(dbus.service.Object):
         with open("/dev/null") as null:
             return dbus.types.UnixFd(null.fileno())
 
+
+    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def PickColor(self, parent_window, options, sender):
+        black = dbus.Struct([dbus.Double(0.0)] * 3, signature="ddd")
+        return respond(sender, options, 0, {"color": black})
 
     @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
     def CloseSessions(self):
