@@ -1,5 +1,6 @@
 #include "widgets/CaptionBar.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/Pictures.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,8 @@ CaptionBar::CaptionBar(QWidget* parent, Buttons buttons)
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(12);
     titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    // A Chinese title comes from the Song faces, the bitmap one only where it is drawn at its own size.
+    Fonts::setSongTiFallback(*m_title, titleFont);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* layout = new QHBoxLayout(this);

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace Fonts {
 
 namespace {
@@ -14,9 +16,10 @@ constexpr int BitmapSongLargest = 16;
 // Chooses the faces of its widget's Song font again when the widget is shown or its window changes screen.
 class SongTiKeeper : public QObject {
 public:
-    explicit SongTiKeeper(QWidget& widget)
+    SongTiKeeper(QWidget& widget, QStringList leading)
         : QObject(&widget)
         , m_widget(widget)
+        , m_leading(std::move(leading))
     {
         setObjectName(QStringLiteral("songTiKeeper"));
         widget.installEventFilter(this);
@@ -24,7 +27,8 @@ public:
 
     void choose()
     {
-        const QStringList families = songTiFamilies(m_widget.font().pixelSize(), m_widget.devicePixelRatio());
+        const QStringList families
+            = m_leading + songTiFamilies(m_widget.font().pixelSize(), m_widget.devicePixelRatio());
         if (m_widget.font().families() == families)
             return;
         QFont font = m_widget.font();
@@ -42,7 +46,16 @@ protected:
 
 private:
     QWidget& m_widget;
+    QStringList m_leading; // faces before the Song ones
 };
+
+void keepSongTi(QWidget& widget, const QFont& font, const QStringList& leading)
+{
+    widget.setFont(font);
+    auto* keeper = widget.findChild<SongTiKeeper*>(QStringLiteral("songTiKeeper"), Qt::FindDirectChildrenOnly);
+    delete keeper;
+    (new SongTiKeeper(widget, leading))->choose();
+}
 
 } // namespace
 
@@ -65,11 +78,12 @@ QFont songTi(int pixelSize, qreal devicePixelRatio)
 
 void setSongTi(QWidget& widget, const QFont& font)
 {
-    widget.setFont(font);
-    auto* keeper = widget.findChild<SongTiKeeper*>(QStringLiteral("songTiKeeper"), Qt::FindDirectChildrenOnly);
-    if (keeper == nullptr)
-        keeper = new SongTiKeeper(widget);
-    keeper->choose();
+    keepSongTi(widget, font, {});
+}
+
+void setSongTiFallback(QWidget& widget, const QFont& font)
+{
+    keepSongTi(widget, font, font.families().isEmpty() ? QStringList { font.family() } : font.families());
 }
 
 QFont sansSerif(int pixelSize)

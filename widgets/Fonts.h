@@ -24,6 +24,10 @@ QFont songTi(int pixelSize, qreal devicePixelRatio = 1.0);
 // screen it is shown on, chosen again whenever its window moves to a screen of another scale.
 void setSongTi(QWidget& widget, const QFont& font);
 
+// Gives `widget` `font` with the Song faces for the scale of its screen after the font's own ones: its own
+// face draws what it has, the Song faces what it lacks (the Chinese of a window title in a Latin face).
+void setSongTiFallback(QWidget& widget, const QFont& font);
+
 // The sans face of the client areas and their other controls: WenQuanYi Micro Hei, which covers Chinese text, else
 // DejaVu Sans. Height in pixels.
 QFont sansSerif(int pixelSize);

@@ -3,6 +3,7 @@
 // blurred face confuses ("$" and "S", "0" and "O", "1" and "l") stay apart.
 #include "UiTestSupport.h"
 #include "app/Unit1.h"
+#include "ui/palettes/UnitColorForm.h"
 #include "widgets/Fonts.h"
 #include "widgets/LiveLabel.h"
 
@@ -188,6 +189,25 @@ void FontsTest::songTextsComeFromTheFaceOfTheScale()
                                .arg(run.glyphIndexes().size())
                                .arg(run.rawFont().familyName())));
     }
+
+    // The Chinese of a window title, in a Latin face that lacks it, comes from the Song face of the scale.
+    TFormColor palette(form.get());
+    palette.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&palette));
+    const auto* title = palette.findChild<QLabel*>(QStringLiteral("captionTitle"));
+    QVERIFY(title);
+    QTextLayout layout(title->text(), title->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs)
+        QVERIFY2(run.rawFont().familyName() == expected,
+            qPrintable(QStringLiteral("'%1' at %2: glyphs from %3")
+                           .arg(title->text())
+                           .arg(ratio)
+                           .arg(run.rawFont().familyName())));
 }
 
 CHROMAPICK_UI_TEST_MAIN(FontsTest)
