@@ -167,6 +167,7 @@ void TFormGetcolor::connectHandlers()
     connect(m_liveView, &LiveView::dragCaptured, this,
         [this] { InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue); });
     m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
+    connect(&m_state.hotkey(), &CaptureHotkey::commanded, this, &TFormGetcolor::captureByHotkey);
     connect(control<QPushButton>(m_client, "Button3"), &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
     connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
     connect(m_menu->N11, &QAction::triggered, m_notice, &OnlineNotice::N11Click);
@@ -355,6 +356,11 @@ void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
     if (m_pickMode->acceptHotkeyPress(id) || !m_state.hotkey().acceptPress(id))
         return;
+    captureByHotkey();
+}
+
+void TFormGetcolor::captureByHotkey()
+{
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
     captureAtPointer(m_state.captureMethod() == CaptureMethod::Hotkey);
 }

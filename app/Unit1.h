@@ -93,6 +93,8 @@ private:
     void layOutClient(QSize visible);
     void InitMainForm();
     void WMHotkey(std::uint32_t id);
+    // What a press of the capture hotkey and a capture request from outside do.
+    void captureByHotkey();
     void UnregisterCaptureHotkey();
     // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
     // Both mark a combination that is not in force as not available.

@@ -1,12 +1,14 @@
 #include "app/Unit1.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PickerSettings.h"
+#include "platform/CaptureSocket.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/PortalScreenSampler.h"
 #include "platform/ShellOpener.h"
+#include "platform/SocketCaptureCommands.h"
 #include "platform/TerminationRequests.h"
 #include "platform/X11GlobalHotkey.h"
 #include "platform/X11PickSession.h"
@@ -21,7 +23,9 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +38,46 @@ QIcon programIcon()
     return QIcon::fromTheme(QStringLiteral(CHROMAPICK_APP_ID), builtIn);
 }
 
+// `chromapick --capture`: the program running on this display captures as its hotkey does. 0 once it has,
+// 1 when none runs, 2 when it could not be asked or did not answer.
+int requestCapture()
+{
+    using Platform::CaptureSocket::Answer;
+    const Answer answer
+        = Platform::CaptureSocket::requestCapture(Platform::CaptureSocket::currentLocation(), ::getuid(), 10000);
+    switch (answer.kind) {
+    case Answer::Kind::Captured:
+        return 0;
+    case Answer::Kind::NoProgram:
+        std::fputs("chromapick: no Chromapick of yours runs on this display to capture\n", stderr);
+        return 1;
+    case Answer::Kind::Failed:
+        break;
+    }
+    std::fprintf(stderr, "chromapick: cannot ask the running Chromapick to capture: %s\n", answer.error.c_str());
+    return 2;
+}
+
+void sayWhereCaptureRequestsGo(const Platform::SocketCaptureCommands& requests)
+{
+    using State = Platform::CaptureSocket::Listener::State;
+    if (requests.state() == State::HeldElsewhere)
+        std::fputs("chromapick: another Chromapick on this display answers chromapick --capture\n", stderr);
+    else if (requests.state() == State::Failed)
+        std::fprintf(
+            stderr, "chromapick: chromapick --capture cannot reach this program: %s\n", requests.failure().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--capture") == 0) {
+        if (argc == 2)
+            return requestCapture();
+        std::fputs("usage: chromapick [--capture]\n", stderr);
+        return 2;
+    }
     // The screen reads and the hotkey go through X11, so Qt has to talk to the same X server, whatever
     // platform the environment names (another one aborts in Qt or shows no window at all).
     if (!Platform::x11Available()) {
@@ -59,6 +99,8 @@ int main(int argc, char** argv)
     ChromapickApplication::setWindowIcon(programIcon());
 
     // The services outlive the windows that use them.
+    Platform::SocketCaptureCommands captureRequests(Platform::CaptureSocket::currentLocation());
+    sayWhereCaptureRequestsGo(captureRequests);
     Platform::X11GlobalHotkey hotkey;
     // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
     // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.
@@ -84,6 +126,7 @@ int main(int argc, char** argv)
     Platform::X11WindowPlacement placement;
     Platform::X11PickSession pickSession;
     TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession });
+    mainForm.pickerState().hotkey().takeRequestsFrom(captureRequests);
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
     // A signal or the end of the session closes the window as its close button does.

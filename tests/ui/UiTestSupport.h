@@ -2,6 +2,7 @@
 
 #include "FakeMessageBoxes.h"
 #include "app/Unit1.h"
+#include "platform/fakes/FakeCaptureCommands.h"
 #include "platform/fakes/FakeClipboard.h"
 #include "platform/fakes/FakeClock.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
@@ -38,6 +39,7 @@ public:
     Platform::FakeScreenSampler sampler;
     Platform::FakeProbeLoader probeLoader { Platform::ProbeLoader::Result::Offline };
     Platform::FakeGlobalHotkey hotkey;
+    Platform::FakeCaptureCommands captureRequests; // given to a window's hotkey by the tests that use it
     Platform::FakeShellOpener shell;
     Platform::FakeClipboard clipboard;
     Platform::FakeWindowPainter painter;

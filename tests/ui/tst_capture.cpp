@@ -85,6 +85,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void hotkeyCapturesUnderItsIdOnly();
+    void captureRequestCapturesAsThePress();
     void hotkeySwatchRing();
     void hotkeyInDragMethodInsertsLastSample();
     void slotRuleAcrossInsertRecallClear();
@@ -231,6 +232,28 @@ void CaptureTest::hotkeyCapturesUnderItsIdOnly()
     QVERIFY(m_fixture->hotkey.registered().empty());
     m_fixture->hotkey.press(id);
     QCOMPARE(rows().size(), 1);
+}
+
+void CaptureTest::captureRequestCapturesAsThePress()
+{
+    // The desktop refuses every combination, as where the program cannot grab keys: requests still capture.
+    m_fixture->hotkey.setRefuse(true);
+    createForm();
+    QVERIFY(!state().hotkey().isAvailable());
+    state().hotkey().takeRequestsFrom(m_fixture->captureRequests);
+    showAtPointer(Orange);
+    QVERIFY(m_fixture->captureRequests.request());
+    QCOMPARE(rows(), QStringList { QStringLiteral("255,128,0") });
+    QCOMPARE(valueBox(), QStringLiteral("255,128,0"));
+    QCOMPARE(state().HotkeySwatch, 2);
+    showAtPointer(Blue);
+    QVERIFY(m_fixture->captureRequests.request());
+    QCOMPARE(rows(), (QStringList { QStringLiteral("0,0,255"), QStringLiteral("255,128,0") }));
+    QCOMPARE(rowColour(0), Blue);
+
+    // Once the window has gone, a request reaches nothing.
+    m_form.reset();
+    QVERIFY(!m_fixture->captureRequests.request());
 }
 
 void CaptureTest::hotkeySwatchRing()

@@ -16,6 +16,16 @@ CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
 CaptureHotkey::~CaptureHotkey()
 {
     m_platform.setInForceHandler({});
+    if (m_requests)
+        m_requests->setRequestHandler({});
+}
+
+void CaptureHotkey::takeRequestsFrom(Platform::CaptureCommands& requests)
+{
+    if (m_requests)
+        m_requests->setRequestHandler({});
+    m_requests = &requests;
+    m_requests->setRequestHandler([this] { Q_EMIT commanded(); });
 }
 
 void CaptureHotkey::start(const QString& text)

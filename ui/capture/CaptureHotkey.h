@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/capture/ShortCut.h"
+#include "platform/CaptureCommands.h"
 #include "platform/GlobalHotkey.h"
 
 #include <QObject>
@@ -40,6 +41,10 @@ public:
     // Unregisters the hotkey; nothing happens while none is registered.
     void release();
 
+    // Capture requests from outside (`chromapick --capture`) capture as a press does, whether or not the
+    // combination is in force: each one emits commanded(). The requests outlive the hotkey.
+    void takeRequestsFrom(Platform::CaptureCommands& requests);
+
     // The registration id, 0 while none is registered.
     std::uint32_t id() const { return m_id; }
     // Whether a press that the platform reports under `id` is a press of this hotkey; when it is, pressed()
@@ -63,6 +68,8 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     // The registered combination was pressed (acceptPress()), wherever the keyboard focus was.
     void pressed();
+    // A capture request came from outside; whoever captures on a press captures on this too.
+    void commanded();
     // isAvailable() turned; emitted after textChanged when a change turns both.
     void availabilityChanged(bool available);
 
@@ -72,6 +79,7 @@ private:
 
     Platform::GlobalHotkey& m_platform;
     Chromapick::IniFile* m_settings = nullptr;
+    Platform::CaptureCommands* m_requests = nullptr;
     QString m_text;
     ShortCut::TShortCut m_shortCut = 0;
     std::uint32_t m_id = 0;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/CaptureCommands.h"
+
+#include <utility>
+
+namespace Platform {
+
+// A request as `chromapick --capture` makes it, sent by the test.
+class FakeCaptureCommands : public CaptureCommands {
+public:
+    void setRequestHandler(RequestHandler handler) override { m_handler = std::move(handler); }
+
+    // Runs the handler; false when none is set.
+    bool request()
+    {
+        if (!m_handler)
+            return false;
+        m_handler();
+        return true;
+    }
+
+private:
+    RequestHandler m_handler;
+};
+
+} // namespace Platform
