@@ -19,6 +19,7 @@
 #include "platform/X11WindowPlacement.h"
 #include "ui/capture/Hotkey.h"
 #include "widgets/ChromapickApplication.h"
+#include "widgets/PngFileIcon.h"
 
 #include <QIcon>
 
@@ -32,10 +33,10 @@ namespace {
 // The icon theme's icon once installed, else the PNGs built into the program; named as the desktop entry.
 QIcon programIcon()
 {
-    QIcon builtIn;
+    QList<PngFileIcon::File> builtIn;
     for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
-        builtIn.addFile(QStringLiteral(":/icons/%1/" CHROMAPICK_APP_ID ".png").arg(size));
-    return QIcon::fromTheme(QStringLiteral(CHROMAPICK_APP_ID), builtIn);
+        builtIn.append({ size, QStringLiteral(":/icons/%1/" CHROMAPICK_APP_ID ".png").arg(size) });
+    return QIcon::fromTheme(QStringLiteral(CHROMAPICK_APP_ID), PngFileIcon::fromFiles(builtIn));
 }
 
 // `chromapick --capture`: the program running on this display captures as its hotkey does. 0 once it has,
