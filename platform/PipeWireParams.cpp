@@ -34,7 +34,7 @@ const spa_pod* videoFormats(std::uint8_t* space, std::size_t size)
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &slowest, &fastest)));
 }
 
-void bufferParams(std::uint8_t* space, std::size_t size, int cursorSide, const spa_pod* params[3])
+void bufferParams(std::uint8_t* space, std::size_t size, int cursorSide, const spa_pod* params[BufferParamCount])
 {
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, static_cast<std::uint32_t>(size));
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamBuffers,
@@ -45,6 +45,10 @@ void bufferParams(std::uint8_t* space, std::size_t size, int cursorSide, const s
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta,
         SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
         SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(cursorSide))));
+    const auto regions = [](int count) { return static_cast<std::int32_t>(sizeof(spa_meta_region)) * count; };
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta,
+        SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(regions(16), regions(1), regions(32))));
 }
 
 void addCoreListener(pw_core* core, spa_hook* listener, const pw_core_events* events, void* data)

@@ -17,9 +17,10 @@ namespace Platform::PipeWireParams {
 // The formats a screen stream takes: raw video, 32 bits a pixel in B, G, R or R, G, B order, any size and rate.
 const spa_pod* videoFormats(std::uint8_t* space, std::size_t size);
 
-// Once the format is settled: shared-memory buffers only, a header, and cursor metadata with room for a
-// bitmap of `cursorSide` x `cursorSide`. Fills `params` with 3 parameters.
-void bufferParams(std::uint8_t* space, std::size_t size, int cursorSide, const spa_pod* params[3]);
+// Once the format is settled: shared-memory buffers only, a header, cursor metadata with room for a bitmap
+// of `cursorSide` x `cursorSide`, and up to 32 rectangles of damage. Fills `params` with BufferParamCount.
+inline constexpr int BufferParamCount = 4;
+void bufferParams(std::uint8_t* space, std::size_t size, int cursorSide, const spa_pod* params[BufferParamCount]);
 
 // pw_core_add_listener, a macro of the same kind.
 void addCoreListener(pw_core* core, spa_hook* listener, const pw_core_events* events, void* data);

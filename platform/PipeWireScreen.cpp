@@ -50,6 +50,9 @@ struct PipeWireScreen::Loop {
     std::vector<std::unique_ptr<Stream>> streams;
     std::vector<Rect> areas;
     std::optional<std::size_t> pointerStream; // the stream whose cursor is the pointer
+    // Since the last takeChanges(): what the frames drew, on the screen, and whether the pointer moved.
+    std::vector<Rect> damage;
+    bool pointerMoved = false;
     std::optional<std::string> failure;
     std::function<void()> changed;
     std::atomic<std::uint64_t>* serial = nullptr;
@@ -66,6 +69,28 @@ struct PipeWireScreen::Loop {
         if (!failure)
             failure = std::move(why);
         bump();
+    }
+
+    // The damage metadata of a frame of the stream at `area`, on the screen; the whole frame without it.
+    void addDamage(const Rect& area, spa_buffer* buffer)
+    {
+        // A screen changing all over is as good as all changed.
+        constexpr std::size_t MostKept = 64;
+        std::array<Rect, 32> inFrame {};
+        std::size_t count = 0;
+        if (const spa_meta* meta = spa_buffer_find_meta(buffer, SPA_META_VideoDamage)) {
+            const auto* regions = static_cast<const spa_meta_region*>(meta->data);
+            const std::size_t most = meta->size / sizeof(spa_meta_region);
+            for (std::size_t i = 0; i < most && count < inFrame.size() && spa_meta_region_is_valid(&regions[i]); ++i) {
+                const spa_region& region = regions[i].region;
+                inFrame[count++] = { region.position.x, region.position.y, static_cast<int>(region.size.width),
+                    static_cast<int>(region.size.height) };
+            }
+        }
+        for (const Rect& rect : ScreenCastRules::damageOnScreen(area, { inFrame.data(), count }))
+            damage.push_back(rect);
+        if (damage.size() > MostKept)
+            damage.assign(1, ScreenCastRules::boundingArea(areas));
     }
 
     void placeStreams()
@@ -154,6 +179,16 @@ void onProcess(void* data)
         return;
     PipeWireScreen::Loop& loop = *stream.loop;
     const ScreenCastRules::BatchChoice choice = ScreenCastRules::chooseFromBatch({ entries.data(), count });
+    std::size_t index = 0;
+    while (index < loop.streams.size() && loop.streams[index].get() != &stream)
+        ++index;
+    const Rect area = index < loop.areas.size() ? loop.areas[index] : Rect {};
+    // Every frame of the batch drew something, the ones skipped too.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].kind == ScreenCastRules::BufferKind::Frame)
+            loop.addDamage(area, batch[i]->buffer);
+    }
+    const std::optional<Point> pointerBefore = loop.pointer();
     bool changed = false;
     if (choice.cursor) {
         const spa_meta_cursor& cursor = *cursors[*choice.cursor];
@@ -163,14 +198,12 @@ void onProcess(void* data)
         else
             stream.cursor.reset();
         changed = stream.cursor != before;
-        for (std::size_t i = 0; i < loop.streams.size(); ++i) {
-            if (loop.streams[i].get() != &stream)
-                continue;
-            if (stream.cursor)
-                loop.pointerStream = i;
-            else if (loop.pointerStream == i)
-                loop.pointerStream.reset();
-        }
+        if (stream.cursor)
+            loop.pointerStream = index;
+        else if (loop.pointerStream == index)
+            loop.pointerStream.reset();
+        if (loop.pointer() != pointerBefore)
+            loop.pointerMoved = true;
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (choice.frame && i == *choice.frame)
@@ -219,7 +252,7 @@ void onParamChanged(void* data, uint32_t id, const spa_pod* param)
     stream.loop->placeStreams();
 
     std::array<std::uint8_t, 1024> space {};
-    std::array<const spa_pod*, 3> params {};
+    std::array<const spa_pod*, PipeWireParams::BufferParamCount> params {};
     PipeWireParams::bufferParams(space.data(), space.size(), CursorBitmapSide, params.data());
     pw_stream_update_params(stream.stream, params.data(), static_cast<uint32_t>(params.size()));
 }
@@ -386,6 +419,18 @@ Rect PipeWireScreen::screenArea() const
 {
     const Locked locked(m_loop->thread);
     return ScreenCastRules::boundingArea(m_loop->areas);
+}
+
+bool PipeWireScreen::takeChanges(const Rect& watched, bool keepWhenChanged)
+{
+    const Locked locked(m_loop->thread);
+    Loop& loop = *m_loop;
+    const bool changed = loop.pointerMoved || ScreenCastRules::damageMeets(loop.damage, watched);
+    if (!changed || !keepWhenChanged) {
+        loop.pointerMoved = false;
+        loop.damage.clear();
+    }
+    return changed;
 }
 
 bool PipeWireScreen::read(const Rect& area, std::uint32_t* pixels) const

@@ -20,7 +20,8 @@ namespace Platform {
 // read) in a 32-bit RGB order, and ask for cursor metadata with room for a bitmap of up to 1024 x 1024 (mutter
 // sends none when the room is 256 x 256 or less). Of each batch of buffers only the newest frame is kept, and
 // it is held, not copied: the desktop reuses it once the next frame arrives. Buffers with the cursor alone
-// leave the frame as it was. Reads from other threads take the loop's lock, a few microseconds.
+// leave the frame as it was. The damage metadata of the frames tells which of them draw over the area the
+// caller watches. Reads from other threads take the loop's lock, a few microseconds.
 class PipeWireScreen {
 public:
     // `changed` is called on the PipeWire thread after every new frame, pointer move or failure; it must
@@ -42,6 +43,11 @@ public:
     std::optional<ScreenCastRules::Point> pointer() const;
     // The virtual screen: the monitors' frames placed as the desktop places them.
     ScreenCastRules::Rect screenArea() const;
+
+    // True when the pointer moved or a frame drew over `watched` since the changes were last taken; the damage
+    // the frames report (the whole frame where they report none) counts. What was found is forgotten, unless
+    // `keepWhenChanged` and there was a change: then it waits for the next call (a listener's check).
+    bool takeChanges(const ScreenCastRules::Rect& watched, bool keepWhenChanged = false);
 
     // The pixels of `area` as 0xFFRRGGBB, `area.width` to a line, black where no frame is; false (and nothing
     // written) when no stream has a frame yet.

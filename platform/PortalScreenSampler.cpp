@@ -127,7 +127,8 @@ void PortalScreenSampler::framesArrived()
     }
     if (m_access.state == ScreenAccess::Waiting && m_frames->hasFrames())
         setAccess(ScreenAccess::Live);
-    if (m_listening && m_frames->serial() != m_takenSerial && m_changeListener) {
+    if (m_listening && m_changeListener && m_frames->takeChanges(toRect(m_watched), true)) {
+        m_counter.add(SampleCounter::Count::Wakeups);
         m_listening = false;
         m_changeListener();
     }
@@ -161,6 +162,7 @@ QImage PortalScreenSampler::grab(const QRect& area)
 {
     if (!m_frames || area.isEmpty())
         return QImage();
+    m_counter.add(SampleCounter::Count::BlockReads);
     QImage image(area.size(), QImage::Format_RGB32);
     // RGB32 lines are whole 32-bit words: no padding between them.
     if (!m_frames->read(toRect(area), reinterpret_cast<std::uint32_t*>(image.bits())))
@@ -173,6 +175,7 @@ ScreenSampler::PointerSample PortalScreenSampler::sampleAtPointer(int radius)
     PointerSample sample;
     if (!m_frames || m_access.state != ScreenCastRules::ScreenAccess::Live)
         return sample;
+    m_counter.add(SampleCounter::Count::Samples);
     std::vector<std::uint32_t> pixels;
     const PipeWireScreen::Look look = m_frames->lookAtPointer(
         [radius](ScreenCastRules::Point pointer) { return toRect(SampleArea(QPoint(pointer.x, pointer.y), radius)); },
@@ -189,11 +192,10 @@ ScreenSampler::PointerSample PortalScreenSampler::sampleAtPointer(int radius)
     return sample;
 }
 
-bool PortalScreenSampler::takeChanges(const QRect&)
+bool PortalScreenSampler::takeChanges(const QRect& watched)
 {
-    const std::uint64_t serial = m_frames ? m_frames->serial() : 0;
-    const bool changed = serial != m_takenSerial || m_accessChanged;
-    m_takenSerial = serial;
+    m_watched = watched;
+    const bool changed = (m_frames && m_frames->takeChanges(toRect(watched))) || m_accessChanged;
     m_accessChanged = false;
     return changed;
 }
@@ -207,8 +209,8 @@ bool PortalScreenSampler::setChangeListener(std::function<void()> listener)
 void PortalScreenSampler::listenForChanges(bool on)
 {
     m_listening = on;
-    const std::uint64_t serial = m_frames ? m_frames->serial() : 0;
-    if (on && (serial != m_takenSerial || m_accessChanged) && m_changeListener) {
+    const bool pending = m_accessChanged || (m_frames && m_frames->takeChanges(toRect(m_watched), true));
+    if (on && pending && m_changeListener) {
         // Something came while the caller's ticks ran: tell at once, from the event loop.
         m_listening = false;
         QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PortalScreenCast.h"
+#include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
 
 #include <QObject>
@@ -22,8 +23,8 @@ class PipeWireScreen;
 // The portal's handshake (and the desktop's dialog, the first time) runs on a thread of its own, so the window
 // never waits for the user's answer; so does the wait for the desktop to end the session. The frames come on
 // PipeWire's thread, which tells the event loop once for each batch of news; a still screen and a still
-// pointer bring no buffers and cost nothing. takeChanges() answers whether a frame or a pointer move came
-// since it was last asked.
+// pointer bring no buffers and cost nothing. takeChanges() answers whether the pointer moved or a frame drew
+// over the watched area since it was last asked: drawing elsewhere on the screen costs no sample.
 class PortalScreenSampler : public QObject, public ScreenSampler {
     Q_OBJECT
 
@@ -69,8 +70,9 @@ private:
     unsigned m_generation = 0; // of the current request; news of an older one is dropped
     std::unique_ptr<PipeWireScreen> m_frames;
     std::atomic<bool> m_newsQueued { false };
-    std::uint64_t m_takenSerial = ~std::uint64_t { 0 }; // of the last takeChanges()
+    QRect m_watched; // of the last takeChanges()
     bool m_accessChanged = false; // since the last takeChanges()
+    SampleCounter m_counter;
 };
 
 } // namespace Platform

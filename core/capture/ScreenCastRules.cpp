@@ -16,6 +16,15 @@ int scaled(int logical, int pixels, std::optional<int> logicalSize)
     return static_cast<int>(std::lround(static_cast<double>(logical) * pixels / *logicalSize));
 }
 
+Rect intersected(const Rect& a, const Rect& b)
+{
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    const int right = std::min(a.right(), b.right());
+    const int bottom = std::min(a.bottom(), b.bottom());
+    return right > left && bottom > top ? Rect { left, top, right - left, bottom - top } : Rect {};
+}
+
 } // namespace
 
 std::vector<Rect> screenAreas(std::span<const StreamPlacement> streams)
@@ -105,6 +114,27 @@ BatchChoice chooseFromBatch(std::span<const BatchEntry> batch)
             choice.cursor = i;
     }
     return choice;
+}
+
+std::vector<Rect> damageOnScreen(const Rect& streamArea, std::span<const Rect> damageInFrame)
+{
+    const Rect frame { 0, 0, streamArea.width, streamArea.height };
+    std::vector<Rect> damage;
+    for (const Rect& rect : damageInFrame) {
+        const Rect clipped = intersected(rect, frame);
+        if (!clipped.isEmpty())
+            damage.push_back(
+                { clipped.left + streamArea.left, clipped.top + streamArea.top, clipped.width, clipped.height });
+    }
+    if (damageInFrame.empty())
+        damage.push_back(streamArea);
+    return damage;
+}
+
+bool damageMeets(std::span<const Rect> damage, const Rect& watched)
+{
+    return std::any_of(
+        damage.begin(), damage.end(), [&watched](const Rect& rect) { return !intersected(rect, watched).isEmpty(); });
 }
 
 const ScreenAccessText& screenAccessText(ScreenAccess access)

@@ -77,6 +77,14 @@ struct BatchEntry {
 };
 BatchChoice chooseFromBatch(std::span<const BatchEntry> batch);
 
+// What a frame's damage metadata (the rectangles drawn since the frame before, in frame pixels) covers on the
+// virtual screen: each rectangle clipped to the frame and moved to the stream's area. No rectangle (no
+// metadata, or none valid) stands for the whole frame.
+std::vector<Rect> damageOnScreen(const Rect& streamArea, std::span<const Rect> damageInFrame);
+
+// True when some of `damage` meets `watched` (the area the last sample read).
+bool damageMeets(std::span<const Rect> damage, const Rect& watched);
+
 // Whether the live view can read the screen: at once on X11; under Wayland only once the desktop's screen cast
 // runs, which the user grants (or has granted before) and the desktop may end.
 enum class ScreenAccess {

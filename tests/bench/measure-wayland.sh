@@ -137,13 +137,13 @@ while [ "$run" -le "$runs" ]; do
         set -- $(measure_moving_gnome - $display)
         floor=$2
         gnome_input move 1000 700
+        # Bottom left, clear of where the screen-sharing dialog opens: a fresh configuration has no restore
+        # token, so the first start always asks, and the live view is measured once it is answered.
+        printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$XDG_CONFIG_HOME/Chromapick.ini"
         e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
         program=$E2E_PID
         program_window "$program"
-        # The first start on a desktop with the screen-sharing portal asks the user once.
-        if e2e_wait_for 5 gnome_screen_shows 250,250,250 600 520; then
-            gnome_answer_screencast_dialog
-        fi
+        gnome_answer_screencast_dialog
         sleep 2
         # shellcheck disable=SC2086
         still=$(measure_still "$program" $display)

@@ -3,7 +3,8 @@
 //   pipewire_test_producer NODE_FILE SCRIPT
 // Writes its node id to NODE_FILE once it streams. The frame is 64 x 48, BGRx, the pixel at (x, y) of colour
 // (4x, 4y, 0x80). SCRIPT is read a line at a time as it grows:
-//   frame X Y    a buffer with the frame and the cursor at (X, Y)
+//   frame X Y    a buffer with the frame and the cursor at (X, Y), all of it damaged
+//   damage X Y W H  a buffer with the frame, the cursor where it was, and damage over that rectangle alone
 //   cursor X Y   a buffer with the cursor at (X, Y) alone (an empty, corrupted chunk, as desktops send)
 //   away         a buffer whose cursor metadata says the pointer is not over this stream (id 0)
 //   quit         ends the stream
@@ -32,6 +33,8 @@ struct Producer {
     FILE* script = nullptr;
     bool nodeWritten = false;
     bool streaming = false;
+    int cursorX = 0;
+    int cursorY = 0;
 };
 
 void fillFrame(std::uint8_t* data, int stride)
@@ -47,7 +50,8 @@ void fillFrame(std::uint8_t* data, int stride)
     }
 }
 
-bool send(Producer& p, bool frame, std::uint32_t id, int x, int y)
+// `damage` null: the damage metadata holds no valid rectangle, which says the whole frame.
+bool send(Producer& p, bool frame, std::uint32_t id, int x, int y, const spa_region* damage = nullptr)
 {
     pw_buffer* buffer = pw_stream_dequeue_buffer(p.stream);
     if (!buffer)
@@ -76,6 +80,14 @@ bool send(Producer& p, bool frame, std::uint32_t id, int x, int y)
         cursor->hotspot.y = 0;
         cursor->bitmap_offset = 0;
     }
+    if (spa_meta* meta = spa_buffer_find_meta(spa, SPA_META_VideoDamage)) {
+        auto* regions = static_cast<spa_meta_region*>(meta->data);
+        const std::size_t room = meta->size / sizeof(spa_meta_region);
+        if (room > 0)
+            regions[0].region = damage ? *damage : spa_region {};
+        if (room > 1)
+            regions[1].region = spa_region {};
+    }
     pw_stream_queue_buffer(p.stream, buffer);
     return true;
 }
@@ -90,13 +102,21 @@ void onTimer(void* data, std::uint64_t)
         char word[16] = {};
         int x = 0;
         int y = 0;
-        std::sscanf(line, "%15s %d %d", word, &x, &y);
+        unsigned width = 0;
+        unsigned height = 0;
+        std::sscanf(line, "%15s %d %d %u %u", word, &x, &y, &width, &height);
         const std::string command = word;
         if (command == "quit") {
             pw_main_loop_quit(p.loop);
             return;
         }
+        const spa_region damage { { x, y }, { width, height } };
+        if (command == "frame" || command == "cursor") {
+            p.cursorX = x;
+            p.cursorY = y;
+        }
         const bool sent = command == "frame" ? send(p, true, 1, x, y)
+            : command == "damage"            ? send(p, true, 1, p.cursorX, p.cursorY, &damage)
             : command == "cursor"            ? send(p, false, 1, x, y)
             : command == "away"              ? send(p, false, 0, -1, -1)
                                              : true;
@@ -128,7 +148,7 @@ void onParamChanged(void* data, std::uint32_t id, const spa_pod* param)
         return;
     std::uint8_t space[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamBuffers,
         SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(8, 2, 16), SPA_PARAM_BUFFERS_blocks,
         SPA_POD_Int(1), SPA_PARAM_BUFFERS_size, SPA_POD_Int(Width * Height * 4), SPA_PARAM_BUFFERS_stride,
@@ -139,7 +159,11 @@ void onParamChanged(void* data, std::uint32_t id, const spa_pod* param)
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta,
         SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
         SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(CursorSide), cursorMetaSize(1), cursorMetaSize(CursorSide))));
-    pw_stream_update_params(p.stream, params, 3);
+    const int regions = static_cast<int>(sizeof(spa_meta_region));
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta,
+        SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(regions * 16, regions, regions * 16)));
+    pw_stream_update_params(p.stream, params, 4);
 }
 
 } // namespace

@@ -107,6 +107,20 @@ TEST(PortalScreenSampler, ReadsTheStreamFollowsThePointerAndAsksAgainAfterTheDes
     EXPECT_EQ(corner.pixel(2, 1), qRgb(0, 0, 0));
     EXPECT_EQ(corner.pixel(1, 2), qRgb(0, 0, 0));
 
+    // Drawing elsewhere on the screen wakes nobody; drawing over the watched area does.
+    const QRect watched(8, 18, 4, 4);
+    sampler.takeChanges(watched);
+    changesHeard = 0;
+    sampler.listenForChanges(true);
+    tellProducer("damage 40 30 8 8");
+    QThread::msleep(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changesHeard, 0);
+    tellProducer("damage 11 21 1 1");
+    ASSERT_TRUE(waitFor([&] { return changesHeard == 1; }));
+    EXPECT_TRUE(sampler.takeChanges(watched));
+    EXPECT_FALSE(sampler.takeChanges(watched));
+
     // A buffer with the cursor alone moves the pointer over the frame that was there.
     changesHeard = 0;
     sampler.listenForChanges(true);

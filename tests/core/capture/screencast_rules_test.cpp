@@ -57,6 +57,32 @@ TEST(ScreenCastRules, TheScreenHoldsEveryStreamAndAPointFindsItsStream)
     }
 }
 
+TEST(ScreenCastRules, DamageLiesOnTheScreenAndOnlyDamageOverTheWatchedAreaCounts)
+{
+    const Rect stream { 1920, 0, 1280, 1024 };
+    struct Case {
+        const char* name;
+        std::vector<Rect> inFrame;
+        std::vector<Rect> expected;
+    };
+    const Case cases[] = {
+        { "moved to the stream", { { 10, 20, 30, 40 } }, { { 1930, 20, 30, 40 } } },
+        { "clipped to the frame", { { 1270, -5, 20, 10 } }, { { 3190, 0, 10, 5 } } },
+        { "outside the frame: nothing", { { 1280, 0, 5, 5 } }, {} },
+        { "not told: the whole frame", {}, { stream } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(damageOnScreen(stream, c.inFrame), c.expected);
+    }
+    const std::vector<Rect> damage { { 100, 100, 10, 10 }, { 500, 0, 1, 1 } };
+    EXPECT_TRUE(damageMeets(damage, { 105, 105, 42, 42 }));
+    EXPECT_TRUE(damageMeets(damage, { 460, -41, 41, 42 })); // its last pixel is the damaged one
+    EXPECT_FALSE(damageMeets(damage, { 110, 100, 42, 42 })); // right beside it
+    EXPECT_FALSE(damageMeets(damage, { 0, 0, 0, 0 }));
+    EXPECT_FALSE(damageMeets({}, { 0, 0, 640, 480 }));
+}
+
 TEST(ScreenCastRules, OnlyACompleteUncorruptedChunkIsAFrame)
 {
     struct Case {
