@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
+#include "platform/PortalGlobalHotkey.h"
 #include "platform/PortalScreenSampler.h"
 #include "platform/ShellOpener.h"
 #include "platform/SocketCaptureCommands.h"
@@ -21,6 +22,7 @@
 #include "widgets/ChromapickApplication.h"
 #include "widgets/PngFileIcon.h"
 
+#include <QDBusConnection>
 #include <QIcon>
 
 #include <cstdio>
@@ -102,7 +104,13 @@ int main(int argc, char** argv)
     // The services outlive the windows that use them.
     Platform::SocketCaptureCommands captureRequests(Platform::CaptureSocket::currentLocation());
     sayWhereCaptureRequestsGo(captureRequests);
-    Platform::X11GlobalHotkey hotkey;
+    Platform::X11GlobalHotkey x11Hotkey;
+    // Under Wayland an X11 grab sees only the keys pressed in XWayland windows: the desktop's global shortcuts
+    // take the combination where its portal offers them.
+    std::unique_ptr<Platform::PortalGlobalHotkey> portalHotkey;
+    if (wayland && Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()))
+        portalHotkey = std::make_unique<Platform::PortalGlobalHotkey>(x11Hotkey, QDBusConnection::sessionBus());
+    Platform::GlobalHotkey& hotkey = portalHotkey ? static_cast<Platform::GlobalHotkey&>(*portalHotkey) : x11Hotkey;
     // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
     // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.
     std::unique_ptr<Platform::ScreenSampler> screen;
@@ -130,6 +138,8 @@ int main(int argc, char** argv)
     mainForm.pickerState().hotkey().takeRequestsFrom(captureRequests);
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
+    if (wayland && !portalHotkey)
+        hotkeyDialog.showDesktopBindingNote();
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;
     QObject::connect(&terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, [&mainForm] {

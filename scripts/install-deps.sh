@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages that a build needs: "run" (the default) for the program and its Debian
 # package, "test" for every test too, "bench" for the benchmarks (they build among the tests) and
 # tests/bench/measure-program.sh (gpick to compare with, perf to profile), "wayland" for the tests on a headless
-# GNOME Shell session (tests/wayland/; the test command installs it beside "test").
+# GNOME Shell and a headless KWin session (tests/wayland/; the test command installs it beside "test").
 set -eu
 purpose=${1:-run}
 
@@ -14,11 +14,14 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
 time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian dbus-daemon python3-dbus python3-gi
-pipewire-bin wireplumber"
+pipewire-bin wireplumber libwayland-dev plasma-wayland-protocols"
 fi
 if [ "$purpose" = wayland ]; then
     packages="gnome-shell xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire-bin wireplumber qt6-wayland
-libglib2.0-bin dbus-bin x11-utils imagemagick python3-dbus python3-gi"
+libglib2.0-bin dbus-bin x11-utils imagemagick python3-dbus python3-gi
+kwin-wayland xdg-desktop-portal-kde procps xdotool qml-module-org-kde-kirigami2 qml-module-qtquick-controls2
+qml-module-qtquick-layouts qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-templates2
+qml-module-qtquick-dialogs qml-module-org-kde-kquickcontrolsaddons qml-module-qtqml-models2 qtwayland5"
 fi
 if [ "$purpose" = bench ]; then
     packages="$packages gpick linux-perf"

@@ -11,6 +11,11 @@ namespace HotkeyDialogRules {
 inline constexpr int ClientWidth = 155;
 inline constexpr int ClientHeight = 113;
 
+// Under a desktop that gives programs no global shortcuts: the note below the buttons, and its height.
+inline constexpr const char* DesktopBindingNote
+    = "本桌面不让程序自设全局热键。请在系统设置的键盘快捷键中为命令 chromapick --capture 指定按键。";
+inline constexpr int DesktopBindingNoteHeight = 76;
+
 // The dialog opens centred over the main window on the work area of its monitor:
 // ScreenLayout::centredOverOwner.
 

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void fixedDialogBorder();
     void registeredCombinationPressedIntoTheField_data();
     void registeredCombinationPressedIntoTheField();
+    void desktopBindingNote();
 };
 
 void HotkeyDialogTest::designedLayout()
@@ -469,3 +470,29 @@ void HotkeyDialogTest::registeredCombinationPressedIntoTheField()
 
 CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)
 #include "tst_hotkeydialog.moc"
+
+void HotkeyDialogTest::desktopBindingNote()
+{
+    DialogFixture f;
+    TFormHotkey& dialog = *f.dialog;
+    QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelDesktop")));
+    dialog.showDesktopBindingNote();
+    dialog.showDesktopBindingNote(); // once only
+    QCOMPARE(dialog.findChildren<QLabel*>(QStringLiteral("LabelDesktop")).size(), 1);
+    auto* note = control<QLabel>(&dialog, "LabelDesktop");
+    QVERIFY(note->text().contains(QStringLiteral("chromapick --capture")));
+    QVERIFY(note->text().startsWith(QStringLiteral("本桌面不让程序自设全局热键")));
+    QCOMPARE(dialog.size(), QSize(159, 142 + 76));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    f.open();
+    // Every line of the note is inside the client area, below the buttons, in the dialog's face.
+    QWidget* client = control<QWidget>(&dialog, "clientView");
+    QVERIFY(client->rect().contains(note->geometry()));
+    QVERIFY(note->geometry().top() >= f.button("Button1")->geometry().bottom());
+    const int needed = note->heightForWidth(note->width());
+    QVERIFY2(needed <= note->height(), qPrintable(QString::number(needed)));
+    QCOMPARE(note->font().pixelSize(), 12);
+    // The rest of the dialog is as designed.
+    QCOMPARE(f.button("Button1")->geometry(), QRect(17, 80, 54, 21));
+    QCOMPARE(control<QLabel>(&dialog, "Label1")->geometry(), QRect(6, 8, 144, 24));
+}

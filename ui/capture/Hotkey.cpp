@@ -67,6 +67,22 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::Win
     connect(&m_hotkey, &CaptureHotkey::pressed, this, &TFormHotkey::showGrabbedPress);
 }
 
+void TFormHotkey::showDesktopBindingNote()
+{
+    if (findChild<QLabel*>(QStringLiteral("LabelDesktop")))
+        return;
+    auto* note = new QLabel(UiText::fromUtf8(HotkeyDialogRules::DesktopBindingNote), m_frame->clientView());
+    note->setObjectName(QStringLiteral("LabelDesktop"));
+    note->setGeometry(6, HotkeyDialogRules::ClientHeight - 6, 144, HotkeyDialogRules::DesktopBindingNoteHeight);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The command can be selected and copied into the desktop's settings.
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Fonts::setSongTi(*note, Fonts::songTi(12));
+    m_frame->setOuterSize(QSize(HotkeyDialogRules::ClientWidth + 2 * FramelessFrame::BorderWidth,
+        HotkeyDialogRules::ClientHeight + HotkeyDialogRules::DesktopBindingNoteHeight + FramelessFrame::FrameHeight));
+}
+
 void TFormHotkey::showEvent(QShowEvent* event)
 {
     // The show event comes before the window reaches the screen: it opens in its place, and the window

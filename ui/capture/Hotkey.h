@@ -29,6 +29,10 @@ public:
     // All three outlive the dialog; it opens centred over `mainForm`.
     TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::WindowManagerHints& windowManager);
 
+    // Adds the note below the buttons that the desktop gives programs no global shortcuts and that
+    // `chromapick --capture` is to be bound in its own keyboard settings; the dialog grows to hold it.
+    void showDesktopBindingNote();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

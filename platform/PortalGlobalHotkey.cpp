@@ -1,0 +1,254 @@
+#include "platform/PortalGlobalHotkey.h"
+
+#include "core/capture/PortalTrigger.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QList>
+#include <QVariantMap>
+
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+// The desktop files the shortcuts of a session under its token (KDE: the global-shortcut component), so it
+// stays the same from run to run and the user's own binding of it is kept.
+const QString SessionToken = QStringLiteral("chromapick");
+const QString ShortcutId = QStringLiteral("capture");
+constexpr int CallTimeoutMilliseconds = 5000;
+
+// The sender part of the portal's request and session paths: the unique name without ':', '.' as '_'.
+QString senderPart(const QDBusConnection& bus)
+{
+    QString sender = bus.baseService();
+    if (sender.startsWith(QLatin1Char(':')))
+        sender.remove(0, 1);
+    return sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+QString pathText(const QVariant& value)
+{
+    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+} // namespace
+
+} // namespace Platform
+
+// One shortcut of the portal, (sa{sv}): its id and its properties.
+struct PortalShortcut {
+    QString id;
+    QVariantMap properties;
+};
+Q_DECLARE_METATYPE(PortalShortcut)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+namespace Platform {
+
+bool PortalGlobalHotkey::offered(const QDBusConnection& bus)
+{
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << ShortcutsInterface << QStringLiteral("version");
+    return bus.call(call, QDBus::Block, CallTimeoutMilliseconds).type() == QDBusMessage::ReplyMessage;
+}
+
+PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBusConnection& bus, QObject* parent)
+    : QObject(parent)
+    , m_keyboard(keyboard)
+    , m_bus(bus)
+    , m_portalWatcher(new QDBusServiceWatcher(PortalService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this))
+{
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    m_bus.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
+        SLOT(onActivated(QDBusMessage)));
+    connect(m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        m_session.clear();
+        m_request.clear();
+        lose();
+    });
+}
+
+PortalGlobalHotkey::~PortalGlobalHotkey()
+{
+    closeSession();
+}
+
+GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
+{
+    closeSession();
+    m_id = 0;
+    const std::string trigger = PortalTrigger::Text(modifiers, virtualKey);
+    if (trigger.empty())
+        return Result::Refused;
+    if (!m_bus.isConnected())
+        return Result::Unsupported;
+
+    const QString token = QStringLiteral("chromapick_capture_%1").arg(++m_requestsMade);
+    m_request = requestPath(token);
+    // Subscribed before the call: the portal may answer before its reply reaches us.
+    m_bus.connect(
+        PortalService, m_request, RequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
+
+    const PortalShortcut shortcut { ShortcutId,
+        { { QStringLiteral("description"), QStringLiteral("Chromapick: capture the colour under the pointer") },
+            { QStringLiteral("preferred_trigger"), QString::fromStdString(trigger) } } };
+    const QVariantMap options { { QStringLiteral("handle_token"), token },
+        { QStringLiteral("session_handle_token"), SessionToken },
+        { QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut> { shortcut }) } };
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, ShortcutsInterface, QStringLiteral("CreateSession"));
+    call << options;
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+        m_request.clear();
+        return Result::Unsupported;
+    }
+    const QString handle = pathText(reply.arguments().constFirst());
+    if (handle != m_request) {
+        // An older portal names the request itself; its answer comes on that path.
+        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+        m_request = handle;
+        m_bus.connect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+    }
+    m_id = id;
+    m_inForce = true;
+    return Result::Registered;
+}
+
+bool PortalGlobalHotkey::hasKey(std::uint16_t virtualKey) const
+{
+    return m_keyboard.hasKey(virtualKey);
+}
+
+void PortalGlobalHotkey::unregisterHotKey(std::uint32_t id)
+{
+    if (id == 0 || id != m_id)
+        return;
+    closeSession();
+    m_id = 0;
+}
+
+void PortalGlobalHotkey::setPressHandler(PressHandler handler)
+{
+    m_pressHandler = std::move(handler);
+}
+
+void PortalGlobalHotkey::setInForceHandler(InForceHandler handler)
+{
+    m_inForceHandler = std::move(handler);
+}
+
+void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
+{
+    if (message.path() != m_request || m_request.isEmpty())
+        return;
+    m_bus.disconnect(
+        PortalService, m_request, RequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
+    m_request.clear();
+    const QList<QVariant> arguments = message.arguments();
+    const bool granted = arguments.size() >= 2 && arguments[0].toUInt() == 0;
+    if (!granted) {
+        lose();
+        return;
+    }
+    const QVariantMap results = qdbus_cast<QVariantMap>(arguments[1]);
+    m_session = pathText(results.value(QStringLiteral("session_handle")));
+    if (m_session.isEmpty())
+        m_session = sessionPath();
+    m_bus.connect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
+        SLOT(onSessionClosed(QDBusMessage)));
+}
+
+void PortalGlobalHotkey::onActivated(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (m_id == 0 || m_session.isEmpty() || arguments.size() < 2)
+        return;
+    if (pathText(arguments[0]) != m_session || arguments[1].toString() != ShortcutId)
+        return;
+    if (m_pressHandler)
+        m_pressHandler(m_id);
+}
+
+void PortalGlobalHotkey::onSessionClosed(const QDBusMessage& message)
+{
+    if (m_session.isEmpty() || message.path() != m_session)
+        return;
+    m_bus.disconnect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
+        SLOT(onSessionClosed(QDBusMessage)));
+    m_session.clear();
+    lose();
+}
+
+void PortalGlobalHotkey::closeSession()
+{
+    if (!m_request.isEmpty()) {
+        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+        m_request.clear();
+    }
+    if (m_session.isEmpty())
+        return;
+    m_bus.disconnect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
+        SLOT(onSessionClosed(QDBusMessage)));
+    // Waited for: a new session under the same token may follow at once.
+    m_bus.call(QDBusMessage::createMethodCall(PortalService, m_session, SessionInterface, QStringLiteral("Close")),
+        QDBus::Block, CallTimeoutMilliseconds);
+    m_session.clear();
+}
+
+void PortalGlobalHotkey::lose()
+{
+    if (m_id == 0 || !m_inForce)
+        return;
+    m_inForce = false;
+    if (m_inForceHandler)
+        m_inForceHandler(m_id, false);
+}
+
+QString PortalGlobalHotkey::requestPath(const QString& token) const
+{
+    return PortalPath + QStringLiteral("/request/") + senderPart(m_bus) + QLatin1Char('/') + token;
+}
+
+QString PortalGlobalHotkey::sessionPath() const
+{
+    return PortalPath + QStringLiteral("/session/") + senderPart(m_bus) + QLatin1Char('/') + SessionToken;
+}
+
+} // namespace Platform

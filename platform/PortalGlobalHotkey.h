@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/GlobalHotkey.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QDBusMessage;
+class QDBusServiceWatcher;
+
+namespace Platform {
+
+// Global hotkeys through the GlobalShortcuts desktop portal on the session bus, for Wayland sessions where an
+// X11 grab only sees keys pressed in XWayland windows. A registration opens a portal session with one
+// shortcut, "capture", whose preferred trigger is the combination; the desktop may let the user bind
+// another in its own settings, and a press of whatever it binds is reported under the registration's id.
+// The session's token is fixed, so that the desktop files the shortcut under one name from run to run.
+// The desktop's answer comes after registerHotKey() has returned Registered: a session it refuses or closes
+// later, or a portal that leaves the bus, is reported as not in force. Which keys the keyboard has is asked
+// of `keyboard` (the X11 hotkey over XWayland), which outlives this one.
+class PortalGlobalHotkey : public QObject, public GlobalHotkey {
+    Q_OBJECT
+
+public:
+    // Whether the portal on `bus` offers GlobalShortcuts (waits for its answer, a few seconds at most).
+    static bool offered(const QDBusConnection& bus);
+
+    PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBusConnection& bus, QObject* parent = nullptr);
+    ~PortalGlobalHotkey() override;
+
+    PortalGlobalHotkey(const PortalGlobalHotkey&) = delete;
+    PortalGlobalHotkey& operator=(const PortalGlobalHotkey&) = delete;
+
+    // Unsupported when the portal does not take the call; Refused for a key it cannot name. Registering
+    // replaces any earlier registration (the portal session of the old one is closed).
+    Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override;
+    bool hasKey(std::uint16_t virtualKey) const override;
+    void unregisterHotKey(std::uint32_t id) override;
+    void setPressHandler(PressHandler handler) override;
+    void setInForceHandler(InForceHandler handler) override;
+
+private Q_SLOTS:
+    void onResponse(const QDBusMessage& message);
+    void onActivated(const QDBusMessage& message);
+    void onSessionClosed(const QDBusMessage& message);
+
+private:
+    void closeSession();
+    void lose();
+    QString requestPath(const QString& token) const;
+    QString sessionPath() const;
+
+    const GlobalHotkey& m_keyboard;
+    QDBusConnection m_bus;
+    QDBusServiceWatcher* m_portalWatcher;
+    PressHandler m_pressHandler;
+    InForceHandler m_inForceHandler;
+    std::uint32_t m_id = 0; // the registration, 0 when none
+    bool m_inForce = false;
+    QString m_request; // the path of the CreateSession request awaiting its response
+    QString m_session; // the path of the open session
+    unsigned m_requestsMade = 0;
+};
+
+} // namespace Platform

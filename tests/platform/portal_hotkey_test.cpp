@@ -1,0 +1,163 @@
+// The GlobalShortcuts portal hotkey against the stub portal on a private session bus
+// (portal_shortcuts_test.sh starts both): what we ask of the desktop, its presses, a refused and a closed
+// session, a portal that leaves, and a desktop without the interface.
+#include "core/capture/ShortCut.h"
+#include "platform/PortalGlobalHotkey.h"
+#include "platform/fakes/FakeGlobalHotkey.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t KeyC = 0x43;
+constexpr std::uint16_t KeyK = 0x4B;
+
+// Turns the event loop until `done` or five seconds have passed.
+bool spinUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Turns the event loop a little, for what must not happen.
+void spinAWhile()
+{
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QDBusMessage control(const char* method, const QVariantList& arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.chromapick.StubControl"),
+        QString::fromLatin1(method));
+    call.setArguments(arguments);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << ": " << qPrintable(reply.errorMessage());
+    return reply;
+}
+
+QString created()
+{
+    const QDBusMessage reply = control("Created");
+    return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+}
+
+class PortalHotkeyTest : public testing::Test {
+protected:
+    PortalHotkeyTest()
+    {
+        m_hotkey.setPressHandler([this](std::uint32_t id) { presses.push_back(id); });
+        m_hotkey.setInForceHandler([this](std::uint32_t id, bool inForce) { turns.emplace_back(id, inForce); });
+        control("Answer", { 0U });
+    }
+
+    // Registered, once the desktop has opened the session (the stub answers after a few milliseconds).
+    void registerAndWait(std::uint32_t id, unsigned modifiers, std::uint16_t key)
+    {
+        ASSERT_EQ(m_hotkey.registerHotKey(id, modifiers, key), Platform::GlobalHotkey::Result::Registered);
+        spinAWhile();
+    }
+
+    Platform::FakeGlobalHotkey keyboard;
+    Platform::PortalGlobalHotkey m_hotkey { keyboard, QDBusConnection::sessionBus() };
+    std::vector<std::uint32_t> presses;
+    std::vector<std::pair<std::uint32_t, bool>> turns;
+};
+
+TEST(PortalHotkeyOffer, ThePortalOffersGlobalShortcuts)
+{
+    EXPECT_TRUE(Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()));
+}
+
+TEST(PortalHotkeyMissing, APortalWithoutTheInterfaceOffersNothing)
+{
+    EXPECT_FALSE(Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()));
+}
+
+TEST_F(PortalHotkeyTest, TheChosenCombinationIsThePreferredTriggerAndItsPressesCapture)
+{
+    registerAndWait(7, ShortCut::ModAlt, KeyC);
+    EXPECT_EQ(created(), QStringLiteral("chromapick ALT+C capture"));
+    control("Activate", { QStringLiteral("something-else") });
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return !presses.empty(); }));
+    spinAWhile();
+    EXPECT_EQ(presses, std::vector<std::uint32_t> { 7 });
+    EXPECT_TRUE(turns.empty());
+}
+
+TEST_F(PortalHotkeyTest, AChangeClosesTheOldSessionAndOpensOneUnderTheSameToken)
+{
+    registerAndWait(1, ShortCut::ModAlt, KeyC);
+    const unsigned closesBefore = control("Closes").arguments().value(0).toUInt();
+    m_hotkey.unregisterHotKey(1);
+    registerAndWait(2, ShortCut::ModControl | ShortCut::ModShift, KeyK);
+    EXPECT_EQ(control("Closes").arguments().value(0).toUInt(), closesBefore + 1);
+    EXPECT_EQ(created(), QStringLiteral("chromapick CTRL+SHIFT+K capture"));
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return !presses.empty(); }));
+    EXPECT_EQ(presses, std::vector<std::uint32_t> { 2 });
+
+    // Released, nothing is pressed any more.
+    m_hotkey.unregisterHotKey(2);
+    presses.clear();
+    control("Activate", { QStringLiteral("capture") });
+    spinAWhile();
+    EXPECT_TRUE(presses.empty());
+}
+
+TEST_F(PortalHotkeyTest, ARefusedSessionIsNotInForce)
+{
+    control("Answer", { 2U });
+    ASSERT_EQ(m_hotkey.registerHotKey(3, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Registered);
+    ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
+    EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, bool>> { { 3, false } }));
+}
+
+TEST_F(PortalHotkeyTest, ASessionTheDesktopClosesIsNoLongerInForce)
+{
+    registerAndWait(4, ShortCut::ModAlt, KeyC);
+    control("CloseSession");
+    ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
+    EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, bool>> { { 4, false } }));
+    control("Activate", { QStringLiteral("capture") });
+    spinAWhile();
+    EXPECT_TRUE(presses.empty());
+}
+
+TEST_F(PortalHotkeyTest, AKeyThePortalCannotNameIsRefused)
+{
+    registerAndWait(5, ShortCut::ModAlt, KeyC);
+    const unsigned closesBefore = control("Closes").arguments().value(0).toUInt();
+    control("Answer", { 2U }); // a session the desktop would refuse: none may be asked for
+    EXPECT_EQ(m_hotkey.registerHotKey(9, ShortCut::ModAlt, 0x07), Platform::GlobalHotkey::Result::Refused);
+    spinAWhile();
+    EXPECT_TRUE(turns.empty());
+    // The old session was closed before the new combination was looked at, as for any change.
+    EXPECT_EQ(control("Closes").arguments().value(0).toUInt(), closesBefore + 1);
+}
+
+TEST_F(PortalHotkeyTest, ThePortalLeavingTakesTheHotkeyAway)
+{
+    registerAndWait(6, ShortCut::ModAlt, KeyC);
+    control("Quit");
+    ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
+    EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, bool>> { { 6, false } }));
+    // With no portal on the bus, a new registration cannot be made.
+    EXPECT_EQ(m_hotkey.registerHotKey(8, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Unsupported);
+}
+
+} // namespace
