@@ -1,7 +1,7 @@
 #include "core/color/ColorTemplate.h"
 
 #include "core/color/CssSpaces.h"
-#include "core/color/NotationEngine.h"
+#include "core/color/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -133,9 +133,9 @@ std::optional<TemplateError> walk(std::string_view text, const TColor* color, st
             else if (placeholder->kind == Kind::Integer && !exact)
                 *out += std::to_string(std::lround(placeholder->value(*color)));
             else if (exact)
-                *out += NotationEngine::fixedNumber(placeholder->value(*color), decimals);
+                *out += NumberText::fixedNumber(placeholder->value(*color), decimals);
             else
-                *out += NotationEngine::shortNumber(placeholder->value(*color), decimals);
+                *out += NumberText::shortNumber(placeholder->value(*color), decimals);
         }
         column += columnsOf(text.substr(i, close + 1 - i));
         i = close + 1;

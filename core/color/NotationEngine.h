@@ -3,14 +3,13 @@
 #include "core/color/ColorText.h"
 #include "core/color/ExColor.h"
 
-#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
 // Every notation the program writes and reads, in one table: the six of the selector, the CSS Color 4
 // functions, CMYK, the code notations and the CSS names. The copy menu, chromapick-cli and the palette
-// files all write and read through it.
+// files all write and read through it. The readers of the forms are NotationReaders.
 namespace NotationEngine {
 
 enum class NotationId {
@@ -59,14 +58,5 @@ const Notation& notation(NotationId id);
 // decimal point (the float triple), a CSS name, or R,G,B. Alpha, where a form has one, must be opaque.
 // Colours outside sRGB by more than half a step of 255 are refused, not clipped.
 ColorText::ReadResult readColor(std::string_view text);
-
-// sRGB fractions to the nearest 8-bit colour; refused (with the channel named) outside 0..1 by more
-// than half a step of 255.
-ColorText::ReadResult colorOfFractions(const std::array<double, 3>& srgb);
-
-// A number with exactly `decimals` decimals, never "-0".
-std::string fixedNumber(double value, int decimals);
-// A number with at most `decimals` decimals, trailing zeros and a "-0" dropped ("62.8", "0", "-0.0125").
-std::string shortNumber(double value, int decimals);
 
 } // namespace NotationEngine

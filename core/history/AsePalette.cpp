@@ -1,7 +1,8 @@
 #include "core/history/AsePalette.h"
 
 #include "core/color/CssSpaces.h"
-#include "core/color/NotationEngine.h"
+#include "core/color/NotationReaders.h"
+#include "core/color/NumberText.h"
 #include "core/history/PaletteFormatRules.h"
 #include "core/util/Utf8Text.h"
 
@@ -104,14 +105,14 @@ private:
 int aseComponent(double value, std::string_view what)
 {
     if (!(value >= -0.5 / 255 && value <= 1 + 0.5 / 255))
-        throw BadFile { std::string(what) + " " + NotationEngine::shortNumber(value, 4) + " lies outside 0..1" };
+        throw BadFile { std::string(what) + " " + NumberText::shortNumber(value, 4) + " lies outside 0..1" };
     return static_cast<int>(std::lround(value * 255));
 }
 
 TColor aseColor(BigEndianReader& reader, std::string_view model)
 {
     const auto fractions = [](const CssSpaces::Components& srgb) {
-        const ColorText::ReadResult read = NotationEngine::colorOfFractions(srgb);
+        const ColorText::ReadResult read = NotationReaders::colorOfFractions(srgb);
         if (!read.color)
             throw BadFile { "a swatch " + read.problem };
         return *read.color;
