@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -77,6 +78,13 @@ void SocketCaptureCommands::readClient(int fd)
     if (end == std::string::npos) {
         if (found->received.size() > CaptureSocket::MaxRequestLength)
             dropClient(fd);
+        return;
+    }
+    // A requester that gave up waiting (the program was stopped, or busy for longer than the requester waits)
+    // was told that nothing was captured: its request is dropped rather than captured late.
+    pollfd peer { fd, POLLRDHUP, 0 };
+    if (::poll(&peer, 1, 0) > 0 && (peer.revents & (POLLRDHUP | POLLHUP)) != 0) {
+        dropClient(fd);
         return;
     }
     const bool capture = found->received.compare(0, end + 1, CaptureSocket::CaptureRequest) == 0;

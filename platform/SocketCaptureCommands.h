@@ -15,8 +15,9 @@ namespace Platform {
 
 // Capture requests on the user's private Unix socket (CaptureSocket): a request from a process of another
 // user is closed unanswered, a request line that is not one gets "unknown". The handler runs from the event
-// loop and the answer goes out once it has returned. When another program of the user's already listens on
-// this display, this one stays silent and that one keeps answering. Create it after the QCoreApplication.
+// loop and the answer goes out once it has returned; a request whose sender has hung up by then is dropped. When
+// another program of the user's already listens on this display, this one stays silent and that one keeps answering.
+// Create it after the QCoreApplication.
 class SocketCaptureCommands : public QObject, public CaptureCommands {
     Q_OBJECT
 

@@ -2,7 +2,7 @@
 # `chromapick --capture` with the real program on a private Xvfb: no program running, a capture over another
 # client's window read back from the list's row and "复制", a second start of the program, another user
 # (denied by the folder, and by the program itself when the folder is opened to them), a request line that is
-# not one, and the socket a killed program left behind.
+# not one, a stopped program, and the socket a killed program left behind.
 # Usage: capture_command.sh BIN_DIR (the folder holding chromapick and libLinkprobe.so)
 set -eu
 bin_dir=$(cd "${1:?usage: capture_command.sh BIN_DIR}" && pwd)
@@ -119,6 +119,15 @@ chmod o-rw "$socket"
 [ "$(send_line hello)" = unknown ] || e2e_fail "a line that is no request was not answered 'unknown'"
 sleep 0.5
 [ "$(rows_shown)" = 2 ] || e2e_fail "another user's or an unknown request captured ($(rows_shown) rows)"
+
+# --- A stopped program: the request gives up after ten seconds, and is not captured once the program goes on.
+kill -STOP "$first"
+capture 2 "did not answer in time"
+kill -CONT "$first"
+sleep 1
+[ "$(rows_shown)" = 2 ] || e2e_fail "a request given up on was captured later ($(rows_shown) rows)"
+capture 0 ""
+[ "$(rows_shown)" = 3 ] || e2e_fail "the program no longer captures after it was stopped"
 
 # --- A killed program leaves its socket: nothing answers it, and the next start takes it over.
 kill -KILL "$first"
