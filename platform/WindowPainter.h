@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QtGui/qwindowdefs.h>
 
+#include <span>
+
 namespace Platform {
 
 // Draws pictures straight into native windows, past the toolkit's repaint and backing store: for the live
@@ -23,13 +25,21 @@ public:
     // then nothing was drawn and the caller paints the usual way.
     virtual bool draw(WId window, const QImage& image, QPoint at) = 0;
 
+    // A rectangle filled with one colour over a magnified view, in the view's coordinates.
+    struct ViewFill {
+        QRect area;
+        QRgb color;
+    };
     // Has the display compose a magnified view of the screen into the rectangle `view` of `window`: the
     // screen square (with the windows on it) of side 2 * radius whose pixel at offset (radius, radius) is the
     // screen point `centre`, each screen pixel a solid block (view pixel (x, y) shows square pixel
     // (x * 2R / W, y * 2R / H)), black where the square leaves the screen, then a one-pixel line of
-    // `crosshair` across the view at row H / 2 and one down it at column W / 2. No pixels travel to the
-    // program. False when the display cannot (then nothing was drawn and the caller draws the picture).
-    virtual bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair) = 0;
+    // `crosshair` across the view at row H / 2 and one down it at column W / 2, then `over` (fills that do not
+    // overlap, clipped to the view). No pixels travel to the program. False when the display cannot (then
+    // nothing was drawn and the caller draws the picture).
+    virtual bool drawMagnified(
+        WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair, std::span<const ViewFill> over)
+        = 0;
 
     // Draws go to the screen at once, except between beginBatch() and the matching endBatch(), which sends
     // them together: the pictures of one frame in one write. Batches may nest.
@@ -62,7 +72,7 @@ class NullWindowPainter : public WindowPainter {
 public:
     bool isAvailable() const override { return false; }
     bool draw(WId, const QImage&, QPoint) override { return false; }
-    bool drawMagnified(WId, const QRect&, QPoint, int, QRgb) override { return false; }
+    bool drawMagnified(WId, const QRect&, QPoint, int, QRgb, std::span<const ViewFill>) override { return false; }
     void beginBatch() override { }
     void endBatch() override { }
     void sync() override { }

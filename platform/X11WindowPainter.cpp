@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Platform {
 
@@ -227,7 +228,8 @@ void X11WindowPainter::prepareSquare(int side, int viewSide)
     m_render.viewSide = viewSide;
 }
 
-bool X11WindowPainter::drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair)
+bool X11WindowPainter::drawMagnified(
+    WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair, std::span<const ViewFill> over)
 {
     // A square view only, and small enough for the half pixel above to stand clear of the server's rounding.
     constexpr int largestView = 128;
@@ -260,6 +262,25 @@ bool X11WindowPainter::drawMagnified(WId window, const QRect& view, QPoint centr
     const xcb_rectangle_t lines[] = { rectangle(view.x(), view.y() + view.height() / 2, view.width(), 1),
         rectangle(view.x() + view.width() / 2, view.y(), 1, view.height()) };
     xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(crosshair), 2, lines);
+    // The fills do not overlap: those of one colour go in one request.
+    std::vector<bool> filled(over.size(), false);
+    std::vector<xcb_rectangle_t> rectangles;
+    for (std::size_t first = 0; first < over.size(); ++first) {
+        if (filled[first])
+            continue;
+        rectangles.clear();
+        for (std::size_t index = first; index < over.size(); ++index) {
+            if (filled[index] || over[index].color != over[first].color)
+                continue;
+            filled[index] = true;
+            const QRect area = over[index].area & QRect(QPoint(0, 0), view.size());
+            if (!area.isEmpty())
+                rectangles.push_back(rectangle(view.x() + area.x(), view.y() + area.y(), area.width(), area.height()));
+        }
+        if (!rectangles.empty())
+            xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(over[first].color),
+                static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    }
     sent();
     return true;
 }

@@ -90,10 +90,11 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
     return canDraw(widget, painter) && painter->draw(widget.internalWinId(), image, at);
 }
 
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair)
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair,
+    std::span<const Platform::WindowPainter::ViewFill> over)
 {
     return canDraw(widget, painter)
-        && painter->drawMagnified(widget.internalWinId(), widget.rect(), centre, radius, crosshair);
+        && painter->drawMagnified(widget.internalWinId(), widget.rect(), centre, radius, crosshair, over);
 }
 
 } // namespace DirectPainting

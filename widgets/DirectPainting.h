@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/WindowPainter.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
 
-class QWidget;
+#include <span>
 
-namespace Platform {
-class WindowPainter;
-}
+class QWidget;
 
 // Pictures drawn straight into a control's own native window, for controls that change on every display
 // frame (the magnifier, the swatch that follows the pointer, the live labels).
@@ -28,6 +28,7 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 
 // Has the display compose into the whole of the widget's native window the magnified view of the screen
 // square of side 2 * radius around `centre` (Platform::WindowPainter::drawMagnified); false when it cannot.
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair);
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair,
+    std::span<const Platform::WindowPainter::ViewFill> over);
 
 } // namespace DirectPainting

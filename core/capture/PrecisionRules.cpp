@@ -76,4 +76,53 @@ Span AverageOutline(int radius, int side, int viewLength)
         firstViewPixel(radius + side / 2 + 1, squareSide, viewLength) - 1 };
 }
 
+namespace {
+
+bool isLight(int x, int y)
+{
+    return (x + y) / 2 % 2 != 0;
+}
+
+// Adds the pixels from `from` on, `count` of them `step` apart, that lie in the view, as runs of one shade.
+void addRuns(std::vector<OutlineRun>& runs, Chromapick::Point from, Chromapick::Point step, int count,
+    const Chromapick::Rect& view)
+{
+    for (int i = 0; i < count; ++i) {
+        const Chromapick::Point pixel { from.x + i * step.x, from.y + i * step.y };
+        if (!view.contains(pixel))
+            continue;
+        const bool light = isLight(pixel.x, pixel.y);
+        OutlineRun* last = runs.empty() ? nullptr : &runs.back();
+        // The run goes on when this pixel follows its last one along the same line in the same shade.
+        if (last != nullptr && last->light == light && (step.x != 0 ? last->area.height == 1 : last->area.width == 1)
+            && last->area.right() - (step.x != 0 ? 0 : 1) == pixel.x
+            && last->area.bottom() - (step.x != 0 ? 1 : 0) == pixel.y) {
+            (step.x != 0 ? last->area.width : last->area.height) += 1;
+            continue;
+        }
+        runs.push_back({ { pixel.x, pixel.y, 1, 1 }, light });
+    }
+}
+
+} // namespace
+
+std::vector<OutlineRun> AverageOutlineRuns(int radius, int side, int viewWidth, int viewHeight)
+{
+    const Span columns = AverageOutline(radius, side, viewWidth);
+    const Span rows = AverageOutline(radius, side, viewHeight);
+    // The frame runs just outside the square's blocks.
+    const int left = columns.first - 1;
+    const int right = columns.last + 1;
+    const int top = rows.first - 1;
+    const int bottom = rows.last + 1;
+    const Chromapick::Rect view { 0, 0, viewWidth, viewHeight };
+    std::vector<OutlineRun> runs;
+    addRuns(runs, { left, top }, { 1, 0 }, right - left + 1, view);
+    addRuns(runs, { left, bottom }, { 1, 0 }, right - left + 1, view);
+    // The columns between the two rows, so that no pixel is in two runs.
+    addRuns(runs, { left, top + 1 }, { 0, 1 }, bottom - top - 1, view);
+    addRuns(runs, { right, top + 1 }, { 0, 1 }, bottom - top - 1, view);
+    return runs;
+}
+
 } // namespace PrecisionRules

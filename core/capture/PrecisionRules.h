@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/capture/SamplerRules.h"
+#include "core/util/Rect.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The rules of precise sampling that need no screen: the sides of the averaged square, the zoom levels
 // of the magnifier and where the averaged square shows in the magnified view.
@@ -48,5 +50,17 @@ struct Span {
     friend bool operator==(const Span&, const Span&) = default;
 };
 Span AverageOutline(int radius, int side, int viewLength);
+
+// One run of the outline of the averaged square: pixels of a view in one shade.
+struct OutlineRun {
+    Chromapick::Rect area;
+    bool light;
+    friend bool operator==(const OutlineRun&, const OutlineRun&) = default;
+};
+// The outline of the averaged square of `side` (> 1) in a view of viewWidth x viewHeight enlarging a square of
+// 2 * radius: a one-pixel frame just outside the view pixels that show the square, clipped to the view, whose
+// pixel (x, y) is light when (x + y) / 2 is odd, so that it shows on any colour; as runs of one shade along the
+// frame's four sides, none overlapping another.
+std::vector<OutlineRun> AverageOutlineRuns(int radius, int side, int viewWidth, int viewHeight);
 
 } // namespace PrecisionRules

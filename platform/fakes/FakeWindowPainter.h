@@ -29,11 +29,12 @@ public:
     }
     // The fake has no screen to magnify: it refuses, and callers draw the picture themselves, unless the test
     // lets it compose; then it keeps what was asked.
-    bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb) override
+    bool drawMagnified(
+        WId window, const QRect& view, QPoint centre, int radius, QRgb, std::span<const ViewFill> over) override
     {
         if (!m_available || !m_composes || window == 0)
             return false;
-        m_magnified.push_back({ window, view, centre, radius });
+        m_magnified.push_back({ window, view, centre, radius, std::vector<ViewFill>(over.begin(), over.end()) });
         return true;
     }
     struct Magnified {
@@ -41,6 +42,7 @@ public:
         QRect view;
         QPoint centre;
         int radius;
+        std::vector<ViewFill> over;
     };
     void setComposes(bool composes) { m_composes = composes; }
     const std::vector<Magnified>& magnified() const { return m_magnified; }

@@ -2,6 +2,7 @@
 // server by a connection of the test's own.
 #include "OwnDisplay.h"
 #include "XvfbServer.h"
+#include "core/capture/PrecisionRules.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/XcbSupport.h"
 #include "ui/capture/Magnifier.h"
@@ -182,6 +183,7 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         QPoint centre;
         int radius;
         QRect view;
+        int outlined = 1; // the side of the averaged square outlined over the view
     };
     const Case cases[] = {
         { QPoint(60, 200), 21, QRect(0, 0, 125, 125) },
@@ -190,6 +192,9 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         { QPoint(319, 239), 7, QRect(2, 3, 125, 125) }, // the bottom-right corner, a view not at the origin
         { QPoint(90, 170), 21, QRect(5, 5, 97, 97) },
         { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
+        { QPoint(60, 200), 21, QRect(0, 0, 125, 125), 9 },
+        { QPoint(150, 110), 7, QRect(2, 3, 125, 125), 15 }, // the outline's ends outside the view
+        { QPoint(90, 170), 2, QRect(0, 0, 125, 125), 3 },
     };
     const QImage white = [] {
         QImage image(130, 130, QImage::Format_RGB32);
@@ -198,16 +203,25 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
     }();
     for (const Case& example : cases) {
         SCOPED_TRACE(testing::Message() << "centre " << example.centre.x() << "," << example.centre.y() << " radius "
-                                        << example.radius << " view " << example.view.width());
+                                        << example.radius << " view " << example.view.width() << " outlined "
+                                        << example.outlined);
         const QRect square(
             example.centre - QPoint(example.radius, example.radius), QSize(2 * example.radius, 2 * example.radius));
         const QRect block = square & screenArea;
-        const QImage drawn = Magnifier::Picture(
+        QImage drawn = Magnifier::Picture(
             pixelsOf(screen->root, block), example.centre - block.topLeft(), example.radius, example.view.size());
+        std::vector<Platform::WindowPainter::ViewFill> outline;
+        if (example.outlined > 1) {
+            Magnifier::OutlineArea(drawn, example.radius, example.outlined);
+            for (const PrecisionRules::OutlineRun& run : PrecisionRules::AverageOutlineRuns(
+                     example.radius, example.outlined, example.view.width(), example.view.height()))
+                outline.push_back({ QRect(run.area.left, run.area.top, run.area.width, run.area.height),
+                    run.light ? Magnifier::OutlineLight : Magnifier::OutlineDark });
+        }
 
         ASSERT_TRUE(m_painter.draw(viewId, white, QPoint(0, 0)));
-        ASSERT_TRUE(
-            m_painter.drawMagnified(viewId, example.view, example.centre, example.radius, Magnifier::CrosshairColor));
+        ASSERT_TRUE(m_painter.drawMagnified(
+            viewId, example.view, example.centre, example.radius, Magnifier::CrosshairColor, outline));
         QImage composed;
         EXPECT_TRUE(waitFor(
             [&] {
@@ -237,10 +251,10 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
 TEST_F(X11WindowPainterTest, ComposedMagnifierRefusesWhatItCannotDraw)
 {
     const auto window = m_window.winId();
-    EXPECT_FALSE(m_painter.drawMagnified(0, QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(), QPoint(50, 50), 21, 0xffff0000));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000));
+    EXPECT_FALSE(m_painter.drawMagnified(0, QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000, {}));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000, {}));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(), QPoint(50, 50), 21, 0xffff0000, {}));
+    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000, {}));
 }
 
 } // namespace

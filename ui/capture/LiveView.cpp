@@ -247,21 +247,41 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
 
 bool LiveView::composesMagnifier(SamplerRules::Zoom zoom) const
 {
-    // The display shows the screen's real colours only, and no outline of an averaged square.
+    // The display shows the screen's real colours only.
     return zoom.enabled && !m_compositionRefused && m_screen.isDisplayScreen()
-        && m_vision == VisionSimulation::VisionKind::Normal && m_state.AverageSide <= 1
+        && m_vision == VisionSimulation::VisionKind::Normal
         && DirectPainting::canDraw(*m_controls.img_zoom, &m_painter);
+}
+
+bool LiveView::drawComposed(const Composed& view)
+{
+    PictureBox& magnifier = *m_controls.img_zoom;
+    if (view.side != m_outlinedSide || view.radius != m_outlinedRadius || magnifier.size() != m_outlinedView) {
+        m_outline.clear();
+        if (view.side > 1) {
+            for (const PrecisionRules::OutlineRun& run :
+                PrecisionRules::AverageOutlineRuns(view.radius, view.side, magnifier.width(), magnifier.height()))
+                m_outline.push_back({ QRect(run.area.left, run.area.top, run.area.width, run.area.height),
+                    run.light ? Magnifier::OutlineLight : Magnifier::OutlineDark });
+        }
+        m_outlinedSide = view.side;
+        m_outlinedRadius = view.radius;
+        m_outlinedView = magnifier.size();
+    }
+    return DirectPainting::drawMagnified(
+        magnifier, &m_painter, view.pointer, view.radius, Magnifier::CrosshairColor, m_outline);
 }
 
 bool LiveView::composeMagnifier(QPoint pointer, int radius, int side)
 {
     // No pixels travel to the display and back: it copies the square from the screen and scales it itself.
-    if (!DirectPainting::drawMagnified(*m_controls.img_zoom, &m_painter, pointer, radius, Magnifier::CrosshairColor)) {
+    const Composed view { pointer, radius, side };
+    if (!drawComposed(view)) {
         m_compositionRefused = true;
         return false;
     }
     m_magnifierComposed = true;
-    m_composed = { pointer, radius, side };
+    m_composed = view;
     m_magnifiedSquare = QImage();
     return true;
 }
@@ -273,8 +293,7 @@ void LiveView::redrawComposedMagnifier(bool resting)
     {
         const Platform::WindowPaintBatch frame(m_painter);
         // A hidden magnifier is repainted when it shows again, and composed at the tick that follows.
-        if (!DirectPainting::drawMagnified(
-                *m_controls.img_zoom, &m_painter, m_composed.pointer, m_composed.radius, Magnifier::CrosshairColor)) {
+        if (!drawComposed(m_composed)) {
             m_magnifierComposed = false;
             return;
         }

@@ -4,22 +4,24 @@
 #include "core/color/ExColor.h"
 #include "core/color/VisionSimulation.h"
 #include "core/program/PickerValues.h"
+#include "platform/WindowPainter.h"
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Platform {
 class ScreenSampler;
-class WindowPainter;
 } // namespace Platform
 class LiveLabel;
 class PictureBox;
@@ -107,6 +109,12 @@ private:
     // Has the display compose the magnifier of `radius` around `pointer`, the averaged square of `side`
     // outlined; false when it cannot, and then it is not asked again.
     bool composeMagnifier(QPoint pointer, int radius, int side);
+    struct Composed {
+        QPoint pointer;
+        int radius;
+        int side;
+    };
+    bool drawComposed(const Composed& view);
     // What an idle tick draws: the composed magnifier again, since the screen around a still pointer may
     // change; `resting`: it has reached the display on return.
     void redrawComposedMagnifier(bool resting);
@@ -130,12 +138,12 @@ private:
     QImage m_magnifiedSquare; // the square the magnifier shows now, real colours
     bool m_magnifierComposed = false; // the display drew it, not the magnifier's own picture
     bool m_compositionRefused = false; // the display could not compose it: the picture is drawn
-    struct Composed {
-        QPoint pointer;
-        int radius;
-        int side;
-    };
     Composed m_composed {}; // what the display composed last
+    // The outline of the averaged square drawn over the composed view, for this side, radius and view.
+    std::vector<Platform::WindowPainter::ViewFill> m_outline;
+    int m_outlinedSide = 1;
+    int m_outlinedRadius = 0;
+    QSize m_outlinedView;
     VisionSimulation::VisionKind m_vision = VisionSimulation::VisionKind::Normal;
     std::array<std::optional<QRgb>, SwatchCount> m_swatchColors; // the real colour of each painted swatch
     QHash<QRgb, QRgb> m_seenColors; // real to seen colours of the magnifier, for m_vision

@@ -71,24 +71,12 @@ void Draw(QImage& view, const QImage& block, QPoint centre, int radius)
 void OutlineArea(QImage& view, int radius, int side)
 {
     Q_ASSERT(view.format() == QImage::Format_RGB32);
-    const PrecisionRules::Span columns = PrecisionRules::AverageOutline(radius, side, view.width());
-    const PrecisionRules::Span rows = PrecisionRules::AverageOutline(radius, side, view.height());
-    // The frame runs just outside the square's blocks.
-    const int left = columns.first - 1;
-    const int right = columns.last + 1;
-    const int top = rows.first - 1;
-    const int bottom = rows.last + 1;
-    const auto plot = [&view](int x, int y) {
-        if (x >= 0 && y >= 0 && x < view.width() && y < view.height())
-            reinterpret_cast<QRgb*>(view.scanLine(y))[x] = (x + y) / 2 % 2 ? OutlineLight : OutlineDark;
-    };
-    for (int x = left; x <= right; ++x) {
-        plot(x, top);
-        plot(x, bottom);
-    }
-    for (int y = top; y <= bottom; ++y) {
-        plot(left, y);
-        plot(right, y);
+    for (const PrecisionRules::OutlineRun& run :
+        PrecisionRules::AverageOutlineRuns(radius, side, view.width(), view.height())) {
+        for (int y = run.area.top; y < run.area.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
+            std::fill(line + run.area.left, line + run.area.right(), run.light ? OutlineLight : OutlineDark);
+        }
     }
 }
 

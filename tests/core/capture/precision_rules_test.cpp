@@ -103,4 +103,49 @@ TEST(PrecisionRules, TheOutlineBoundsTheViewPixelsThatShowTheAveragedSquare)
     }
 }
 
+// The runs cover the frame around the outlined blocks exactly once, clipped to the view, each pixel in its
+// shade: what a plot of the frame pixel by pixel gives.
+TEST(PrecisionRules, OutlineRunsCoverTheFrameOnceInItsShades)
+{
+    for (const int viewLength : { 97, 125, 250 }) {
+        for (const int level : ZoomLevels) {
+            const int radius = PrecisionRules::RadiusOfLevel(level);
+            for (const int side : AverageSides) {
+                if (side == 1)
+                    continue;
+                SCOPED_TRACE(testing::Message() << viewLength << " level " << level << " side " << side);
+                const PrecisionRules::Span span = PrecisionRules::AverageOutline(radius, side, viewLength);
+                // 0: not on the frame, 1: dark, 2: light.
+                std::vector<int> expected(static_cast<std::size_t>(viewLength * viewLength), 0);
+                for (int y = span.first - 1; y <= span.last + 1; ++y) {
+                    for (int x = span.first - 1; x <= span.last + 1; ++x) {
+                        const bool onFrame
+                            = x == span.first - 1 || x == span.last + 1 || y == span.first - 1 || y == span.last + 1;
+                        if (onFrame && x >= 0 && y >= 0 && x < viewLength && y < viewLength)
+                            expected[static_cast<std::size_t>(y * viewLength + x)] = (x + y) / 2 % 2 ? 2 : 1;
+                    }
+                }
+                std::vector<int> covered(expected.size(), 0);
+                bool oneShadeEach = true;
+                for (const PrecisionRules::OutlineRun& run :
+                    PrecisionRules::AverageOutlineRuns(radius, side, viewLength, viewLength)) {
+                    ASSERT_FALSE(run.area.isEmpty());
+                    ASSERT_TRUE(run.area.width == 1 || run.area.height == 1);
+                    for (int y = run.area.top; y < run.area.bottom(); ++y) {
+                        for (int x = run.area.left; x < run.area.right(); ++x) {
+                            ASSERT_TRUE(x >= 0 && y >= 0 && x < viewLength && y < viewLength);
+                            auto& pixel = covered[static_cast<std::size_t>(y * viewLength + x)];
+                            ASSERT_EQ(pixel, 0) << "pixel " << x << "," << y << " in two runs";
+                            pixel = run.light ? 2 : 1;
+                            oneShadeEach = oneShadeEach && ((x + y) / 2 % 2 != 0) == run.light;
+                        }
+                    }
+                }
+                EXPECT_TRUE(oneShadeEach);
+                EXPECT_EQ(covered, expected);
+            }
+        }
+    }
+}
+
 } // namespace
