@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -85,6 +86,10 @@ public:
 
     // Size of the virtual screen in device pixels.
     virtual QRect screenGeometry() = 0;
+
+    // The areas of the monitors, in the coordinates of screenGeometry(): pixels of the virtual screen outside
+    // all of them are on no screen, and a read gives them black. The default: the whole virtual screen.
+    virtual std::vector<QRect> monitorAreas() { return { screenGeometry() }; }
 
     // Whether the screen can be read now and, when not, why (a sentence from the desktop, may be empty). The
     // X11 screen always can; a Wayland session's screen cast needs the user's consent and may end.

@@ -30,16 +30,23 @@ public:
         QRect area;
         QRgb color;
     };
-    // Has the display compose a magnified view of the screen into the rectangle `view` of `window`: the
-    // screen square (with the windows on it) of side 2 * radius whose pixel at offset (radius, radius) is the
-    // screen point `centre`, each screen pixel a solid block (view pixel (x, y) shows square pixel
-    // (x * 2R / W, y * 2R / H)), black where the square leaves the screen, then a one-pixel line of
-    // `crosshair` across the view at row H / 2 and one down it at column W / 2, then `over` (fills that do not
-    // overlap, clipped to the view). No pixels travel to the program. False when the display cannot (then
-    // nothing was drawn and the caller draws the picture).
-    virtual bool drawMagnified(
-        WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair, std::span<const ViewFill> over)
-        = 0;
+    // A magnified view of the screen: the screen square (with the windows on it) of side 2 * radius whose
+    // pixel at offset (radius, radius) is the screen point `centre`, shown in the rectangle `view` of a window,
+    // each screen pixel a solid block (view pixel (x, y) shows square pixel (x * 2R / W, y * 2R / H)), black
+    // where the square leaves every one of `monitors` (empty: the whole root is shown), then a one-pixel line
+    // of `crosshair` across the view at row H / 2 and one down it at column W / 2, then `over` (fills that do
+    // not overlap, clipped to the view).
+    struct Magnified {
+        QRect view;
+        QPoint centre;
+        int radius;
+        QRgb crosshair;
+        std::span<const QRect> monitors;
+        std::span<const ViewFill> over;
+    };
+    // Has the display compose `magnified` into `window`. No pixels travel to the program. False when the
+    // display cannot (then nothing was drawn and the caller draws the picture).
+    virtual bool drawMagnified(WId window, const Magnified& magnified) = 0;
 
     // Draws go to the screen at once, except between beginBatch() and the matching endBatch(), which sends
     // them together: the pictures of one frame in one write. Batches may nest.
@@ -72,7 +79,7 @@ class NullWindowPainter : public WindowPainter {
 public:
     bool isAvailable() const override { return false; }
     bool draw(WId, const QImage&, QPoint) override { return false; }
-    bool drawMagnified(WId, const QRect&, QPoint, int, QRgb, std::span<const ViewFill>) override { return false; }
+    bool drawMagnified(WId, const Magnified&) override { return false; }
     void beginBatch() override { }
     void endBatch() override { }
     void sync() override { }

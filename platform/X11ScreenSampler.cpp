@@ -1,5 +1,6 @@
 #include "platform/X11ScreenSampler.h"
 
+#include "core/program/ScreenCover.h"
 #include "platform/XcbSupport.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -317,6 +319,17 @@ QImage X11ScreenSampler::takeBlock(const XcbBlockReader::Request& request, const
     auto* target = reinterpret_cast<uint32_t*>(image.scanLine(offset.y())) + offset.x();
     if (!m_reader->take(request, target, image.bytesPerLine() / 4))
         return QImage();
+    // What lies between monitors of different sizes is on no screen.
+    updateLayout();
+    if (m_monitorAreas.size() > 1) {
+        const ScreenCover::Rect read { area.x(), area.y(), area.width(), area.height() };
+        for (const ScreenCover::Rect& off : ScreenCover::offMonitors(read, m_monitorAreas)) {
+            for (int y = off.top; y < off.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.y())) - area.x();
+                std::fill(line + off.left, line + off.right(), qRgb(0, 0, 0));
+            }
+        }
+    }
     return image;
 }
 
@@ -549,17 +562,41 @@ void X11ScreenSampler::loadCrtcs()
 double X11ScreenSampler::refreshRate()
 {
     // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
-    if (m_crtcsStale)
-        loadCrtcs();
+    updateLayout();
     const QPoint pointer = m_lastPointer.value_or(QPoint());
     return RefreshRates::rateAt({ pointer.x(), pointer.y() }, m_layout).value_or(unknownRefreshRate);
 }
 
 RefreshRates::Layout X11ScreenSampler::refreshLayout()
 {
-    if (m_crtcsStale)
-        loadCrtcs();
+    updateLayout();
     return m_layout;
+}
+
+void X11ScreenSampler::updateLayout()
+{
+    if (m_crtcsStale) {
+        loadCrtcs();
+        m_monitorAreas.clear();
+        for (const RefreshRates::Monitor& monitor : m_layout.monitors)
+            m_monitorAreas.push_back(monitor.area);
+        if (m_monitorAreas.empty()) {
+            for (const RefreshRates::Crtc& crtc : m_layout.crtcs)
+                m_monitorAreas.push_back(crtc.area);
+        }
+        if (m_monitorAreas.empty())
+            m_monitorAreas.push_back({ 0, 0, m_rootWidth, m_rootHeight });
+    }
+}
+
+std::vector<QRect> X11ScreenSampler::monitorAreas()
+{
+    drainEvents();
+    updateLayout();
+    std::vector<QRect> areas;
+    for (const Chromapick::Rect& area : m_monitorAreas)
+        areas.emplace_back(area.left, area.top, area.width, area.height);
+    return areas;
 }
 
 QRect X11ScreenSampler::screenGeometry()

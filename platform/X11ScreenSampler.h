@@ -78,6 +78,8 @@ public:
     // The CRTCs and monitors that refreshRate() chooses from.
     RefreshRates::Layout refreshLayout();
     QRect screenGeometry() override;
+    // RandR 1.5's monitors; the CRTCs before 1.5; the root without RandR.
+    std::vector<QRect> monitorAreas() override;
 
     // True when block reads go through shared memory.
     bool usesSharedMemory() const { return m_reader && m_reader->usesSharedMemory(); }
@@ -112,6 +114,8 @@ private:
     void drainEvents(EventSource source = EventSource::Socket);
     bool hasPendingChange() const;
     void loadCrtcs();
+    // Reads the CRTCs and monitors again when RandR or the root told of a change.
+    void updateLayout();
     std::optional<QPoint> queryPointer();
     std::optional<QPoint> takePointerReply(uint32_t sequence);
     QRect onScreen(const QRect& area) const;
@@ -137,6 +141,7 @@ private:
     bool m_listening = false;
     bool m_hasRandrMonitors = false; // RandR 1.5
     RefreshRates::Layout m_layout;
+    std::vector<Chromapick::Rect> m_monitorAreas; // of m_layout: what a read leaves black outside
     bool m_crtcsStale = true;
 
     // What happened since the last takeChanges(); the first call always answers true.

@@ -1,5 +1,6 @@
 #include "platform/X11WindowPainter.h"
 
+#include "core/program/ScreenCover.h"
 #include "platform/XcbPixelFormat.h"
 #include "platform/XcbSupport.h"
 
@@ -228,9 +229,12 @@ void X11WindowPainter::prepareSquare(int side, int viewSide)
     m_render.viewSide = viewSide;
 }
 
-bool X11WindowPainter::drawMagnified(
-    WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair, std::span<const ViewFill> over)
+bool X11WindowPainter::drawMagnified(WId window, const Magnified& magnified)
 {
+    const QRect& view = magnified.view;
+    const QPoint centre = magnified.centre;
+    const int radius = magnified.radius;
+    const std::span<const ViewFill> over = magnified.over;
     // A square view only, and small enough for the half pixel above to stand clear of the server's rounding.
     constexpr int largestView = 128;
     if (!isAvailable() || window == 0 || radius <= 0 || view.isEmpty() || view.width() != view.height()
@@ -248,20 +252,27 @@ bool X11WindowPainter::drawMagnified(
 
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const QRect square(centre - QPoint(radius, radius), QSize(side, side));
-    // The copy leaves what lies outside the screen as it was.
-    if (!QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(square)) {
-        const xcb_rectangle_t all = rectangle(0, 0, side, side);
-        xcb_render_fill_rectangles(
-            m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture, renderColor(qRgb(0, 0, 0)), 1, &all);
-    }
     xcb_copy_area(m_connection, screen->root, m_render.square, m_render.copyContext, static_cast<int16_t>(square.x()),
         static_cast<int16_t>(square.y()), 0, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side));
+    // The copy leaves what lies outside the root as it was, and copies what the root holds between monitors.
+    std::vector<ScreenCover::Rect> monitors;
+    for (const QRect& monitor : magnified.monitors)
+        monitors.push_back({ monitor.x(), monitor.y(), monitor.width(), monitor.height() });
+    if (monitors.empty())
+        monitors.push_back({ 0, 0, screen->width_in_pixels, screen->height_in_pixels });
+    std::vector<xcb_rectangle_t> black;
+    for (const ScreenCover::Rect& off : ScreenCover::offMonitors({ square.x(), square.y(), side, side }, monitors))
+        black.push_back(rectangle(off.left - square.x(), off.top - square.y(), off.width, off.height));
+    if (!black.empty())
+        xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture,
+            renderColor(qRgb(0, 0, 0)), static_cast<uint32_t>(black.size()), black.data());
     xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture, XCB_RENDER_PICTURE_NONE, picture,
         0, 0, 0, 0, static_cast<int16_t>(view.x()), static_cast<int16_t>(view.y()), static_cast<uint16_t>(view.width()),
         static_cast<uint16_t>(view.height()));
     const xcb_rectangle_t lines[] = { rectangle(view.x(), view.y() + view.height() / 2, view.width(), 1),
         rectangle(view.x() + view.width() / 2, view.y(), 1, view.height()) };
-    xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(crosshair), 2, lines);
+    xcb_render_fill_rectangles(
+        m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(magnified.crosshair), 2, lines);
     // The fills do not overlap: those of one colour go in one request.
     std::vector<bool> filled(over.size(), false);
     std::vector<xcb_rectangle_t> rectangles;

@@ -25,8 +25,7 @@ public:
     bool draw(WId window, const QImage& image, QPoint at) override;
     // With the RENDER extension: the square is copied from the root window into a pixmap of the server's,
     // which is composed into the window through a scaling transform with the nearest filter.
-    bool drawMagnified(WId window, const QRect& view, QPoint centre, int radius, QRgb crosshair,
-        std::span<const ViewFill> over) override;
+    bool drawMagnified(WId window, const Magnified& magnified) override;
     void beginBatch() override;
     void endBatch() override;
     // One round trip on Qt's connection.

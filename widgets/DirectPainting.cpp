@@ -90,11 +90,10 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
     return canDraw(widget, painter) && painter->draw(widget.internalWinId(), image, at);
 }
 
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair,
-    std::span<const Platform::WindowPainter::ViewFill> over)
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Magnified magnified)
 {
-    return canDraw(widget, painter)
-        && painter->drawMagnified(widget.internalWinId(), widget.rect(), centre, radius, crosshair, over);
+    magnified.view = widget.rect();
+    return canDraw(widget, painter) && painter->drawMagnified(widget.internalWinId(), magnified);
 }
 
 } // namespace DirectPainting

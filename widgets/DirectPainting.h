@@ -28,7 +28,7 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 
 // Has the display compose into the whole of the widget's native window the magnified view of the screen
 // square of side 2 * radius around `centre` (Platform::WindowPainter::drawMagnified); false when it cannot.
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, QPoint centre, int radius, QRgb crosshair,
-    std::span<const Platform::WindowPainter::ViewFill> over);
+// `magnified.view` is ignored: the view is the whole widget.
+bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Magnified magnified);
 
 } // namespace DirectPainting

@@ -29,23 +29,26 @@ public:
     }
     // The fake has no screen to magnify: it refuses, and callers draw the picture themselves, unless the test
     // lets it compose; then it keeps what was asked.
-    bool drawMagnified(
-        WId window, const QRect& view, QPoint centre, int radius, QRgb, std::span<const ViewFill> over) override
+    bool drawMagnified(WId window, const Magnified& magnified) override
     {
         if (!m_available || !m_composes || window == 0)
             return false;
-        m_magnified.push_back({ window, view, centre, radius, std::vector<ViewFill>(over.begin(), over.end()) });
+        m_magnified.push_back({ window, magnified.view, magnified.centre, magnified.radius,
+            std::vector<QRect>(magnified.monitors.begin(), magnified.monitors.end()),
+            std::vector<ViewFill>(magnified.over.begin(), magnified.over.end()) });
         return true;
     }
-    struct Magnified {
+    // What was asked of a magnified view.
+    struct Composed {
         WId window;
         QRect view;
         QPoint centre;
         int radius;
+        std::vector<QRect> monitors;
         std::vector<ViewFill> over;
     };
     void setComposes(bool composes) { m_composes = composes; }
-    const std::vector<Magnified>& magnified() const { return m_magnified; }
+    const std::vector<Composed>& magnified() const { return m_magnified; }
     void beginBatch() override { ++m_batchDepth; }
     void endBatch() override
     {
@@ -106,7 +109,7 @@ private:
 
     bool m_available;
     bool m_composes = false;
-    std::vector<Magnified> m_magnified;
+    std::vector<Composed> m_magnified;
     int m_batchDepth = 0;
     int m_sends = 0;
     int m_draws = 0;

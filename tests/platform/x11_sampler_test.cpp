@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -485,6 +486,44 @@ TEST(X11SamplerRefreshRate, MonitorsAreReadAsXrandrSetsThemUp)
         moveWithXdotool(server.displayName(), pointer);
         ASSERT_TRUE(waitFor([&] { return sampler.sampleAtPointer(1).pointer == pointer; }, 2000));
         EXPECT_NEAR(sampler.refreshRate(), 45.0, 0.01);
+    }
+}
+
+// Two RandR 1.5 monitors of different heights side by side: the root right of the join below the shorter one
+// is on no screen, and reads give black there, as off the root.
+TEST(X11SamplerMonitors, PixelsOnNoMonitorReadBlack)
+{
+    XvfbServer server(QSize(640, 240), 24);
+    ASSERT_TRUE(server.isRunning());
+    TestDisplayClient painter(server.displayName());
+    X11ScreenSampler sampler(server.displayName());
+    ASSERT_TRUE(sampler.isConnected());
+    const QColor root(200, 100, 50);
+    painter.fill(QRect(0, 0, 640, 240), root);
+    const auto xrandr = [&](const QString& arguments) {
+        return runOnDisplay(server.displayName(), QStringLiteral("xrandr"), arguments.split(QLatin1Char(' '))) == 0;
+    };
+    ASSERT_TRUE(xrandr(QStringLiteral("--setmonitor left 320/85x240/64+0+0 screen")))
+        << "xrandr (x11-xserver-utils) is needed";
+    ASSERT_TRUE(xrandr(QStringLiteral("--setmonitor right 320/85x120/32+320+0 none")));
+    const std::vector<QRect> monitors { QRect(0, 0, 320, 240), QRect(320, 0, 320, 120) };
+    ASSERT_TRUE(waitFor([&] { return sampler.monitorAreas() == monitors; }, 2000))
+        << "monitors read: " << sampler.monitorAreas().size();
+
+    for (const QRect area : { QRect(310, 110, 20, 20), QRect(630, 230, 20, 20), QRect(300, 0, 42, 42) }) {
+        SCOPED_TRACE(std::to_string(area.x()) + "," + std::to_string(area.y()));
+        const QImage read = sampler.grab(area);
+        ASSERT_EQ(read.size(), area.size());
+        int wrong = 0;
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const QPoint pixel = area.topLeft() + QPoint(x, y);
+                const bool shown = std::any_of(
+                    monitors.begin(), monitors.end(), [&](const QRect& monitor) { return monitor.contains(pixel); });
+                wrong += read.pixel(x, y) != (shown ? root.rgb() : qRgb(0, 0, 0));
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "OwnDisplay.h"
 #include "XvfbServer.h"
 #include "core/capture/PrecisionRules.h"
+#include "core/program/ScreenCover.h"
 #include "platform/X11WindowPainter.h"
 #include "platform/XcbSupport.h"
 #include "ui/capture/Magnifier.h"
@@ -184,17 +185,22 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         int radius;
         QRect view;
         int outlined = 1; // the side of the averaged square outlined over the view
+        std::vector<QRect> monitors {}; // none: the whole root
     };
+    // A wide short monitor at the top and a narrow one below it: below row 60 right of column 100 the root is
+    // on no screen (the view's window lies there).
+    const std::vector<QRect> holed { QRect(0, 0, 320, 60), QRect(0, 60, 100, 180) };
     const Case cases[] = {
         { QPoint(60, 200), 21, QRect(0, 0, 125, 125) },
         { QPoint(0, 0), 21, QRect(0, 0, 125, 125) }, // half off the screen, a quarter on the white window
         { QPoint(150, 110), 7, QRect(0, 0, 125, 125) },
         { QPoint(319, 239), 7, QRect(2, 3, 125, 125) }, // the bottom-right corner, a view not at the origin
-        { QPoint(90, 170), 21, QRect(5, 5, 97, 97) },
-        { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
+        { QPoint(90, 170), 21, QRect(5, 5, 97, 97) }, { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
         { QPoint(60, 200), 21, QRect(0, 0, 125, 125), 9 },
         { QPoint(150, 110), 7, QRect(2, 3, 125, 125), 15 }, // the outline's ends outside the view
         { QPoint(90, 170), 2, QRect(0, 0, 125, 125), 3 },
+        { QPoint(100, 60), 21, QRect(0, 0, 125, 125), 1, holed }, // the corner of the hole at the centre
+        { QPoint(310, 230), 7, QRect(0, 0, 125, 125), 5, holed }, // inside the hole, and off the root
     };
     const QImage white = [] {
         QImage image(130, 130, QImage::Format_RGB32);
@@ -208,8 +214,17 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         const QRect square(
             example.centre - QPoint(example.radius, example.radius), QSize(2 * example.radius, 2 * example.radius));
         const QRect block = square & screenArea;
-        QImage drawn = Magnifier::Picture(
-            pixelsOf(screen->root, block), example.centre - block.topLeft(), example.radius, example.view.size());
+        QImage shown = pixelsOf(screen->root, block);
+        std::vector<ScreenCover::Rect> monitors;
+        for (const QRect& monitor : example.monitors)
+            monitors.push_back({ monitor.x(), monitor.y(), monitor.width(), monitor.height() });
+        if (!monitors.empty()) {
+            for (const ScreenCover::Rect& off :
+                ScreenCover::offMonitors({ block.x(), block.y(), block.width(), block.height() }, monitors))
+                QPainter(&shown).fillRect(
+                    QRect(off.left, off.top, off.width, off.height).translated(-block.topLeft()), Qt::black);
+        }
+        QImage drawn = Magnifier::Picture(shown, example.centre - block.topLeft(), example.radius, example.view.size());
         std::vector<Platform::WindowPainter::ViewFill> outline;
         if (example.outlined > 1) {
             Magnifier::OutlineArea(drawn, example.radius, example.outlined);
@@ -220,8 +235,8 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         }
 
         ASSERT_TRUE(m_painter.draw(viewId, white, QPoint(0, 0)));
-        ASSERT_TRUE(m_painter.drawMagnified(
-            viewId, example.view, example.centre, example.radius, Magnifier::CrosshairColor, outline));
+        ASSERT_TRUE(m_painter.drawMagnified(viewId,
+            { example.view, example.centre, example.radius, Magnifier::CrosshairColor, example.monitors, outline }));
         QImage composed;
         EXPECT_TRUE(waitFor(
             [&] {
@@ -251,10 +266,10 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
 TEST_F(X11WindowPainterTest, ComposedMagnifierRefusesWhatItCannotDraw)
 {
     const auto window = m_window.winId();
-    EXPECT_FALSE(m_painter.drawMagnified(0, QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000, {}));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000, {}));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(), QPoint(50, 50), 21, 0xffff0000, {}));
-    EXPECT_FALSE(m_painter.drawMagnified(window, QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000, {}));
+    EXPECT_FALSE(m_painter.drawMagnified(0, { QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000, {}, {} }));
 }
 
 } // namespace

@@ -510,7 +510,7 @@ void SamplerTest::composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking()
     tick();
     QCOMPARE(screen().lastGrabbed(), QRect(300, 200, 1, 1));
     QVERIFY(!painter.magnified().empty());
-    const Platform::FakeWindowPainter::Magnified composed = painter.magnified().back();
+    const Platform::FakeWindowPainter::Composed composed = painter.magnified().back();
     QCOMPARE(composed.window, magnifier);
     QCOMPARE(composed.centre, QPoint(300, 200));
     QCOMPARE(composed.radius, 21);

@@ -5,6 +5,7 @@
 #include "core/capture/ScreenCastRules.h"
 #include "core/color/AreaAverage.h"
 #include "core/color/ExColor.h"
+#include "core/program/ScreenCover.h"
 #include "platform/ScreenSampler.h"
 #include "platform/WindowPainter.h"
 #include "ui/capture/Magnifier.h"
@@ -185,6 +186,7 @@ std::optional<QRect> LiveView::SampleAtCursor(int n)
         const bool composed = composesMagnifier(zoom);
         const int radius = composed ? PrecisionRules::ReadRadius({ false, zoom.radius }, side) : shownRadius;
         Platform::ScreenSampler::PointerSample sample = m_screen.sampleAtPointer(radius);
+        m_monitors = m_screen.monitorAreas();
         if (!sample.pointer)
             return std::nullopt;
         const QRect area = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
@@ -232,15 +234,17 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
     };
     if (side <= 1)
         return colorAt(pointer.x(), pointer.y());
-    // Only the pixels on the screen count; the read gives black for the others.
-    const QRect screen = m_screen.screenGeometry();
-    const AreaAverage::PixelArea onScreen = AreaAverage::squareOnScreen(
-        pointer.x() - screen.x(), pointer.y() - screen.y(), side, screen.width(), screen.height());
+    // Only the pixels on a monitor count; the read gives black for the others.
+    std::vector<ScreenCover::Rect> monitors;
+    for (const QRect& monitor : m_monitors)
+        monitors.push_back({ monitor.x(), monitor.y(), monitor.width(), monitor.height() });
+    const ScreenCover::Rect averaged { pointer.x() - side / 2, pointer.y() - side / 2, side, side };
     std::vector<ExColor::TColor> pixels;
-    pixels.reserve(static_cast<std::size_t>(onScreen.pixelCount()));
-    for (int y = onScreen.top; y < onScreen.top + onScreen.height; ++y) {
-        for (int x = onScreen.left; x < onScreen.left + onScreen.width; ++x)
-            pixels.push_back(colorAt(x + screen.x(), y + screen.y()));
+    for (const ScreenCover::Rect& part : ScreenCover::onMonitors(averaged, monitors)) {
+        for (int y = part.top; y < part.bottom(); ++y) {
+            for (int x = part.left; x < part.right(); ++x)
+                pixels.push_back(colorAt(x, y));
+        }
     }
     return AreaAverage::meanColor(pixels).value_or(SamplerRules::UnreadablePixel);
 }
@@ -268,8 +272,8 @@ bool LiveView::drawComposed(const Composed& view)
         m_outlinedRadius = view.radius;
         m_outlinedView = magnifier.size();
     }
-    return DirectPainting::drawMagnified(
-        magnifier, &m_painter, view.pointer, view.radius, Magnifier::CrosshairColor, m_outline);
+    return DirectPainting::drawMagnified(magnifier, &m_painter,
+        { QRect(), view.pointer, view.radius, Magnifier::CrosshairColor, m_monitors, m_outline });
 }
 
 bool LiveView::composeMagnifier(QPoint pointer, int radius, int side)

@@ -139,6 +139,7 @@ private:
     bool m_magnifierComposed = false; // the display drew it, not the magnifier's own picture
     bool m_compositionRefused = false; // the display could not compose it: the picture is drawn
     Composed m_composed {}; // what the display composed last
+    std::vector<QRect> m_monitors; // the screen's monitors at the last sample
     // The outline of the averaged square drawn over the composed view, for this side, radius and view.
     std::vector<Platform::WindowPainter::ViewFill> m_outline;
     int m_outlinedSide = 1;
