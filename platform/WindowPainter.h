@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/capture/PrecisionRules.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -30,16 +32,16 @@ public:
         QRect area;
         QRgb color;
     };
-    // A magnified view of the screen: the screen square (with the windows on it) of side 2 * radius whose
-    // pixel at offset (radius, radius) is the screen point `centre`, shown in the rectangle `view` of a window,
-    // each screen pixel a solid block (view pixel (x, y) shows square pixel (x * 2R / W, y * 2R / H)), black
-    // where the square leaves every one of `monitors` (empty: the whole root is shown), then a one-pixel line
-    // of `crosshair` across the view at row H / 2 and one down it at column W / 2, then `over` (fills that do
-    // not overlap, clipped to the view).
+    // A magnified view of the screen, shown in the rectangle `view` of a window (device pixels): along each
+    // axis view pixel x shows the screen pixel `centre + axis.first + floor((x * axis.numerator + axis.shift) /
+    // axis.denominator)` (with the windows on it), each screen pixel a solid block; black where that leaves
+    // every one of `monitors` (empty: the whole root is shown); then a one-pixel line of `crosshair` across
+    // the view at row axis.crosshair and one down it at that column; then `over` (fills that do not overlap,
+    // clipped to the view).
     struct Magnified {
         QRect view;
         QPoint centre;
-        int radius;
+        PrecisionRules::ViewAxis axis;
         QRgb crosshair;
         std::span<const QRect> monitors;
         std::span<const ViewFill> over;

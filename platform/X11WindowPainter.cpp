@@ -196,7 +196,7 @@ uint32_t X11WindowPainter::pictureOf(uint32_t window, uint32_t visual)
     return picture;
 }
 
-void X11WindowPainter::prepareSquare(int side, int viewSide)
+void X11WindowPainter::prepareSquare(int side, const PrecisionRules::ViewAxis& axis)
 {
     if (side != m_render.squareSide) {
         if (m_render.squarePicture != 0) {
@@ -213,32 +213,34 @@ void X11WindowPainter::prepareSquare(int side, int viewSide)
         const char nearest[] = "nearest";
         xcb_render_set_picture_filter(m_connection, m_render.squarePicture, sizeof nearest - 1, nearest, 0, nullptr);
         m_render.squareSide = side;
-        m_render.viewSide = 0;
+        m_render.axis = {};
     }
-    if (viewSide == m_render.viewSide)
+    if (axis == m_render.axis)
         return;
     // The view pixel x is sampled at its centre x + 1/2, which the transform takes to
-    // (2R (x + 1/2) + 1/2 - R) / W = (2R x + 1/2) / W: half a view pixel past x * 2R / W, so that the nearest
-    // square pixel is that of x * 2R / W. The transform is affine, so that the server scales on its fast path;
-    // the rounding of its fixed-point scale stays under that half pixel for views up to largestView.
-    const xcb_render_fixed_t scale = fixed(static_cast<double>(side) / viewSide);
-    const xcb_render_fixed_t shift = fixed((0.5 - side / 2.0) / viewSide);
+    // ((x + 1/2) n + s + 1/2 - n/2) / d = (x n + s + 1/2) / d: half a step of 1/d past (x n + s) / d, so that the
+    // nearest square pixel is that of floor((x n + s) / d). The transform is affine, so that the server scales
+    // on its fast path; the rounding of its fixed-point scale stays under that half step for the views that
+    // drawMagnified() accepts.
+    const double denominator = axis.denominator;
+    const xcb_render_fixed_t scale = fixed(axis.numerator / denominator);
+    const xcb_render_fixed_t shift = fixed((axis.shift + 0.5 - axis.numerator / 2.0) / denominator);
     const xcb_render_fixed_t one = fixed(1);
     const xcb_render_transform_t transform { scale, 0, shift, 0, scale, shift, 0, 0, one };
     xcb_render_set_picture_transform(m_connection, m_render.squarePicture, transform);
-    m_render.viewSide = viewSide;
+    m_render.axis = axis;
 }
 
 bool X11WindowPainter::drawMagnified(WId window, const Magnified& magnified)
 {
     const QRect& view = magnified.view;
-    const QPoint centre = magnified.centre;
-    const int radius = magnified.radius;
+    const PrecisionRules::ViewAxis& axis = magnified.axis;
     const std::span<const ViewFill> over = magnified.over;
-    // A square view only, and small enough for the half pixel above to stand clear of the server's rounding.
-    constexpr int largestView = 128;
-    if (!isAvailable() || window == 0 || radius <= 0 || view.isEmpty() || view.width() != view.height()
-        || view.width() > largestView || !renderIsReady())
+    // A square view only, and small enough for the half step of prepareSquare() to stand clear of the server's
+    // rounding (an error of up to W / 2^16 of a square pixel).
+    if (!isAvailable() || window == 0 || axis.pixels <= 0 || axis.numerator <= 0 || axis.denominator <= 0
+        || view.isEmpty() || view.width() != view.height()
+        || static_cast<long>(view.width()) * axis.denominator * 4 > 65536 || !renderIsReady())
         return false;
     const auto id = static_cast<uint32_t>(window);
     const Target target = targetOf(id);
@@ -247,11 +249,11 @@ bool X11WindowPainter::drawMagnified(WId window, const Magnified& magnified)
     const uint32_t picture = pictureOf(id, target.visual);
     if (picture == 0)
         return false;
-    const int side = 2 * radius;
-    prepareSquare(side, view.width());
+    const int side = axis.pixels;
+    prepareSquare(side, axis);
 
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-    const QRect square(centre - QPoint(radius, radius), QSize(side, side));
+    const QRect square(magnified.centre + QPoint(axis.first, axis.first), QSize(side, side));
     xcb_copy_area(m_connection, screen->root, m_render.square, m_render.copyContext, static_cast<int16_t>(square.x()),
         static_cast<int16_t>(square.y()), 0, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side));
     // The copy leaves what lies outside the root as it was, and copies what the root holds between monitors.
@@ -269,8 +271,8 @@ bool X11WindowPainter::drawMagnified(WId window, const Magnified& magnified)
     xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, m_render.squarePicture, XCB_RENDER_PICTURE_NONE, picture,
         0, 0, 0, 0, static_cast<int16_t>(view.x()), static_cast<int16_t>(view.y()), static_cast<uint16_t>(view.width()),
         static_cast<uint16_t>(view.height()));
-    const xcb_rectangle_t lines[] = { rectangle(view.x(), view.y() + view.height() / 2, view.width(), 1),
-        rectangle(view.x() + view.width() / 2, view.y(), 1, view.height()) };
+    const xcb_rectangle_t lines[] = { rectangle(view.x(), view.y() + axis.crosshair, view.width(), 1),
+        rectangle(view.x() + axis.crosshair, view.y(), 1, view.height()) };
     xcb_render_fill_rectangles(
         m_connection, XCB_RENDER_PICT_OP_SRC, picture, renderColor(magnified.crosshair), 2, lines);
     // The fills do not overlap: those of one colour go in one request.

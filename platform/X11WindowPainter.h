@@ -41,7 +41,7 @@ private:
     uint32_t contextFor(uint32_t window, uint8_t depth);
     bool renderIsReady();
     uint32_t pictureOf(uint32_t window, uint32_t visual);
-    void prepareSquare(int side, int viewSide);
+    void prepareSquare(int side, const PrecisionRules::ViewAxis& axis);
     void sent();
 
     xcb_connection_t* m_connection = nullptr;
@@ -57,7 +57,7 @@ private:
         uint32_t square = 0; // a pixmap of the root's depth for the square, and its picture
         uint32_t squarePicture = 0;
         int squareSide = 0;
-        int viewSide = 0; // the view the square's transform scales to
+        PrecisionRules::ViewAxis axis {}; // what the square's transform was set up for
         std::unordered_map<uint32_t, uint32_t> windowPictures;
     };
     Render m_render;

@@ -75,8 +75,20 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
 
 bool canDraw(QWidget& widget, const Platform::WindowPainter* painter)
 {
+    return widget.devicePixelRatio() == 1 && canCompose(widget, painter);
+}
+
+QRect deviceRect(const QWidget& widget)
+{
+    // Qt sizes a native window at the device pixels nearest to its widget's scaled size.
+    const qreal scale = widget.devicePixelRatio();
+    return QRect(0, 0, qRound(widget.width() * scale), qRound(widget.height() * scale));
+}
+
+bool canCompose(QWidget& widget, const Platform::WindowPainter* painter)
+{
     // Hidden, or not made yet: Qt paints it when it is shown.
-    if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0 || widget.devicePixelRatio() != 1)
+    if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0)
         return false;
     auto* repainter = widget.findChild<ExposeRepainter*>(QStringLiteral("exposeRepainter"), Qt::FindDirectChildrenOnly);
     if (repainter == nullptr)
@@ -90,10 +102,10 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
     return canDraw(widget, painter) && painter->draw(widget.internalWinId(), image, at);
 }
 
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Magnified magnified)
+bool drawMagnified(
+    QWidget& widget, Platform::WindowPainter* painter, const Platform::WindowPainter::Magnified& magnified)
 {
-    magnified.view = widget.rect();
-    return canDraw(widget, painter) && painter->drawMagnified(widget.internalWinId(), magnified);
+    return canCompose(widget, painter) && painter->drawMagnified(widget.internalWinId(), magnified);
 }
 
 } // namespace DirectPainting

@@ -28,7 +28,14 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 
 // Has the display compose into the whole of the widget's native window the magnified view of the screen
 // square of side 2 * radius around `centre` (Platform::WindowPainter::drawMagnified); false when it cannot.
-// `magnified.view` is ignored: the view is the whole widget.
-bool drawMagnified(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Magnified magnified);
+// Whether the widget is shown in a native window of its own, at any scale, so that drawMagnified() may succeed.
+bool canCompose(QWidget& widget, const Platform::WindowPainter* painter);
+// The whole of the widget's native window, in device pixels.
+QRect deviceRect(const QWidget& widget);
+
+// Has the display compose `magnified` (its view in device pixels of the widget's native window) into the
+// widget's native window (Platform::WindowPainter::drawMagnified); false when it cannot.
+bool drawMagnified(
+    QWidget& widget, Platform::WindowPainter* painter, const Platform::WindowPainter::Magnified& magnified);
 
 } // namespace DirectPainting

@@ -1,6 +1,7 @@
 #include "core/capture/PrecisionRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PrecisionRules {
 
@@ -67,6 +68,20 @@ int ReadRadius(SamplerRules::Zoom zoom, int averageSide)
 {
     const int radius = SamplerRules::SampleRadius(zoom);
     return averageSide > 1 ? std::max(radius, averageSide / 2 + 1) : radius;
+}
+
+ViewAxis MagnifiedAxis(int radius, int viewLength, double scale)
+{
+    const int squareSide = 2 * radius;
+    if (scale == 1.0 || !(scale > 0))
+        return { -radius, squareSide, squareSide, viewLength, 0, viewLength / 2 };
+    const double level = LevelOfRadius(radius).value_or(static_cast<double>(ViewSide) / squareSide);
+    const int block = std::max(1, static_cast<int>(std::lround(level * scale)));
+    const int centreStart = (viewLength - block) / 2;
+    // Whole or cut blocks left of the pointer's and right of it.
+    const int left = (std::max(centreStart, 0) + block - 1) / block;
+    const int right = (std::max(viewLength - centreStart - block, 0) + block - 1) / block;
+    return { -left, left + 1 + right, 1, block, left * block - centreStart, centreStart + block / 2 };
 }
 
 Span AverageOutline(int radius, int side, int viewLength)

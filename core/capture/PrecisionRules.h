@@ -41,6 +41,27 @@ std::optional<int> LevelOfRadius(int radius);
 // averaged square lie in it: the pointer's pixel is at offset (r, r) of a square of side 2r (1 x 1 for 0).
 int ReadRadius(SamplerRules::Zoom zoom, int averageSide);
 
+// How a magnified view shows the screen along one axis: view pixel x shows the screen pixel
+// `first + floor((x * numerator + shift) / denominator)`, counted from the pointer's; the view shows `pixels`
+// screen pixels from `first`, and its one-pixel crosshair line lies at view pixel `crosshair`.
+struct ViewAxis {
+    int first;
+    int pixels;
+    int numerator;
+    int denominator;
+    int shift;
+    int crosshair;
+    friend bool operator==(const ViewAxis&, const ViewAxis&) = default;
+};
+// The axis of a view of `viewLength` device pixels enlarging the square of 2 * radius (> 0) pixels around the
+// pointer, drawn at `scale` device pixels per pixel of the toolkit. At scale 1 the square fills the view:
+// view pixel x shows square pixel x * 2R / W, and the crosshair lies at W / 2. At any other scale each screen
+// pixel is a block of a whole number of device pixels, the zoom level (that of the radius) times the scale,
+// rounded; the pointer's block lies at the view's centre (its left edge at (W - block) / 2), the crosshair
+// through its middle (block / 2 in), and the view shows as many pixels on either side as it has room for,
+// the outer ones cut at the view's edges.
+ViewAxis MagnifiedAxis(int radius, int viewLength, double scale);
+
 // The view pixels, first to last, that show the averaged square of `side` pixels along one axis of a view
 // of `viewLength` pixels enlarging a square of 2 * radius (> 0) pixels whose pointer pixel is at offset
 // radius; not clipped, so either end may lie outside the view.

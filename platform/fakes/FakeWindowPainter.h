@@ -33,7 +33,7 @@ public:
     {
         if (!m_available || !m_composes || window == 0)
             return false;
-        m_magnified.push_back({ window, magnified.view, magnified.centre, magnified.radius,
+        m_magnified.push_back({ window, magnified.view, magnified.centre, magnified.axis,
             std::vector<QRect>(magnified.monitors.begin(), magnified.monitors.end()),
             std::vector<ViewFill>(magnified.over.begin(), magnified.over.end()) });
         return true;
@@ -43,7 +43,7 @@ public:
         WId window;
         QRect view;
         QPoint centre;
-        int radius;
+        PrecisionRules::ViewAxis axis;
         std::vector<QRect> monitors;
         std::vector<ViewFill> over;
     };

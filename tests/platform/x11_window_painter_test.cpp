@@ -186,6 +186,7 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         QRect view;
         int outlined = 1; // the side of the averaged square outlined over the view
         std::vector<QRect> monitors {}; // none: the whole root
+        double scale = 1.0; // of the toolkit: other than 1, whole blocks of device pixels
     };
     // A wide short monitor at the top and a narrow one below it: below row 60 right of column 100 the root is
     // on no screen (the view's window lies there).
@@ -195,12 +196,17 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         { QPoint(0, 0), 21, QRect(0, 0, 125, 125) }, // half off the screen, a quarter on the white window
         { QPoint(150, 110), 7, QRect(0, 0, 125, 125) },
         { QPoint(319, 239), 7, QRect(2, 3, 125, 125) }, // the bottom-right corner, a view not at the origin
-        { QPoint(90, 170), 21, QRect(5, 5, 97, 97) }, { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
+        { QPoint(90, 170), 21, QRect(5, 5, 97, 97) },
+        { QPoint(100, 150), 7, QRect(0, 0, 128, 128) },
         { QPoint(60, 200), 21, QRect(0, 0, 125, 125), 9 },
         { QPoint(150, 110), 7, QRect(2, 3, 125, 125), 15 }, // the outline's ends outside the view
         { QPoint(90, 170), 2, QRect(0, 0, 125, 125), 3 },
         { QPoint(100, 60), 21, QRect(0, 0, 125, 125), 1, holed }, // the corner of the hole at the centre
         { QPoint(310, 230), 7, QRect(0, 0, 125, 125), 5, holed }, // inside the hole, and off the root
+        { QPoint(60, 200), 21, QRect(0, 0, 125, 125), 1, {}, 1.25 },
+        { QPoint(150, 110), 7, QRect(0, 0, 128, 128), 1, {}, 2.0 },
+        { QPoint(100, 60), 21, QRect(2, 3, 120, 120), 1, holed, 1.5 },
+        { QPoint(5, 230), 21, QRect(0, 0, 125, 125), 1, {}, 1.75 },
     };
     const QImage white = [] {
         QImage image(130, 130, QImage::Format_RGB32);
@@ -210,9 +216,10 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
     for (const Case& example : cases) {
         SCOPED_TRACE(testing::Message() << "centre " << example.centre.x() << "," << example.centre.y() << " radius "
                                         << example.radius << " view " << example.view.width() << " outlined "
-                                        << example.outlined);
-        const QRect square(
-            example.centre - QPoint(example.radius, example.radius), QSize(2 * example.radius, 2 * example.radius));
+                                        << example.outlined << " scale " << example.scale);
+        const PrecisionRules::ViewAxis axis
+            = PrecisionRules::MagnifiedAxis(example.radius, example.view.width(), example.scale);
+        const QRect square(example.centre + QPoint(axis.first, axis.first), QSize(axis.pixels, axis.pixels));
         const QRect block = square & screenArea;
         QImage shown = pixelsOf(screen->root, block);
         std::vector<ScreenCover::Rect> monitors;
@@ -225,6 +232,21 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
                     QRect(off.left, off.top, off.width, off.height).translated(-block.topLeft()), Qt::black);
         }
         QImage drawn = Magnifier::Picture(shown, example.centre - block.topLeft(), example.radius, example.view.size());
+        if (example.scale != 1.0) {
+            // Each view pixel shows the screen pixel the axis names, the crosshair through the pointer's block.
+            const QPoint topLeft = example.centre + QPoint(axis.first, axis.first);
+            QImage around(QSize(axis.pixels, axis.pixels), QImage::Format_RGB32);
+            around.fill(Qt::black);
+            QPainter(&around).drawImage(block.topLeft() - topLeft, shown);
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const int column = (x * axis.numerator + axis.shift) / axis.denominator;
+                    const int row = (y * axis.numerator + axis.shift) / axis.denominator;
+                    const bool crosshair = x == axis.crosshair || y == axis.crosshair;
+                    drawn.setPixel(x, y, crosshair ? Magnifier::CrosshairColor : around.pixel(column, row));
+                }
+            }
+        }
         std::vector<Platform::WindowPainter::ViewFill> outline;
         if (example.outlined > 1) {
             Magnifier::OutlineArea(drawn, example.radius, example.outlined);
@@ -235,8 +257,8 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
         }
 
         ASSERT_TRUE(m_painter.draw(viewId, white, QPoint(0, 0)));
-        ASSERT_TRUE(m_painter.drawMagnified(viewId,
-            { example.view, example.centre, example.radius, Magnifier::CrosshairColor, example.monitors, outline }));
+        ASSERT_TRUE(m_painter.drawMagnified(
+            viewId, { example.view, example.centre, axis, Magnifier::CrosshairColor, example.monitors, outline }));
         QImage composed;
         EXPECT_TRUE(waitFor(
             [&] {
@@ -266,10 +288,14 @@ TEST_F(X11WindowPainterTest, ComposedMagnifierEqualsTheDrawnPicture)
 TEST_F(X11WindowPainterTest, ComposedMagnifierRefusesWhatItCannotDraw)
 {
     const auto window = m_window.winId();
-    EXPECT_FALSE(m_painter.drawMagnified(0, { QRect(0, 0, 100, 100), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
-    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(0, 0, 100, 90), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
-    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(), QPoint(50, 50), 21, 0xffff0000, {}, {} }));
-    EXPECT_FALSE(m_painter.drawMagnified(window, { QRect(0, 0, 100, 100), QPoint(50, 50), 0, 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(
+        0, { QRect(0, 0, 100, 100), QPoint(50, 50), PrecisionRules::MagnifiedAxis(21, 100, 1.0), 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(window,
+        { QRect(0, 0, 100, 90), QPoint(50, 50), PrecisionRules::MagnifiedAxis(21, 100, 1.0), 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(
+        window, { QRect(), QPoint(50, 50), PrecisionRules::MagnifiedAxis(21, 100, 1.0), 0xffff0000, {}, {} }));
+    EXPECT_FALSE(m_painter.drawMagnified(window,
+        { QRect(0, 0, 100, 100), QPoint(50, 50), PrecisionRules::MagnifiedAxis(0, 100, 1.0), 0xffff0000, {}, {} }));
 }
 
 } // namespace

@@ -513,7 +513,7 @@ void SamplerTest::composedMagnifierReadsOnlyThePixelAndIsRedrawnWhileTicking()
     const Platform::FakeWindowPainter::Composed composed = painter.magnified().back();
     QCOMPARE(composed.window, magnifier);
     QCOMPARE(composed.centre, QPoint(300, 200));
-    QCOMPARE(composed.radius, 21);
+    QCOMPARE(composed.axis, PrecisionRules::MagnifiedAxis(21, 125, 1.0));
     QCOMPARE(composed.view, QRect(0, 0, 125, 125));
     QCOMPARE(label("lab_xy")->text(), QStringLiteral("[300, 200]"));
     QCOMPARE(swatch("img1").pixel(0, 0), screenPixel(300, 200));

@@ -251,29 +251,35 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
 
 bool LiveView::composesMagnifier(SamplerRules::Zoom zoom) const
 {
-    // The display shows the screen's real colours only.
+    // The display shows the screen's real colours only, and the outline of an averaged square only at scale 1,
+    // where the picture draws it the same.
+    PictureBox& magnifier = *m_controls.img_zoom;
     return zoom.enabled && !m_compositionRefused && m_screen.isDisplayScreen()
         && m_vision == VisionSimulation::VisionKind::Normal
-        && DirectPainting::canDraw(*m_controls.img_zoom, &m_painter);
+        && (m_state.AverageSide <= 1 || magnifier.devicePixelRatio() == 1)
+        && DirectPainting::canCompose(magnifier, &m_painter);
 }
 
 bool LiveView::drawComposed(const Composed& view)
 {
     PictureBox& magnifier = *m_controls.img_zoom;
-    if (view.side != m_outlinedSide || view.radius != m_outlinedRadius || magnifier.size() != m_outlinedView) {
+    const QRect device = DirectPainting::deviceRect(magnifier);
+    const PrecisionRules::ViewAxis axis
+        = PrecisionRules::MagnifiedAxis(view.radius, device.width(), magnifier.devicePixelRatio());
+    if (view.side != m_outlinedSide || view.radius != m_outlinedRadius || device.size() != m_outlinedView) {
         m_outline.clear();
         if (view.side > 1) {
             for (const PrecisionRules::OutlineRun& run :
-                PrecisionRules::AverageOutlineRuns(view.radius, view.side, magnifier.width(), magnifier.height()))
+                PrecisionRules::AverageOutlineRuns(view.radius, view.side, device.width(), device.height()))
                 m_outline.push_back({ QRect(run.area.left, run.area.top, run.area.width, run.area.height),
                     run.light ? Magnifier::OutlineLight : Magnifier::OutlineDark });
         }
         m_outlinedSide = view.side;
         m_outlinedRadius = view.radius;
-        m_outlinedView = magnifier.size();
+        m_outlinedView = device.size();
     }
-    return DirectPainting::drawMagnified(magnifier, &m_painter,
-        { QRect(), view.pointer, view.radius, Magnifier::CrosshairColor, m_monitors, m_outline });
+    return DirectPainting::drawMagnified(
+        magnifier, &m_painter, { device, view.pointer, axis, Magnifier::CrosshairColor, m_monitors, m_outline });
 }
 
 bool LiveView::composeMagnifier(QPoint pointer, int radius, int side)

@@ -1,5 +1,6 @@
 #include "core/capture/PrecisionRules.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,45 @@ TEST(PrecisionRules, OutlineRunsCoverTheFrameOnceInItsShades)
                 EXPECT_TRUE(oneShadeEach);
                 EXPECT_EQ(covered, expected);
             }
+        }
+    }
+}
+
+// At scale 1 the square fills the view as it always did; at any other scale each screen pixel is an exact
+// block of whole device pixels, the pointer's at the centre under the crosshair, no block but the outer ones
+// cut, and every view pixel shows a pixel of the square the axis names.
+TEST(PrecisionRules, MagnifiedAxisGivesWholeBlocksAtEveryScale)
+{
+    EXPECT_EQ(PrecisionRules::MagnifiedAxis(21, 125, 1.0), (PrecisionRules::ViewAxis { -21, 42, 42, 125, 0, 62 }));
+    EXPECT_EQ(PrecisionRules::MagnifiedAxis(7, 125, 1.0), (PrecisionRules::ViewAxis { -7, 14, 14, 125, 0, 62 }));
+    // x3 at 2: blocks of 6 in 250, the pointer's at 122..127.
+    EXPECT_EQ(PrecisionRules::MagnifiedAxis(21, 250, 2.0), (PrecisionRules::ViewAxis { -21, 43, 1, 6, 4, 125 }));
+    for (const double scale : { 1.25, 1.5, 1.75, 2.0, 2.5, 3.0 }) {
+        for (const int level : ZoomLevels) {
+            const int radius = PrecisionRules::RadiusOfLevel(level);
+            const int view = static_cast<int>(std::lround(PrecisionRules::ViewSide * scale));
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " level " << level);
+            const PrecisionRules::ViewAxis axis = PrecisionRules::MagnifiedAxis(radius, view, scale);
+            const int block = static_cast<int>(std::lround(level * scale));
+            ASSERT_EQ(axis.numerator, 1);
+            ASSERT_EQ(axis.denominator, block);
+            std::vector<int> blockLength(static_cast<std::size_t>(axis.pixels), 0);
+            for (int x = 0; x < view; ++x) {
+                const int shown = (x * axis.numerator + axis.shift) / axis.denominator;
+                ASSERT_GE(shown, 0);
+                ASSERT_LT(shown, axis.pixels);
+                ++blockLength[static_cast<std::size_t>(shown)];
+            }
+            for (std::size_t pixel = 1; pixel + 1 < blockLength.size(); ++pixel)
+                EXPECT_EQ(blockLength[pixel], block) << "screen pixel " << pixel;
+            EXPECT_GT(blockLength.front(), 0);
+            EXPECT_GT(blockLength.back(), 0);
+            // The pointer's pixel: its block centred in the view, the crosshair on it.
+            const int pointer = -axis.first;
+            EXPECT_EQ((axis.crosshair * axis.numerator + axis.shift) / axis.denominator, pointer);
+            const int pointerStart = pointer * block - axis.shift;
+            EXPECT_EQ(pointerStart, (view - block) / 2);
+            EXPECT_LE(std::abs((view - pointerStart - block) - pointerStart), 1);
         }
     }
 }
