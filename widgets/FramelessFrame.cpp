@@ -1,8 +1,10 @@
 #include "widgets/FramelessFrame.h"
 
 #include "widgets/CaptionBar.h"
+#include "widgets/ScreenGeometry.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 
 static_assert(FramelessFrame::FrameHeight == 2 * FramelessFrame::BorderWidth + CaptionBar::BarHeight);
@@ -57,7 +59,19 @@ bool FramelessFrame::eventFilter(QObject* watched, QEvent* event)
         // size in its own pixels: it goes back to the designed one, drawn at the new scale.
         if (m_window->size() != m_window->minimumSize() && m_window->minimumSize() == m_window->maximumSize())
             QMetaObject::invokeMethod(
-                this, [this] { m_window->resize(m_window->minimumSize()); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    if (m_window->size() == m_window->minimumSize())
+                        return;
+                    const QPoint device
+                        = m_placement ? ScreenGeometry::devicePosition(*m_window, *m_placement) : QPoint();
+                    m_window->resize(m_window->minimumSize());
+                    // While the caption is dragged the drag places the window.
+                    if (m_placement && QGuiApplication::mouseButtons() == Qt::NoButton
+                        && ScreenGeometry::devicePosition(*m_window, *m_placement) != device)
+                        ScreenGeometry::moveToDevice(*m_window, device, *m_placement);
+                },
+                Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,10 @@
 
 class CaptionBar;
 
+namespace Platform {
+class WindowPlacement;
+}
+
 // The frame of our frameless windows, in place of the system's: a two-pixel border, the caption bar
 // (title, roll-up, minimise and close buttons; dragging it moves the window) and below it the client
 // view, which holds the window's controls. It fills its window and follows the window's size; the
@@ -34,6 +38,9 @@ public:
     // Fixes the outer height, keeping the width; ends a roll-up.
     void setOuterHeight(int height);
     bool isRolledUp() const { return m_heightBeforeRollUp != 0; }
+    // Where the window stands in device pixels, kept when it takes its designed size again on a monitor of
+    // another scale (Qt would place it at the nearest of its own coordinates); `placement` outlives the frame.
+    void setPlacement(Platform::WindowPlacement* placement) { m_placement = placement; }
 
 Q_SIGNALS:
     // The caption's close button; the window decides what closing means.
@@ -56,4 +63,5 @@ private:
     CaptionBar* m_captionBar;
     QWidget* m_clientView;
     int m_heightBeforeRollUp = 0; // 0 while not rolled up
+    Platform::WindowPlacement* m_placement = nullptr;
 };

@@ -3,7 +3,7 @@
 # at scale 1 (QT_SCREEN_SCALE_FACTORS=2;1): the window moved across the join, by a window manager's move
 # (a ConfigureWindow from another client) and by an XTest drag on its caption, follows the monitor it is on.
 # Its size, fonts and layout become those of that monitor: its picture is the very picture of the window
-# opened there. And back.
+# opened there, and it stays where it was moved to. And back.
 # Usage: scaled_move.sh BIN_DIR
 set -eu
 bin_dir=$(cd "${1:?usage: scaled_move.sh BIN_DIR}" && pwd)
@@ -128,12 +128,15 @@ drag_caption() {
 }
 
 # --- A window manager's move onto the right monitor, and back.
+# It stays at the very device pixel it was moved to, an odd one at scale 2 too.
 xdotool windowmove "$main_window" 2300 303
 expect_width 386 "moved onto the right monitor"
 expect_picture "moved onto the right monitor" "$E2E_TMP/right.png"
+[ "$(at_of)" = 2300,303 ] || e2e_fail "moved to 2300,303 on the right monitor, the window stands at $(at_of)"
 xdotool windowmove "$main_window" 601 303
 expect_width 772 "moved back onto the left monitor"
 expect_picture "moved back onto the left monitor" "$E2E_TMP/left.png"
+[ "$(at_of)" = 601,303 ] || e2e_fail "moved back to 601,303, the window stands at $(at_of)"
 
 # --- Dragged by the caption across the join, and back.
 drag_caption 2 1700 100
