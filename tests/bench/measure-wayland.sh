@@ -5,7 +5,8 @@
 # moved 200 times a second (on GNOME through mutter's RemoteDesktop interface, on Xvfb by XTest motion), and
 # the same moves with no program (the floor). On GNOME the display side is gnome-shell, its XWayland and
 # PipeWire; on Xvfb the X server. The movers' own CPU is not counted. A screen-sharing dialog the program
-# opens on GNOME is answered before the measurement.
+# opens at its first start on GNOME is answered, and the live view shown working, before the measurement.
+# Each run starts from a configuration that places the window only.
 # Usage: tests/bench/measure-wayland.sh [BUILD_DIR]
 # BUILD_DIR (default build/bench) is configured here when it has no cache yet, as a Release build with the
 # benchmarks (see tests/bench/measure-program.sh). Needs scripts/install-deps.sh wayland.
@@ -108,6 +109,12 @@ measure_moving_xvfb() {
     echo "$(cpu_percent "$before" "$after") $rate"
 }
 
+# The program's window bottom left, clear of the screen-sharing dialog and of the pointer's path
+# (x 100..800, y 100..110).
+place_program() {
+    printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$XDG_CONFIG_HOME/Chromapick.ini"
+}
+
 stop_client() {
     kill "$1"
     e2e_wait_exit "$1" 10 || e2e_fail "$2 did not end on SIGTERM"
@@ -125,7 +132,6 @@ gnome_display_pids() {
 gnome_still="" gnome_moving="" gnome_floor="" xvfb_still="" xvfb_moving="" xvfb_floor=""
 run=1
 while [ "$run" -le "$runs" ]; do
-    rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
     (
         gnome_start
         # The figures stay in the temporary folder until the end of the script.
@@ -137,13 +143,15 @@ while [ "$run" -le "$runs" ]; do
         set -- $(measure_moving_gnome - $display)
         floor=$2
         gnome_input move 1000 700
-        # Bottom left, clear of where the screen-sharing dialog opens: a fresh configuration has no restore
-        # token, so the first start always asks, and the live view is measured once it is answered.
-        printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$XDG_CONFIG_HOME/Chromapick.ini"
+        place_program
         e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
         program=$E2E_PID
         program_window "$program"
+        # The first start asks the user once; the figures count once the live swatch shows the screen.
         gnome_answer_screencast_dialog
+        set -- $(e2e_window_geometry "$(xdotool search --onlyvisible --pid "$program" --name "^$title\$" | head -n 1)")
+        e2e_wait_for 15 gnome_screen_shows 42,127,212 $(($1 + 32)) $(($2 + 76)) \
+            || gnome_fail "the live view does not show the screen: $(cat "$E2E_TMP/program.log")"
         sleep 2
         # shellcheck disable=SC2086
         still=$(measure_still "$program" $display)
@@ -158,7 +166,6 @@ while [ "$run" -le "$runs" ]; do
     gnome_moving="$gnome_moving $(cat "$E2E_TMP/gnome-moving" | tr ' ' ,)"
     gnome_floor="$gnome_floor $(cat "$E2E_TMP/gnome-floor")"
 
-    rm -f "$XDG_CONFIG_HOME/Chromapick.ini"
     (
         unset WAYLAND_DISPLAY XDG_SESSION_TYPE
         e2e_start_xvfb 1280x800x24
@@ -167,6 +174,7 @@ while [ "$run" -le "$runs" ]; do
         set -- $(measure_moving_xvfb - "$XVFB_PID")
         floor=$2
         xdotool mousemove 1000 700
+        place_program
         e2e_spawn "$E2E_TMP/program.log" "$bin_dir/chromapick"
         program=$E2E_PID
         program_window "$program"
