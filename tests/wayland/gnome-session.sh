@@ -7,6 +7,7 @@
 #   gnome_stop               ends it and every other process the script started (gnome_start may follow)
 #   gnome_input WORDS...     one input command of mutter_input.py (move X Y, click, key CODE), once it is taken
 #   gnome_answer_screencast_dialog  chooses the monitor in the desktop's screen-sharing dialog and shares it
+#   gnome_refuse_screencast_dialog  cancels that dialog
 #   gnome_screen_pixel X Y   the colour of a pixel of the screen as "R,G,B", through the portal's screenshot
 #   gnome_screen_shows COLOUR X Y...  whether one screenshot shows each colour at its point
 # Every process is ended by its PID at exit: those started here, and those the session started for itself
@@ -173,6 +174,20 @@ gnome_answer_screencast_dialog() {
     e2e_wait_for 10 gnome_screen_shows 53,132,228 822 280 || gnome_fail "the dialog's Share button stays off"
     gnome_input move 852 288
     gnome_input click
+}
+
+gnome_refuse_screencast_dialog() {
+    e2e_wait_for 30 gnome_screen_shows 250,250,250 600 520 || gnome_fail "no screen-sharing dialog"
+    gnome_input move 430 288
+    gnome_input click
+    e2e_wait_for 10 gnome_dialog_gone || gnome_fail "the dialog stays after Cancel"
+}
+
+gnome_dialog_gone() {
+    shot=$(gnome_screenshot) || return 1
+    pixel=$(gnome_file_pixel "$shot" 600 520)
+    rm -f "$shot"
+    [ "$pixel" != 250,250,250 ]
 }
 
 gnome_overview_closed() {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program on a real headless GNOME Shell, as a user runs it there: its window on XWayland, the screen and
 # the pointer through the desktop portal's screen cast. The first start's screen-sharing dialog is answered by
-# injected clicks; the live swatch follows the injected pointer over a native Wayland window and an XWayland
+# injected clicks, first Cancel (a notice in the magnifier, a click on it asks again), then Share; the live
+# swatch and the magnifier follow the injected pointer over a native Wayland window and an XWayland
 # window of known colours; Alt+C captures each (the list's row, and "复制" read back from the clipboard); the
 # restore token the desktop gave is in the settings file, and a second start shows no dialog and still sees
 # both windows. The program's pixels are read from the desktop's own screenshots.
@@ -42,6 +43,7 @@ printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$settings"
 # row at (240, 22), "复制" at (238, 161).
 img1_x=$((2 + 20 + 10)) img1_y=$((27 + 39 + 10))
 centre_x=$((2 + 109 + 64)) centre_y=$((27 + 23 + 64))
+corner_x=$((2 + 109 + 2)) corner_y=$((27 + 23 + 2))
 row0_x=$((2 + 240 + 110)) row0_y=$((27 + 22 + 10))
 copy_x=$((2 + 238 + 20)) copy_y=$((27 + 161 + 12))
 
@@ -97,10 +99,15 @@ stop_program() {
     e2e_wait_exit "$program" 20 || gnome_fail "the program does not end on SIGTERM"
 }
 
-# --- First start: the desktop asks once.
+# --- First start: Cancel in the desktop's dialog leaves a notice in the magnifier (white, its text in the
+# middle); a click on it asks again, and this time the monitor is shared.
 # shellcheck disable=SC2086
 gnome_input move $native_at
 start_program
+gnome_refuse_screencast_dialog
+expect_window_pixel 255,255,255 "$corner_x" "$corner_y" "after Cancel: the magnifier's notice"
+gnome_input move $((win_x + centre_x)) $((win_y + centre_y))
+gnome_input click
 gnome_answer_screencast_dialog
 # shellcheck disable=SC2086
 live_view_follows $native_at "$native_rgb" "over the native window"
