@@ -29,6 +29,8 @@ e2e_setup
 e2e_need Xvfb gnome-shell Xwayland pipewire wireplumber /usr/libexec/xdg-desktop-portal gdbus xdpyinfo convert
 # The session library finds its helpers beside the Wayland tests.
 GNOME_SESSION_DIR="$source_dir/tests/wayland"
+# A measurement takes as long as its runs do.
+GNOME_DEADLINE=0
 # shellcheck source-path=SCRIPTDIR/../wayland
 . "$GNOME_SESSION_DIR/gnome-session.sh"
 title="Chromapick1.4.6.133"

@@ -10,6 +10,7 @@
 #   gnome_refuse_screencast_dialog  cancels that dialog
 #   gnome_screen_pixel X Y   the colour of a pixel of the screen as "R,G,B", through the portal's screenshot
 #   gnome_screen_shows COLOUR X Y...  whether one screenshot shows each colour at its point
+#   gnome_step TEXT...       says on standard error what comes next
 # Every process is ended by its PID at exit: those started here, and those the session started for itself
 # (D-Bus activated services, XWayland), found by the runtime folder named in their environment.
 
@@ -45,6 +46,10 @@ gnome_session_processes() {
 
 gnome_cleanup() {
     status=$?
+    if [ -n "${GNOME_WATCHDOG_PID:-}" ]; then
+        kill "$GNOME_WATCHDOG_PID" 2>/dev/null
+        wait "$GNOME_WATCHDOG_PID" 2>/dev/null
+    fi
     gnome_stop
     e2e_cleanup
     exit "$status"
@@ -95,8 +100,31 @@ gnome_stop() {
     set -e
 }
 
+# After GNOME_DEADLINE seconds (default 240, within the tests' 300; 0: never) the script is ended, and its
+# session with it: the commands it waits for are ended first, since a client of a desktop that stopped
+# answering would hold it. The watchdog sleeps a second at a time, so that ending it leaves nothing behind.
+gnome_watchdog() {
+    [ "${GNOME_DEADLINE:-240}" -gt 0 ] || return 0
+    sh -c '
+        i=0
+        while [ "$i" -lt "$2" ]; do
+            sleep 1
+            i=$((i + 1))
+        done
+        echo "FAIL: out of time ($2 s), at the step above" >&2
+        for entry in /proc/[0-9]*; do
+            pid=${entry#/proc/}
+            [ "$pid" = $$ ] && continue
+            [ "$(sed "s/^.*) //" "$entry/stat" 2>/dev/null | cut -d" " -f2)" = "$1" ] && kill "$pid" 2>/dev/null
+        done
+        kill -TERM "$1"' gnome-watchdog "$$" "${GNOME_DEADLINE:-240}" &
+    GNOME_WATCHDOG_PID=$!
+}
+
 gnome_start() {
+    gnome_step "starting the GNOME session"
     trap gnome_cleanup EXIT
+    [ -n "${GNOME_WATCHDOG_PID:-}" ] || gnome_watchdog
     # A fresh runtime folder: an earlier session's sockets would pass for this one's.
     rm -rf "$XDG_RUNTIME_DIR"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -127,6 +155,7 @@ gnome_start() {
     e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || gnome_fail "PipeWire did not start"
     e2e_spawn "$E2E_TMP/wireplumber.log" wireplumber
 
+    gnome_step "gnome-shell"
     export WAYLAND_DISPLAY=wayland-test
     e2e_spawn "$E2E_TMP/gnome-shell.log" gnome-shell --headless --wayland --wayland-display "$WAYLAND_DISPLAY" \
         --virtual-monitor "${GNOME_WIDTH}x$GNOME_HEIGHT"
@@ -134,12 +163,14 @@ gnome_start() {
     e2e_wait_for 60 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || gnome_fail "gnome-shell did not start"
     e2e_wait_for 30 gnome_bus_has org.gnome.Mutter.RemoteDesktop || gnome_fail "gnome-shell offers no RemoteDesktop"
     e2e_wait_for 30 grep -q 'Using public X11 display' "$E2E_TMP/gnome-shell.log" || gnome_fail "XWayland did not start"
+    gnome_step "XWayland"
     GNOME_X_NUMBER=$(sed -n 's/.*Using public X11 display :\([0-9]*\).*/\1/p' "$E2E_TMP/gnome-shell.log" | tail -n 1)
     export DISPLAY=":$GNOME_X_NUMBER"
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
     export XAUTHORITY
-    e2e_wait_for 30 xdpyinfo || gnome_fail "XWayland on $DISPLAY takes no clients"
+    e2e_wait_for 30 timeout 5 xdpyinfo || gnome_fail "XWayland on $DISPLAY takes no clients"
 
+    gnome_step "the desktop portal"
     # Services the bus starts on demand see the session's display and folders.
     dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         XDG_SESSION_DESKTOP XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME HOME \
@@ -154,6 +185,7 @@ gnome_start() {
         -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "['yes']" >/dev/null \
         || gnome_fail "the permission store refused the screenshot permission"
 
+    gnome_step "the input client"
     mkfifo "$E2E_TMP/input"
     : >"$E2E_TMP/input.ack"
     e2e_spawn "$E2E_TMP/input.log" sh -c 'exec /usr/bin/python3 "$1" "$2" <"$3"' sh "$GNOME_HERE/mutter_input.py" \
@@ -163,6 +195,7 @@ gnome_start() {
     # gnome-shell opens the overview at start; Escape leaves it.
     gnome_input key 1
     e2e_wait_for 20 gnome_overview_closed || gnome_fail "the overview does not close"
+    gnome_step "the GNOME session runs: $WAYLAND_DISPLAY, XWayland on $DISPLAY"
 }
 
 # The dialog's layout on the 1280 x 800 monitor: the body's light grey once it is up, the monitor's row, and
@@ -212,7 +245,12 @@ gnome_input_wait() {
 }
 
 gnome_screenshot() {
-    /usr/bin/python3 "$GNOME_HERE/portal_screenshot.py"
+    timeout -k 2 30 /usr/bin/python3 "$GNOME_HERE/portal_screenshot.py"
+}
+
+# A line on standard error saying what the script does now, so that a run that stops shows where.
+gnome_step() {
+    echo "[$(date +%T)] $*" >&2
 }
 
 gnome_screen_pixel() {

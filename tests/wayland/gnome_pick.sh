@@ -57,6 +57,7 @@ expect_pick() {
         || gnome_fail "$name: status $STATUS (want $status), output '$OUT' (want '$out'), errors: $ERR"
 }
 
+gnome_step "picks"
 # shellcheck disable=SC2086
 pick_at $native_at click
 expect_pick "native Wayland window" 0 "$native"

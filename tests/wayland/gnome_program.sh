@@ -90,8 +90,8 @@ capture_at() {
     expect_window_pixel "$3" "$row0_x" "$row0_y" "$5: the captured row"
     gnome_input move $((win_x + copy_x)) $((win_y + copy_y))
     gnome_input click
-    e2e_wait_for 10 sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]' sh "$4" \
-        || gnome_fail "$5: after 复制 the clipboard holds '$(xclip -o -selection clipboard 2>&1)', expected '$4'"
+    e2e_wait_for 10 sh -c '[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]' sh "$4" \
+        || gnome_fail "$5: after 复制 the clipboard holds '$(timeout 5 xclip -o -selection clipboard 2>&1)', expected '$4'"
 }
 
 stop_program() {
@@ -99,6 +99,7 @@ stop_program() {
     e2e_wait_exit "$program" 20 || gnome_fail "the program does not end on SIGTERM"
 }
 
+gnome_step "first start, Cancel in the dialog"
 # --- First start: Cancel in the desktop's dialog leaves a notice in the magnifier (white, its text in the
 # middle); a click on it asks again, and this time the monitor is shared.
 # shellcheck disable=SC2086
@@ -106,14 +107,17 @@ gnome_input move $native_at
 start_program
 gnome_refuse_screencast_dialog
 expect_window_pixel 255,255,255 "$corner_x" "$corner_y" "after Cancel: the magnifier's notice"
+gnome_step "asking again from the notice, Share in the dialog"
 gnome_input move $((win_x + centre_x)) $((win_y + centre_y))
 gnome_input click
 gnome_answer_screencast_dialog
+gnome_step "the live view over both windows"
 # shellcheck disable=SC2086
 live_view_follows $native_at "$native_rgb" "over the native window"
 # shellcheck disable=SC2086
 live_view_follows $xwindow_at "$xwindow_rgb" "over the XWayland window"
 
+gnome_step "captures"
 # A click gives the XWayland window the keyboard focus: the desktop gives keys to XWayland's clients only
 # while one of them has it, and the program's hotkey is an X grab.
 gnome_input click
@@ -122,10 +126,12 @@ capture_at $xwindow_at "$xwindow_rgb" "212,85,43" "Alt+C over the XWayland windo
 # shellcheck disable=SC2086
 capture_at $native_at "$native_rgb" "42,127,212" "Alt+C over the native window"
 
+gnome_step "the restore token"
 token=$(e2e_ini_value "$settings" Wayland ScreenCastToken) || gnome_fail "no restore token in the settings: $(cat "$settings")"
 [ -n "$token" ] || gnome_fail "an empty restore token in the settings"
 stop_program
 
+gnome_step "second start"
 # --- Second start: the token opens the screen cast without a dialog.
 # shellcheck disable=SC2086
 gnome_input move $xwindow_at
