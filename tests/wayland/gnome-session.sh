@@ -47,8 +47,8 @@ gnome_session_processes() {
 gnome_cleanup() {
     status=$?
     if [ -n "${GNOME_WATCHDOG_PID:-}" ]; then
-        kill "$GNOME_WATCHDOG_PID" 2>/dev/null
-        wait "$GNOME_WATCHDOG_PID" 2>/dev/null
+        kill "$GNOME_WATCHDOG_PID" 2>/dev/null || true
+        wait "$GNOME_WATCHDOG_PID" 2>/dev/null || true
     fi
     gnome_stop
     e2e_cleanup

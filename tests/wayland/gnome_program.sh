@@ -3,9 +3,10 @@
 # the pointer through the desktop portal's screen cast. The first start's screen-sharing dialog is answered by
 # injected clicks, first Cancel (a notice in the magnifier, a click on it asks again), then Share; the live
 # swatch and the magnifier follow the injected pointer over a native Wayland window and an XWayland
-# window of known colours; Alt+C captures each (the list's row, and "复制" read back from the clipboard); the
-# restore token the desktop gave is in the settings file, and a second start shows no dialog and still sees
-# both windows. The program's pixels are read from the desktop's own screenshots.
+# window of known colours; Alt+C and chromapick --capture capture each (the list's row, and "复制" read back
+# from the clipboard); the restore token the desktop gave is in the settings file, a second start shows no
+# dialog and still sees both windows, and chromapick-cli pick --average reads both through the screen cast on
+# that token. The program's pixels are read from the desktop's own screenshots.
 # Usage: gnome_program.sh BIN_DIR SOLID_WINDOW (the folder holding chromapick; the solid_window binary)
 set -eu
 bin_dir=$(cd "${1:?usage: gnome_program.sh BIN_DIR SOLID_WINDOW}" && pwd)
@@ -31,10 +32,13 @@ native='#2A7FD4' native_rgb=42,127,212
 xwindow='#D4552B' xwindow_rgb=212,85,43
 native_at="200 300"
 xwindow_at="1090 570"
-e2e_spawn "$E2E_TMP/native.log" env QT_QPA_PLATFORM=wayland "$solid_window" "$native" --maximized
+# The native window's right half (from x 640) is green: the averaged pick reads across the edge.
+green='#1E9E50' green_rgb=30,158,80
+e2e_spawn "$E2E_TMP/native.log" env QT_QPA_PLATFORM=wayland "$solid_window" "$native" --right "$green" --maximized
 e2e_spawn "$E2E_TMP/xwindow.log" env QT_QPA_PLATFORM=xcb "$solid_window" "$xwindow" --at 940,420,300,300
 # shellcheck disable=SC2086 # the points are two words each
-e2e_wait_for 30 gnome_screen_shows "$native_rgb" $native_at "$xwindow_rgb" $xwindow_at \
+e2e_wait_for 30 gnome_screen_shows "$native_rgb" $native_at "$xwindow_rgb" $xwindow_at "$native_rgb" 639 200 \
+    "$green_rgb" 640 200 \
     || gnome_fail "the two windows do not show"
 printf '[Form]\r\nLeft=10\r\nTop=540\r\n' >"$settings"
 
@@ -81,12 +85,22 @@ live_view_follows() {
     expect_window_pixel "$3" "$centre_x" "$centre_y" "$4: the magnifier's centre"
 }
 
-# Alt+C with the pointer at ($1, $2) (evdev 56 left Alt, 46 C): the list's first row, then "复制" gives $4.
+# A capture with the pointer at ($2, $3), by $1: "alt+c" (evdev 56 left Alt, 46 C) or "command"
+# (chromapick --capture, as a shortcut of the desktop's own runs it); the list's first row shows $4, then
+# "复制" gives the text $5; $6 says which case it is.
 capture_at() {
+    how=$1
+    shift
     gnome_input move "$1" "$2"
-    gnome_input keydown 56
-    gnome_input key 46
-    gnome_input keyup 56
+    if [ "$how" = command ]; then
+        status=0
+        timeout 20 "$bin_dir/chromapick" --capture 2>"$E2E_TMP/capture.err" || status=$?
+        [ "$status" -eq 0 ] || gnome_fail "$5: chromapick --capture ended with $status: $(cat "$E2E_TMP/capture.err")"
+    else
+        gnome_input keydown 56
+        gnome_input key 46
+        gnome_input keyup 56
+    fi
     expect_window_pixel "$3" "$row0_x" "$row0_y" "$5: the captured row"
     gnome_input move $((win_x + copy_x)) $((win_y + copy_y))
     gnome_input click
@@ -122,9 +136,15 @@ gnome_step "captures"
 # while one of them has it, and the program's hotkey is an X grab.
 gnome_input click
 # shellcheck disable=SC2086
-capture_at $xwindow_at "$xwindow_rgb" "212,85,43" "Alt+C over the XWayland window"
+capture_at alt+c $xwindow_at "$xwindow_rgb" "212,85,43" "Alt+C over the XWayland window"
 # shellcheck disable=SC2086
-capture_at $native_at "$native_rgb" "42,127,212" "Alt+C over the native window"
+capture_at alt+c $native_at "$native_rgb" "42,127,212" "Alt+C over the native window"
+# GNOME has no global shortcuts portal: the desktop's own shortcut would run chromapick --capture, whatever
+# window has the keyboard focus (here the program's own, from the click on "复制").
+# shellcheck disable=SC2086
+capture_at command $xwindow_at "$xwindow_rgb" "212,85,43" "chromapick --capture over the XWayland window"
+# shellcheck disable=SC2086
+capture_at command $native_at "$native_rgb" "42,127,212" "chromapick --capture over the native window"
 
 gnome_step "the restore token"
 token=$(e2e_ini_value "$settings" Wayland ScreenCastToken) || gnome_fail "no restore token in the settings: $(cat "$settings")"
@@ -142,5 +162,32 @@ expect_window_pixel "$xwindow_rgb" "$img1_x" "$img1_y" "second start, over the X
 gnome_screen_shows "$native_rgb" 600 520 || gnome_fail "the second start shows the screen-sharing dialog again"
 # shellcheck disable=SC2086
 live_view_follows $native_at "$native_rgb" "second start, over the native window"
+
+# --- chromapick-cli pick --average reads the square from the screen cast on the program's token (no dialog)
+# where the desktop's picker took the click: over the XWayland window its colour, and across the native
+# window's edge at x 640 two columns of blue and three of green, (2 * blue + 3 * green) / 5 rounded half up.
+gnome_step "chromapick-cli pick --average 5"
+# Runs one averaged pick at (x, y), clicking until the command ends (until the desktop's picker is up a click
+# goes to the window beneath); expects the HTML text $3.
+average_pick_at() {
+    gnome_input move "$1" "$2"
+    "$bin_dir/chromapick-cli" pick --average 5 --to html >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+    pid=$!
+    E2E_PIDS="$E2E_PIDS $pid"
+    deadline=$(($(date +%s) + 30))
+    while e2e_running "$pid"; do
+        [ "$(date +%s)" -lt "$deadline" ] || gnome_fail "pick --average did not end"
+        sleep 0.5
+        gnome_input click
+    done
+    e2e_wait_exit "$pid" 5 || gnome_fail "pick --average did not end"
+    [ "$E2E_STATUS" -eq 0 ] && [ "$(cat "$E2E_TMP/out")" = "$3" ] \
+        || gnome_fail "pick --average at ($1, $2): status $E2E_STATUS, output '$(cat "$E2E_TMP/out")'" \
+            "(want '$3'), errors: $(cat "$E2E_TMP/err")"
+}
+# shellcheck disable=SC2086
+average_pick_at $xwindow_at "$xwindow"
+gnome_screen_shows "$native_rgb" 600 520 || gnome_fail "pick --average showed the screen-sharing dialog"
+average_pick_at 640 200 '#239285'
 stop_program
 echo "PASS: the program on GNOME"
