@@ -96,6 +96,7 @@ private Q_SLOTS:
     void slidersRunMixerOncePerMove();
     void copyPutsValueBoxOnClipboard();
     void leftDragCapturesUnderReleasePoint();
+    void dragWithoutTheScreenCapturesNothing();
     void dragCases_data();
     void dragCases();
     void dragMovementsCoalesce();
@@ -491,6 +492,22 @@ void CaptureTest::leftDragCapturesUnderReleasePoint()
     QCOMPARE(sliders(), (QList<int> { 0, 0, 255 }));
     QCOMPARE(uniformColour(swatch(4)->picture()), Blue);
     QCOMPARE(state().HotkeySwatch, 1);
+}
+
+// Under Wayland before the desktop's consent (or after its end) the drag reads nothing and captures nothing
+// stale; the magnifier keeps saying why.
+void CaptureTest::dragWithoutTheScreenCapturesNothing()
+{
+    createForm({ QStringLiteral("[Options]"), QStringLiteral("Method=0") });
+    screen().setAccess(ScreenCastRules::ScreenAccess::Ended, "the desktop ended the screen cast");
+    mouse(QEvent::MouseButtonPress, 4, Qt::LeftButton, Qt::LeftButton);
+    screen().setPointer(QPoint(405, 305));
+    mouse(QEvent::MouseMove, 4, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 4, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(rows(), QStringList());
+    QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->hasPicture());
+    QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->toolTip().startsWith(QStringLiteral("屏幕共享已结束")));
 }
 
 void CaptureTest::dragCases_data()

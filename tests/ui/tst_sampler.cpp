@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListView>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -577,6 +578,9 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
         QVERIFY2(magnifier->toolTip().startsWith(c.headline), qPrintable(magnifier->toolTip()));
         QVERIFY(magnifier->toolTip().contains(QString::fromUtf8(c.detail)));
         QCOMPARE(label("lab_xy")->text(), QString());
+        // Alt+C captures nothing stale.
+        QVERIFY(m_fixture->hotkey.pressCombination(1, 0x43));
+        QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 0);
         QTest::mouseClick(magnifier, Qt::LeftButton, {}, QPoint(62, 62));
         QCOMPARE(screen().accessRequests() - requests, c.requestsOnClick);
         QTest::mouseClick(magnifier, Qt::RightButton, {}, QPoint(62, 62));
@@ -592,6 +596,8 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
     const int requests = screen().accessRequests();
     QTest::mouseClick(magnifier, Qt::LeftButton, {}, QPoint(62, 62));
     QCOMPARE(screen().accessRequests(), requests);
+    QVERIFY(m_fixture->hotkey.pressCombination(1, 0x43)); // Alt+C
+    QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 1);
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

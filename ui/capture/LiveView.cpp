@@ -151,9 +151,12 @@ void LiveView::markSampleDue()
     m_sampling->markSampleDue();
 }
 
-void LiveView::sampleNow()
+bool LiveView::sampleNow()
 {
+    if (m_screen.access().state != ScreenCastRules::ScreenAccess::Live)
+        return false;
     m_sampling->sampleNow();
+    return true;
 }
 
 void LiveView::setFollowing(bool on)
@@ -445,5 +448,10 @@ void LiveView::img1MouseUp(int, Qt::MouseButton)
         m_dragCursorShown = false;
     }
     clearMagnifier();
+    // Without the screen the drag read nothing: no capture of a stale colour.
+    if (m_screen.access().state != ScreenCastRules::ScreenAccess::Live) {
+        showScreenAccess();
+        return;
+    }
     Q_EMIT dragCaptured();
 }

@@ -63,8 +63,10 @@ public:
     void tick();
     // Makes the next tick sample even when the screen saw no change.
     void markSampleDue();
-    // Samples at once, for a hotkey capture: it must not take a value up to a frame old.
-    void sampleNow();
+    // Samples at once, for a hotkey capture: it must not take a value up to a frame old. False when the screen
+    // cannot be read now (under Wayland: before the desktop's consent or after its end), so that nothing stale
+    // is captured.
+    bool sampleNow();
     // On: the ticks follow the pointer in the drag method too, as in the pick mode.
     void setFollowing(bool on);
 
