@@ -368,7 +368,7 @@ void TFormGetcolor::captureByHotkey()
 
 void TFormGetcolor::captureAtPointer(bool sampleFirst)
 {
-    if (sampleFirst && !m_liveView->sampleNow())
+    if (!m_liveView->prepareCapture(sampleFirst))
         return;
     InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
     m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);

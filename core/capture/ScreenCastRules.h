@@ -113,6 +113,9 @@ const ScreenAccessText& screenAccessText(ScreenAccess access);
 // The line under the headline where a click asks again.
 inline constexpr const char* AskAgainText = "单击此处重新请求";
 
+// What the notice says, before the headline, after a capture that took nothing because the screen cannot be read.
+inline constexpr const char* NothingCapturedText = "未取色：";
+
 // The pointer on the virtual screen, where a stream's cursor lies in its frame pixels.
 Point pointerOnScreen(const Rect& streamArea, Point cursorInFrame);
 

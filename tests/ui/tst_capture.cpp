@@ -500,13 +500,16 @@ void CaptureTest::dragWithoutTheScreenCapturesNothing()
 {
     createForm({ QStringLiteral("[Options]"), QStringLiteral("Method=0") });
     screen().setAccess(ScreenCastRules::ScreenAccess::Ended, "the desktop ended the screen cast");
+    const QImage notice = control<PictureBox>(m_form.get(), "img_zoom")->picture();
     mouse(QEvent::MouseButtonPress, 4, Qt::LeftButton, Qt::LeftButton);
     screen().setPointer(QPoint(405, 305));
     mouse(QEvent::MouseMove, 4, Qt::NoButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 4, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(rows(), QStringList());
+    // The notice says that nothing was captured; its tooltip still says why.
     QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->hasPicture());
+    QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->picture() != notice);
     QVERIFY(control<PictureBox>(m_form.get(), "img_zoom")->toolTip().startsWith(QStringLiteral("屏幕共享已结束")));
 }
 

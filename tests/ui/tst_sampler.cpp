@@ -578,9 +578,13 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
         QVERIFY2(magnifier->toolTip().startsWith(c.headline), qPrintable(magnifier->toolTip()));
         QVERIFY(magnifier->toolTip().contains(QString::fromUtf8(c.detail)));
         QCOMPARE(label("lab_xy")->text(), QString());
-        // Alt+C captures nothing stale.
+        // Alt+C captures nothing stale, and the notice now says that nothing was captured; the reason stays.
         QVERIFY(m_fixture->hotkey.pressCombination(1, 0x43));
         QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 0);
+        const QImage refused = zoomPicture();
+        QVERIFY2(!refused.isNull() && refused != notice, qPrintable(c.headline));
+        QCOMPARE(refused.pixel(2, 2), qRgb(255, 255, 255));
+        QVERIFY(magnifier->toolTip().startsWith(c.headline));
         QTest::mouseClick(magnifier, Qt::LeftButton, {}, QPoint(62, 62));
         QCOMPARE(screen().accessRequests() - requests, c.requestsOnClick);
         QTest::mouseClick(magnifier, Qt::RightButton, {}, QPoint(62, 62));

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The capture hotkey through the GlobalShortcuts desktop portal on a real headless KWin (kwin_wayland --virtual
 # with XWayland), with the real xdg-desktop-portal shown only the KDE backend, on a private session bus: the
-# program registers Alt+C there, and Alt+C pressed through KWin's fake input captures into its list while a
-# native Wayland window has the keyboard focus (where no X11 grab of XWayland sees the keys).
+# program registers Alt+C there, and Alt+C pressed through KWin's fake input reaches it while a native Wayland
+# window has the keyboard focus (where no X11 grab of XWayland sees the keys). Headless KWin records no
+# screen-cast frame, so the press is refused as a capture: the program says so and its list stays empty.
 # Usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS SOLID_WINDOW
 set -eu
 bin_dir=$(cd "${1:?usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS}" && pwd)
@@ -137,13 +138,28 @@ row_y=$((27 + 22 + 10))
 row_empty() {
     [ "$(e2e_window_pixel "$main_window" "$row_x" "$row_y")" = 255,255,255 ]
 }
+# Headless KWin sends no screen-cast frames: the screen cannot be read, so Alt+C captures nothing and says so,
+# with the system beep, in the magnifier's notice and on stderr.
+magnifier() {
+    e2e_window_area_sum "$main_window" $((2 + 109)) $((27 + 23)) 125 125
+}
+refused_lines() {
+    grep -c "nothing captured, the screen cannot be read" "$E2E_TMP/program.log" || true
+}
 row_empty || kwin_fail "the list shows a row before any capture"
+[ "$(refused_lines)" = 0 ] || kwin_fail "a refused capture was reported before any key was pressed"
+notice=$(magnifier)
 # Alt+C: KEY_LEFTALT, KEY_C.
 "$kwin_keys" 56 46 2>"$E2E_TMP/keys.log" || kwin_fail "the keys could not be pressed: $(cat "$E2E_TMP/keys.log")"
-row_filled() {
-    ! row_empty
+refused_once() {
+    [ "$(refused_lines)" = 1 ]
 }
-e2e_wait_for 10 row_filled || kwin_fail "Alt+C through the desktop's shortcuts captured nothing"
+e2e_wait_for 10 refused_once || kwin_fail "Alt+C through the desktop's shortcuts did not reach the program"
+notice_changed() {
+    [ "$(magnifier)" != "$notice" ]
+}
+e2e_wait_for 5 notice_changed || kwin_fail "the magnifier's notice does not say that nothing was captured"
+row_empty || kwin_fail "Alt+C captured a colour while the screen cannot be read"
 grep -q "Wayland" "$E2E_TMP/program.log" || kwin_fail "the program did not see the Wayland session"
 e2e_running "$program" || kwin_fail "the program ended"
-echo "kwin_hotkey: Alt+C through GlobalShortcuts captured"
+echo "kwin_hotkey: Alt+C through GlobalShortcuts reached the program, which captured nothing stale"

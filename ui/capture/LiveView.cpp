@@ -17,6 +17,7 @@
 #include "widgets/UiColor.h"
 #include "widgets/UiText.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -120,6 +122,17 @@ void LiveView::showScreenAccess()
         return;
     }
     const ScreenCastRules::ScreenAccessText& text = ScreenCastRules::screenAccessText(access.state);
+    drawAccessNotice(QStringLiteral("实时取色不可用\n") + UiText::fromUtf8(text.headline));
+    magnifier->setToolTip(UiText::fromUtf8(text.headline)
+        + (access.detail.empty() ? QString() : QStringLiteral("：") + UiText::fromUtf8(access.detail)));
+    m_controls.lab_xy->setText(QString());
+    m_accessNoticeShown = true;
+}
+
+void LiveView::drawAccessNotice(const QString& firstLine)
+{
+    const ScreenCastRules::ScreenAccessText& text = ScreenCastRules::screenAccessText(m_screen.access().state);
+    PictureBox* magnifier = m_controls.img_zoom;
     clearMagnifier();
     QImage& canvas = magnifier->canvas();
     canvas.fill(Qt::white);
@@ -129,16 +142,24 @@ void LiveView::showScreenAccess()
         QFont font = painter.font();
         font.setPixelSize(12);
         painter.setFont(font);
-        QString notice = QStringLiteral("实时取色不可用\n") + UiText::fromUtf8(text.headline);
+        QString notice = firstLine;
         if (text.canAskAgain)
             notice += QStringLiteral("\n\n") + UiText::fromUtf8(ScreenCastRules::AskAgainText);
         painter.drawText(canvas.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, notice);
     }
     magnifier->pictureChanged();
-    magnifier->setToolTip(UiText::fromUtf8(text.headline)
-        + (access.detail.empty() ? QString() : QStringLiteral("：") + UiText::fromUtf8(access.detail)));
+}
+
+void LiveView::refuseCapture()
+{
+    const Platform::ScreenSampler::Access access = m_screen.access();
+    const char* headline = ScreenCastRules::screenAccessText(access.state).headline;
+    QApplication::beep();
+    drawAccessNotice(UiText::fromUtf8(ScreenCastRules::NothingCapturedText) + UiText::fromUtf8(headline));
     m_controls.lab_xy->setText(QString());
     m_accessNoticeShown = true;
+    std::fprintf(stderr, "chromapick: nothing captured, the screen cannot be read: %s%s%s\n", headline,
+        access.detail.empty() ? "" : ": ", access.detail.c_str());
 }
 
 void LiveView::tick()
@@ -156,6 +177,17 @@ bool LiveView::sampleNow()
     if (m_screen.access().state != ScreenCastRules::ScreenAccess::Live)
         return false;
     m_sampling->sampleNow();
+    return true;
+}
+
+bool LiveView::prepareCapture(bool sampleFirst)
+{
+    if (m_screen.access().state != ScreenCastRules::ScreenAccess::Live) {
+        refuseCapture();
+        return false;
+    }
+    if (sampleFirst)
+        sampleNow();
     return true;
 }
 
@@ -449,9 +481,7 @@ void LiveView::img1MouseUp(int, Qt::MouseButton)
     }
     clearMagnifier();
     // Without the screen the drag read nothing: no capture of a stale colour.
-    if (m_screen.access().state != ScreenCastRules::ScreenAccess::Live) {
-        showScreenAccess();
+    if (!prepareCapture(false))
         return;
-    }
     Q_EMIT dragCaptured();
 }

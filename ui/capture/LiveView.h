@@ -64,9 +64,12 @@ public:
     // Makes the next tick sample even when the screen saw no change.
     void markSampleDue();
     // Samples at once, for a hotkey capture: it must not take a value up to a frame old. False when the screen
-    // cannot be read now (under Wayland: before the desktop's consent or after its end), so that nothing stale
-    // is captured.
+    // cannot be read now (under Wayland: before the desktop's consent or after its end).
     bool sampleNow();
+    // Before a capture at the pointer: samples at once when `sampleFirst`. False when the screen cannot be read
+    // now, so that nothing stale is captured; the user then hears the system beep and the magnifier's notice
+    // says that nothing was captured and why, and a line on stderr says so for the logs.
+    bool prepareCapture(bool sampleFirst);
     // On: the ticks follow the pointer in the drag method too, as in the pick mode.
     void setFollowing(bool on);
 
@@ -126,6 +129,10 @@ private:
     // The mean of the square of side `side` around `pointer` that is on the screen, read from `square` (the
     // pixels of `area`).
     ExColor::TColor averageColor(const QImage& square, const QRect& area, QPoint pointer, int side);
+    // The notice of a screen that cannot be read, `firstLine` above the headline's reason to ask again.
+    void drawAccessNotice(const QString& firstLine);
+    // The sign of a capture that took nothing: the beep, the notice, the line on stderr.
+    void refuseCapture();
     bool eventFilter(QObject* watched, QEvent* event) override;
     PictureBox* swatch(int n) const;
     bool dragMethod() const;
