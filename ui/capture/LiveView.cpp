@@ -269,19 +269,22 @@ ExColor::TColor LiveView::averageColor(const QImage& square, const QRect& area, 
     };
     if (side <= 1)
         return colorAt(pointer.x(), pointer.y());
-    // Only the pixels on a monitor count; the read gives black for the others.
+    // Only the pixels on a monitor count; the read gives black for the others. The square lies in the block
+    // read around the pointer, whose rows are summed where they are.
     std::vector<ScreenCover::Rect> monitors;
     for (const QRect& monitor : m_monitors)
         monitors.push_back({ monitor.x(), monitor.y(), monitor.width(), monitor.height() });
     const ScreenCover::Rect averaged { pointer.x() - side / 2, pointer.y() - side / 2, side, side };
-    std::vector<ExColor::TColor> pixels;
+    const auto stride = static_cast<std::size_t>(square.bytesPerLine()) / sizeof(std::uint32_t);
+    AreaAverage::WordSums sums;
     for (const ScreenCover::Rect& part : ScreenCover::onMonitors(averaged, monitors)) {
-        for (int y = part.top; y < part.bottom(); ++y) {
-            for (int x = part.left; x < part.right(); ++x)
-                pixels.push_back(colorAt(x, y));
-        }
+        const QRect inSquare = QRect(part.left, part.top, part.width, part.height).translated(-area.topLeft());
+        if (!square.rect().contains(inSquare))
+            return SamplerRules::UnreadablePixel;
+        sums.add(reinterpret_cast<const std::uint32_t*>(square.constScanLine(inSquare.y())) + inSquare.x(), stride,
+            part.width, part.height);
     }
-    return AreaAverage::meanColor(pixels).value_or(SamplerRules::UnreadablePixel);
+    return sums.mean().value_or(SamplerRules::UnreadablePixel);
 }
 
 bool LiveView::composesMagnifier(SamplerRules::Zoom zoom) const

@@ -69,6 +69,40 @@ TEST(AreaAverage, MeanRoundsEachComponentHalfUp)
 }
 
 // A one-pixel checkerboard, orange where x + y is even: at the corner four pixels count, half of them orange.
+// Rows held in place, as the live view holds its block: the words' top byte and the words past each row's
+// width count for nothing, and the mean is meanColor's.
+TEST(AreaAverage, MeanOfWordsInRowsIsTheMeanOfThePixels)
+{
+    const std::size_t stride = 40;
+    std::vector<std::uint32_t> block(stride * 33, 0xFFFFFFFF);
+    std::uint32_t state = 12345;
+    for (const int side : { 1, 2, 3, 31, 33 }) {
+        SCOPED_TRACE(side);
+        std::vector<TColor> pixels;
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                state = state * 1103515245u + 12345u;
+                const int red = static_cast<int>(state >> 8 & 0xFF);
+                const int green = static_cast<int>(state >> 16 & 0xFF);
+                const int blue = static_cast<int>(state >> 24);
+                block[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)]
+                    = 0xAB000000u | static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+                pixels.push_back(MakeColor(red, green, blue));
+            }
+        }
+        EXPECT_EQ(AreaAverage::meanOfWords(block.data(), stride, side, side), meanColor(pixels));
+        // The same square in two parts, as on two monitors: the top rows and the rest.
+        AreaAverage::WordSums sums;
+        sums.add(block.data(), stride, side, side / 2);
+        sums.add(block.data() + static_cast<std::size_t>(side / 2) * stride, stride, side, side - side / 2);
+        EXPECT_EQ(sums.mean(), meanColor(pixels));
+    }
+    const std::uint32_t white = 0x00FFFFFF;
+    EXPECT_EQ(AreaAverage::meanOfWords(&white, 1, 1, 1), MakeColor(255, 255, 255));
+    EXPECT_EQ(AreaAverage::meanOfWords(block.data(), stride, 0, 3), std::nullopt);
+    EXPECT_EQ(AreaAverage::meanOfWords(block.data(), stride, 3, 0), std::nullopt);
+}
+
 TEST(AreaAverage, AveragesThePartOfTheSquareOnTheScreen)
 {
     const int width = 6;
