@@ -1,5 +1,6 @@
 #!/bin/sh
-# The pick mode of the real program on a private Xvfb, another client holding the keyboard focus, over a
+# The pick mode of the real program on a private Xvfb, another client holding the keyboard focus (and writing
+# down every key that reaches it: none of the mode's may), over a
 # checkerboard of single pixels (orange where x + y is even, blue elsewhere): started by its hotkey from the
 # settings file and from the 设置 menu, each arrow moves the pointer (read back with XQueryPointer) by exactly
 # one device pixel at scale 1 and 2, Shift+arrow by ten, and the live swatch and the captures follow; Enter,
@@ -18,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
-e2e_need Xvfb xdotool xsetroot xwininfo import od xclip display
+e2e_need Xvfb xdotool xsetroot xwininfo import od xclip xev
 e2e_start_xvfb 1920x1080x24
 
 settings="$XDG_CONFIG_HOME/Chromapick.ini"
@@ -29,10 +30,18 @@ scale=1
 
 printf '#define c_width 2\n#define c_height 2\nstatic unsigned char c_bits[] = {\n   0x01, 0x02};\n' >"$E2E_TMP/checker.xbm"
 xsetroot -bitmap "$E2E_TMP/checker.xbm" -fg '#FF8000' -bg '#0000FF'
-# Another client's window, which holds the keyboard focus.
-e2e_spawn "$E2E_TMP/display.log" display -geometry +1500+700 -size 200x200 'xc:#00C040'
+# Another client's window, which holds the keyboard focus and writes down every key that reaches it.
+e2e_spawn "$E2E_TMP/keys.log" xev -geometry 200x200+1500+700 -event keyboard
 viewer=$E2E_PID
-viewer_window=$(e2e_find_window "$viewer" ".*" 20) || e2e_fail "the other client's window does not show"
+viewer_window=$(e2e_find_window "$viewer" "Event Tester" 20) || e2e_fail "the other client's window does not show"
+# The keys of the mode, as the other client would name them.
+mode_keys_reached() {
+    grep -E "keysym 0x[0-9a-f]+, (Left|Right|Up|Down|Return|space|Escape|plus|minus|equal)\)" "$E2E_TMP/keys.log"
+}
+xdotool windowfocus --sync "$viewer_window"
+xdotool key Right
+e2e_wait_for 10 mode_keys_reached || e2e_fail "the other client does not see the keys given to it"
+: >"$E2E_TMP/keys.log"
 
 start_program() {
     e2e_start_program "$bin_dir" "$start_seconds"
@@ -110,6 +119,15 @@ box_shows() {
     return 1
 }
 
+# Opens 设置 (designed 52, 38) and clicks its last item, "精确取色" (22 high, below a margin of 13).
+choose_pick_mode_item() {
+    # shellcheck disable=SC2046 # x y
+    xdotool mousemove $(at_scale 52 38) click 1
+    sleep 0.3
+    # shellcheck disable=SC2046 # x y
+    xdotool mousemove $(at_scale 80 $((38 + 13 + 22 * 8 + 11))) click 1
+}
+
 hotkey() {
     xdotool windowfocus --sync "$viewer_window"
     xdotool key ctrl+alt+p
@@ -132,7 +150,7 @@ expect_live $orange 0 "one to the left"
 nudge shift+Right 1010 610
 nudge Up 1010 609
 expect_live $blue 0 "one up"
-# The arrows went to no other client: the focus stayed where it was.
+# The focus stayed with the other client, and no key of the mode reached it.
 [ "$(xdotool getwindowfocus)" = "$viewer_window" ] || e2e_fail "the focus moved away from the other client"
 xdotool key Return
 expect_mode_off "Enter"
@@ -177,12 +195,11 @@ expect_row 0 $orange "the newest capture after Escape and the right click"
 expect_row 1 $blue "the second capture after Escape and the right click"
 expect_row 5 255,255,255 "the row after the five captures"
 expect_value $orange "the value box after the click's capture"
+! mode_keys_reached || e2e_fail "keys of the mode reached the other client: $(mode_keys_reached)"
 
-# --- From the 设置 menu (its last item, which Up reaches first); the wheel, Ctrl+wheel and "+" change the zoom and the square.
-# shellcheck disable=SC2046 # x y
-xdotool mousemove $(at_scale 52 38) click 1
-sleep 0.3
-xdotool key Up Return
+# --- From the 设置 menu, its last item chosen with the pointer (a key that came before the menu's grab would go
+# to the other client); the wheel, Ctrl+wheel and "+" change the zoom and the square.
+choose_pick_mode_item
 expect_mode_on "the menu item"
 xdotool mousemove 1000 600
 xdotool click 4 click 4
@@ -214,13 +231,7 @@ expect_mode_off "Escape after minus"
 holder=$!
 E2E_PIDS="$E2E_PIDS $holder"
 e2e_wait_for 10 grep -q held "$E2E_TMP/holder.out" || e2e_fail "grab_keyboard did not take the keyboard"
-# Without the keyboard the menu is opened and its item chosen with the pointer.
-# shellcheck disable=SC2046 # x y
-xdotool mousemove $(at_scale 52 38) click 1
-sleep 0.3
-menu_item=$(at_scale 80 $((38 + 13 + 22 * 8 + 11)))
-# shellcheck disable=SC2086 # x y
-xdotool mousemove $menu_item click 1
+choose_pick_mode_item
 # The box bears the mode's name.
 e2e_wait_for 10 box_shows || e2e_fail "no box says that the keyboard is held"
 kill "$holder"
@@ -264,4 +275,5 @@ xdotool key Return
 expect_mode_off "Enter at scale 2 again"
 expect_value $orange "the second capture at scale 2"
 
+! mode_keys_reached || e2e_fail "keys of the mode reached the other client: $(mode_keys_reached)"
 echo "PASS: pick mode end to end"
