@@ -591,7 +591,7 @@ void X11ScreenSampler::updateLayout()
 
 std::vector<QRect> X11ScreenSampler::monitorAreas()
 {
-    drainEvents();
+    // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
     updateLayout();
     std::vector<QRect> areas;
     for (const Chromapick::Rect& area : m_monitorAreas)

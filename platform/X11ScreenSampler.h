@@ -78,7 +78,8 @@ public:
     // The CRTCs and monitors that refreshRate() chooses from.
     RefreshRates::Layout refreshLayout();
     QRect screenGeometry() override;
-    // RandR 1.5's monitors; the CRTCs before 1.5; the root without RandR.
+    // RandR 1.5's monitors; the CRTCs before 1.5; the root without RandR. As the last takeChanges() or
+    // sample left them.
     std::vector<QRect> monitorAreas() override;
 
     // True when block reads go through shared memory.

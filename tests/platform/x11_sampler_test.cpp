@@ -507,7 +507,12 @@ TEST(X11SamplerMonitors, PixelsOnNoMonitorReadBlack)
         << "xrandr (x11-xserver-utils) is needed";
     ASSERT_TRUE(xrandr(QStringLiteral("--setmonitor right 320/85x120/32+320+0 none")));
     const std::vector<QRect> monitors { QRect(0, 0, 320, 240), QRect(320, 0, 320, 120) };
-    ASSERT_TRUE(waitFor([&] { return sampler.monitorAreas() == monitors; }, 2000))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            sampler.takeChanges(QRect());
+            return sampler.monitorAreas() == monitors;
+        },
+        2000))
         << "monitors read: " << sampler.monitorAreas().size();
 
     for (const QRect area : { QRect(310, 110, 20, 20), QRect(630, 230, 20, 20), QRect(300, 0, 42, 42) }) {
