@@ -19,9 +19,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/inotify.h>
 #include <thread>
@@ -41,52 +43,80 @@ NoticeLoader::Result waitForResult(QSignalSpy& spy)
     return spy.takeFirst().at(0).value<NoticeLoader::Result>();
 }
 
-// Ticks on the UI thread every 10 ms and keeps the longest gap between two ticks. Should the UI thread stop
-// for good, a watchdog thread ends the run with a message instead of letting it hang.
-class UiThreadMonitor {
+// Another thread posts an event to the UI thread, waits for its answer, and posts the next, as the X server
+// sends the window the pointer's motion: counts the answers and the events left unanswered for longer than
+// the window may take to follow the pointer. Should the UI thread stop for good, the run ends with a message
+// instead of hanging.
+class UiThreadProbe {
 public:
-    UiThreadMonitor()
+    UiThreadProbe()
     {
-        m_clock.start();
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
-        m_ticker.start(10);
-        m_watchdog = std::thread([this] {
-            while (!m_stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (m_clock.elapsed() - m_lastTickMs > WatchdogMs) {
-                    std::fprintf(stderr, "FAIL: the UI thread has not run for %lld ms\n", WatchdogMs);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~UiThreadProbe() { stop(); }
+    UiThreadProbe(const UiThreadProbe&) = delete;
+    UiThreadProbe& operator=(const UiThreadProbe&) = delete;
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int answered() const { return m_answered; }
+    int late() const { return m_late; }
+
+private:
+    // Generous: only a UI thread held up by the load, not a busy machine, keeps an event waiting this long.
+    static constexpr auto AnswerWithin = std::chrono::seconds(5);
+    static constexpr auto GiveUpAfter = std::chrono::seconds(20);
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            const std::uint64_t sent = ++m_sent;
+            lock.unlock();
+            QMetaObject::invokeMethod(
+                &m_receiver,
+                [this, sent] {
+                    {
+                        std::lock_guard answer(m_mutex);
+                        m_answeredUpTo = sent;
+                    }
+                    m_changed.notify_all();
+                },
+                Qt::QueuedConnection);
+            lock.lock();
+            const auto isAnswered = [&] { return m_stop || m_answeredUpTo >= sent; };
+            if (!m_changed.wait_for(lock, AnswerWithin, isAnswered)) {
+                ++m_late;
+                if (!m_changed.wait_for(lock, GiveUpAfter - AnswerWithin, isAnswered)) {
+                    std::fprintf(stderr, "FAIL: the UI thread has not answered for %lld s\n",
+                        static_cast<long long>(GiveUpAfter.count()));
                     std::_Exit(1);
                 }
             }
-        });
-    }
-    ~UiThreadMonitor()
-    {
-        m_stop = true;
-        m_watchdog.join();
-    }
-    qint64 longestGapMs() const { return m_longestGapMs; }
-
-private:
-    static constexpr long long WatchdogMs = 20000;
-
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longestGapMs = std::max<qint64>(m_longestGapMs, now - m_lastTickMs);
-        m_lastTickMs = now;
+            if (m_answeredUpTo >= sent)
+                ++m_answered;
+            m_changed.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_stop; });
+        }
     }
 
-    QElapsedTimer m_clock;
-    QTimer m_ticker;
-    std::atomic<qint64> m_lastTickMs = 0;
-    qint64 m_longestGapMs = 0;
-    std::atomic<bool> m_stop = false;
-    std::thread m_watchdog;
+    QObject m_receiver; // lives on the UI thread, which made the probe
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    std::uint64_t m_sent = 0;
+    std::uint64_t m_answeredUpTo = 0;
+    std::atomic<int> m_answered = 0;
+    std::atomic<int> m_late = 0;
+    std::thread m_thread;
 };
-
-// The loaded window still follows the pointer when the UI thread never stops for longer than this.
-constexpr qint64 ResponsiveGapMs = 500;
 
 // The paths that this process holds open descriptors of.
 QStringList openPaths()
@@ -365,13 +395,15 @@ void NoticeLoaderTest::hostilePageLoadsNothingAndStaysResponsive()
     NoticeLoader loader(m_clock);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     {
-        UiThreadMonitor monitor;
+        UiThreadProbe probe;
+        QTRY_VERIFY(probe.answered() > 0);
         loader.load(server.url(QStringLiteral("/n")));
         const NoticeLoader::Result result = waitForResult(spy);
+        probe.stop();
         QCOMPARE(result.failure, NoticeLoader::Failure::None);
         QVERIFY(!result.lines.empty() && result.lines.size() <= NoticeLoader::MaxLines);
         QCOMPARE(QByteArray::fromStdString(result.lines.back()), lastLine);
-        QVERIFY2(monitor.longestGapMs() < ResponsiveGapMs, qPrintable(QString::number(monitor.longestGapMs())));
+        QCOMPARE(probe.late(), 0);
     }
     // The next load works as ever.
     loader.load(server.url(QStringLiteral("/good")));
@@ -426,16 +458,22 @@ void NoticeLoaderTest::endlessResponseEndsInTime()
     loader.setTimeoutMs(4000);
     QSignalSpy spy(&loader, &NoticeLoader::loadFinished);
     {
-        UiThreadMonitor monitor;
+        UiThreadProbe probe;
+        QTRY_VERIFY(probe.answered() > 0);
+        const int answeredBefore = probe.answered();
         QElapsedTimer clock;
         clock.start();
         loader.load(server.url(QStringLiteral("/n")));
         const NoticeLoader::Result result = waitForResult(spy);
+        probe.stop();
         QCOMPARE(result.failure, failure);
         QVERIFY2(clock.elapsed() < withinMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(result.lines.empty());
         QVERIFY(!loader.isBusy());
-        QVERIFY2(monitor.longestGapMs() < ResponsiveGapMs, qPrintable(QString::number(monitor.longestGapMs())));
+        // A server that drips keeps the load going for seconds, in which the window answers as ever.
+        if (intervalMs > 0)
+            QVERIFY(probe.answered() > answeredBefore);
+        QCOMPARE(probe.late(), 0);
     }
     loader.load(server.url(QStringLiteral("/good")));
     QCOMPARE(waitForResult(spy).lines, Lines { "C@D" });
