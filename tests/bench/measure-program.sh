@@ -149,7 +149,7 @@ record_others() {
         xdotool mousemove 1000 700
         e2e_spawn "$E2E_TMP/gpick.log" env HOME="$E2E_TMP/gpick-home" gpick --pick
         picker=$E2E_PID
-        e2e_wait_for 20 xdotool search --onlyvisible --pid "$picker" --name '^Gpick$' \
+        e2e_wait_for 20 xdotool search --all --onlyvisible --pid "$picker" --name '^Gpick$' \
             || e2e_fail "gpick's picker did not show: $(cat "$E2E_TMP/gpick.log")"
         sleep 2
         record_rates "gpick.$1" "$picker"
@@ -163,7 +163,7 @@ start_program() {
     xdotool mousemove 1000 700
     e2e_spawn "$E2E_TMP/program.log" env "$@" CHROMAPICK_SAMPLE_COUNTER="$counter" "$bin_dir/chromapick"
     program=$E2E_PID
-    e2e_wait_for 20 xdotool search --onlyvisible --pid "$program" --name "^$title\$" \
+    e2e_wait_for 20 xdotool search --all --onlyvisible --pid "$program" --name "^$title\$" \
         || e2e_fail "the program did not show: $(cat "$E2E_TMP/program.log")"
     sleep 2
 }
@@ -178,7 +178,7 @@ while [ "$run" -le "$runs" ]; do
     e2e_spawn "$E2E_TMP/program.log" env CHROMAPICK_SAMPLE_COUNTER="$counter" "$bin_dir/chromapick"
     program=$E2E_PID
     # Polls without pausing: each look costs a process start, a few milliseconds at most.
-    until xdotool search --onlyvisible --pid "$program" --name "^$title\$" >/dev/null 2>&1; do
+    until xdotool search --all --onlyvisible --pid "$program" --name "^$title\$" >/dev/null 2>&1; do
         e2e_running "$program" || e2e_fail "the program ended at start: $(cat "$E2E_TMP/program.log")"
     done
     mapped=$(now)
@@ -202,7 +202,7 @@ while [ "$run" -le "$runs" ]; do
         # shellcheck disable=SC2086 # one word per variable
         e2e_spawn "$E2E_TMP/compared.log" env ${COMPARE_ENV:-} CHROMAPICK_SAMPLE_COUNTER="$counter" "$compared_program"
         compared=$E2E_PID
-        e2e_wait_for 20 xdotool search --onlyvisible --pid "$compared" --name "^$title\$" \
+        e2e_wait_for 20 xdotool search --all --onlyvisible --pid "$compared" --name "^$title\$" \
             || e2e_fail "$compared_name did not show: $(cat "$E2E_TMP/compared.log")"
         sleep 2
         before=$(snapshot "$compared")

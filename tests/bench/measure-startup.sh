@@ -77,7 +77,7 @@ measure_start() {
     e2e_spawn "$E2E_TMP/program.log" env $program_env "$program_path"
     program=$E2E_PID
     # Polls without pausing: each look costs a process start, a few milliseconds at most.
-    until xdotool search --onlyvisible --pid "$program" --name "^$title\$" >/dev/null 2>&1; do
+    until xdotool search --all --onlyvisible --pid "$program" --name "^$title\$" >/dev/null 2>&1; do
         e2e_running "$program" || e2e_fail "$program_path ended at start: $(cat "$E2E_TMP/program.log")"
     done
     map_ms=$(echo "$started $(now)" | awk '{ printf "%.1f", 1000 * ($2 - $1) }')

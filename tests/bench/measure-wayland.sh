@@ -69,7 +69,7 @@ cpu_percent() {
 
 # Waits for the program's main window on the current X display; fails with its log when none appears.
 program_window() {
-    e2e_wait_for 30 xdotool search --onlyvisible --pid "$1" --name "^$title\$" \
+    e2e_wait_for 30 xdotool search --all --onlyvisible --pid "$1" --name "^$title\$" \
         || e2e_fail "the program shows no window: $(cat "$E2E_TMP/program.log")"
 }
 
@@ -151,7 +151,7 @@ while [ "$run" -le "$runs" ]; do
         program_window "$program"
         # The first start asks the user once; the figures count once the live swatch shows the screen.
         gnome_answer_screencast_dialog
-        set -- $(e2e_window_geometry "$(xdotool search --onlyvisible --pid "$program" --name "^$title\$" | head -n 1)")
+        set -- $(e2e_window_geometry "$(xdotool search --all --onlyvisible --pid "$program" --name "^$title\$" | head -n 1)")
         e2e_wait_for 15 gnome_screen_shows 42,127,212 $(($1 + 32)) $(($2 + 76)) \
             || gnome_fail "the live view does not show the screen: $(cat "$E2E_TMP/program.log")"
         sleep 2

@@ -58,7 +58,7 @@ expect_grab() {
 }
 
 # Prints the id of the viewable window of the program named exactly $1; fails when there is none. (xdotool's
-# own name pattern matches Chinese names against the main window too.)
+# conditions are alternatives unless --all is given: --pid alone would take any window of the program.)
 named_window() {
     for id in $(xdotool search --onlyvisible --pid "$program" --name '.'); do
         if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then

@@ -116,7 +116,7 @@ live_view_sum() {
 uncovered=$(live_view_sum)
 e2e_spawn "$E2E_TMP/cover.log" display -geometry +200+250 -size 500x400 'xc:#00FF00'
 cover=$E2E_PID
-e2e_find_window "$cover" ".*" 20 >/dev/null || e2e_fail "the covering window does not show"
+e2e_find_client_window "ImageMagick: #00FF00" 20 >/dev/null || e2e_fail "the covering window does not show"
 # Read on the root: a read of the covered window itself may raise it or answer from elsewhere.
 e2e_wait_for 10 e2e_pixels_are root 0,255,0 $((255 + centre_x)) $((280 + centre_y)) \
     || e2e_fail "the covering window does not cover"

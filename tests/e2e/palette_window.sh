@@ -30,8 +30,8 @@ main_window=$(e2e_find_window "$program" "Chromapick.*" "$start_seconds") || {
 [ "$(e2e_window_geometry "$main_window")" = "255 280 386 246" ] \
     || e2e_fail "main window at $(e2e_window_geometry "$main_window"), expected 255 280 386 246"
 
-# Prints the id of the viewable window of the program named exactly $1. (xdotool's own name match does not
-# work for Chinese names: it takes any window then.)
+# Prints the id of the viewable window of the program named exactly $1. (xdotool's conditions are
+# alternatives unless --all is given: --pid alone would take any window of the program.)
 window_named() {
     for window in $(xdotool search --onlyvisible --pid "$program" --name '' 2>/dev/null); do
         if [ "$(xdotool getwindowname "$window")" = "$1" ]; then

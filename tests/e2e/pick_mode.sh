@@ -33,7 +33,7 @@ xsetroot -bitmap "$E2E_TMP/checker.xbm" -fg '#FF8000' -bg '#0000FF'
 # Another client's window, which holds the keyboard focus and writes down every key that reaches it.
 e2e_spawn "$E2E_TMP/keys.log" xev -geometry 200x200+1500+700 -event keyboard
 viewer=$E2E_PID
-viewer_window=$(e2e_find_window "$viewer" "Event Tester" 20) || e2e_fail "the other client's window does not show"
+viewer_window=$(e2e_find_client_window "Event Tester" 20) || e2e_fail "the other client's window does not show"
 # The keys of the mode, as the other client would name them.
 mode_keys_reached() {
     grep -E "keysym 0x[0-9a-f]+, (Left|Right|Up|Down|Return|space|Escape|plus|minus|equal)\)" "$E2E_TMP/keys.log"
@@ -111,7 +111,7 @@ expect_row() {
     e2e_wait_for 10 row_shows "$2" "$1" || e2e_fail "$3: row $1 does not show $2"
 }
 
-# xdotool's name patterns match any name once they hold other than ASCII: names are compared here.
+# xdotool's conditions are alternatives unless --all is given, so names are compared here.
 box_shows() {
     for window in $(xdotool search --maxdepth 1 --onlyvisible --pid "$program" --name .); do
         [ "$(xdotool getwindowname "$window")" = 精确取色 ] && return 0

@@ -138,13 +138,23 @@ e2e_spawn() {
 }
 
 # Prints the id of a viewable window of process `pid` whose whole name matches `title` (a regular
-# expression), once there is one; 1 when none appears within `seconds`.
+# expression), once there is one; 1 when none appears within `seconds`. (`--all`: xdotool's conditions are
+# alternatives by default, so without it any window of the process would do.)
 e2e_find_window() {
     pid=$1
     title=$2
     seconds=${3:-20}
-    e2e_wait_for "$seconds" xdotool search --onlyvisible --pid "$pid" --name "^$title\$" || return 1
-    xdotool search --onlyvisible --pid "$pid" --name "^$title\$" | head -n 1
+    e2e_wait_for "$seconds" xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" || return 1
+    xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" | head -n 1
+}
+
+# The same for a client that does not name its process on its windows (ImageMagick's display, xev): the
+# window whose whole name matches `title`.
+e2e_find_client_window() {
+    title=$1
+    seconds=${2:-20}
+    e2e_wait_for "$seconds" xdotool search --onlyvisible --name "^$title\$" || return 1
+    xdotool search --onlyvisible --name "^$title\$" | head -n 1
 }
 
 # Starts the program "$1/chromapick" with its output in $E2E_TMP/program.log and waits up to `seconds` for
@@ -170,7 +180,7 @@ e2e_orange_root_and_blue_window() {
     xsetroot -solid '#FF8000'
     e2e_spawn "$E2E_TMP/display.log" display -geometry +1200+100 -size 300x300 'xc:#0000FF'
     viewer=$E2E_PID
-    viewer_window=$(e2e_find_window "$viewer" ".*" 20) || e2e_fail "the blue window does not show"
+    viewer_window=$(e2e_find_client_window "ImageMagick: #0000FF" 20) || e2e_fail "the blue window does not show"
     export viewer viewer_window # read by the scripts
 }
 
