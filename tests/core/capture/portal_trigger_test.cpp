@@ -38,7 +38,8 @@ TEST(PortalTrigger, EveryKeyThatIsAlwaysNamedHasATrigger)
 {
     // The hotkey dialog offers these on every keyboard; the portal must be able to take each of them.
     for (const Keys::Key& key : Keys::table()) {
-        if (key.naming == Keys::Naming::Always)
+        if (key.naming == Keys::Naming::Always) {
             EXPECT_NE(PortalTrigger::Text(0, key.code), "") << key.name;
+        }
     }
 }
