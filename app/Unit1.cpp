@@ -168,7 +168,7 @@ void TFormGetcolor::connectHandlers()
     connect(m_liveView, &LiveView::dragCaptured, this,
         [this] { InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue); });
     m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
-    connect(&m_state.hotkey(), &CaptureHotkey::commanded, this, &TFormGetcolor::captureByHotkey);
+    m_state.hotkey().setCommandHandler([this] { return captureByHotkey(); });
     connect(control<QPushButton>(m_client, "Button3"), &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
     connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
     connect(m_menu->N11, &QAction::triggered, m_notice, &OnlineNotice::N11Click);
@@ -360,19 +360,20 @@ void TFormGetcolor::WMHotkey(std::uint32_t id)
     captureByHotkey();
 }
 
-void TFormGetcolor::captureByHotkey()
+bool TFormGetcolor::captureByHotkey()
 {
     // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
-    captureAtPointer(m_state.captureMethod() == CaptureMethod::Hotkey);
+    return captureAtPointer(m_state.captureMethod() == CaptureMethod::Hotkey);
 }
 
-void TFormGetcolor::captureAtPointer(bool sampleFirst)
+bool TFormGetcolor::captureAtPointer(bool sampleFirst)
 {
     if (!m_liveView->prepareCapture(sampleFirst))
-        return;
+        return false;
     InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
     m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);
     markSampleDue();
+    return true;
 }
 
 void TFormGetcolor::InsertCapturedColor(const QString& text, int red, int green, int blue)

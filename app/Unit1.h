@@ -94,14 +94,14 @@ private:
     void InitMainForm();
     void WMHotkey(std::uint32_t id);
     // What a press of the capture hotkey and a capture request from outside do.
-    void captureByHotkey();
+    bool captureByHotkey();
     void UnregisterCaptureHotkey();
     // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
     // Both mark a combination that is not in force as not available.
     void showHotkeyText(const QString& text);
     void InsertCapturedColor(const QString& text, int red, int green, int blue);
     // A capture of the pixel under the pointer as the hotkey makes it: into the list, the swatch ring on.
-    void captureAtPointer(bool sampleFirst);
+    bool captureAtPointer(bool sampleFirst);
     TFormColor& paletteWindow(); // created on first use
 
     PlatformServices m_services;

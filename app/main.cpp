@@ -42,7 +42,7 @@ QIcon programIcon()
 }
 
 // `chromapick --capture`: the program running on this display captures as its hotkey does. 0 once it has,
-// 1 when none runs, 2 when it could not be asked or did not answer.
+// 1 when none runs, 2 when it could not be asked, did not answer or captured nothing.
 int requestCapture()
 {
     using Platform::CaptureSocket::Answer;
@@ -54,6 +54,9 @@ int requestCapture()
     case Answer::Kind::NoProgram:
         std::fputs("chromapick: no Chromapick of yours runs on this display to capture\n", stderr);
         return 1;
+    case Answer::Kind::NothingCaptured:
+        std::fputs("chromapick: the running Chromapick captured nothing: it cannot read the screen now\n", stderr);
+        return 2;
     case Answer::Kind::Failed:
         break;
     }

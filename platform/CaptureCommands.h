@@ -6,10 +6,10 @@ namespace Platform {
 
 // Capture requests from outside the program (`chromapick --capture`, bound in the desktop's own keyboard
 // settings where the program cannot grab a key itself). Each request runs the handler once, from the event
-// loop; the requester learns that it ran.
+// loop; the requester learns whether it captured a colour (the handler's answer).
 class CaptureCommands {
 public:
-    using RequestHandler = std::function<void()>;
+    using RequestHandler = std::function<bool()>;
 
     virtual ~CaptureCommands() = default;
 

@@ -235,6 +235,8 @@ Answer requestCapture(const Location& where, uid_t user, int timeoutMilliseconds
     }
     if (answer == CapturedAnswer)
         return { Answer::Kind::Captured, {} };
+    if (answer == NothingCapturedAnswer)
+        return { Answer::Kind::NothingCaptured, {} };
     return { Answer::Kind::Failed, "the program did not capture" };
 }
 

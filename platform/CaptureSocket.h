@@ -50,6 +50,8 @@ void close(Listener& listener);
 inline constexpr const char* CaptureRequest = "capture\n";
 inline constexpr const char* CapturedAnswer = "captured\n";
 inline constexpr const char* UnknownAnswer = "unknown\n";
+// The program took the request but captured nothing (it cannot read the screen now).
+inline constexpr const char* NothingCapturedAnswer = "nothing\n";
 inline constexpr std::size_t MaxRequestLength = 64;
 
 // The client side: asks the program listening at `where` to capture and waits for it to answer.
@@ -57,6 +59,7 @@ struct Answer {
     enum class Kind {
         Captured,
         NoProgram, // no socket, or a stale one: no program of the user's runs on this display
+        NothingCaptured, // the program took the request but cannot read the screen now
         Failed, // the folder is unsafe, the program did not answer in time, or answered something else
     };
     Kind kind = Kind::Failed;

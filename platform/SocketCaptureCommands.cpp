@@ -90,9 +90,10 @@ void SocketCaptureCommands::readClient(int fd)
     const bool capture = found->received.compare(0, end + 1, CaptureSocket::CaptureRequest) == 0;
     // The handler may run a nested event loop (an error box); the client must not be read again meanwhile.
     found->notifier->setEnabled(false);
-    if (capture && m_handler)
-        m_handler();
-    const char* answer = capture ? CaptureSocket::CapturedAnswer : CaptureSocket::UnknownAnswer;
+    const bool captured = capture && m_handler && m_handler();
+    const char* answer = !capture ? CaptureSocket::UnknownAnswer
+        : captured                ? CaptureSocket::CapturedAnswer
+                                  : CaptureSocket::NothingCapturedAnswer;
     (void)::send(fd, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
     dropClient(fd);
 }

@@ -11,14 +11,8 @@ class FakeCaptureCommands : public CaptureCommands {
 public:
     void setRequestHandler(RequestHandler handler) override { m_handler = std::move(handler); }
 
-    // Runs the handler; false when none is set.
-    bool request()
-    {
-        if (!m_handler)
-            return false;
-        m_handler();
-        return true;
-    }
+    // Runs the handler and gives its answer (whether it captured); false when none is set.
+    bool request() { return m_handler && m_handler(); }
 
 private:
     RequestHandler m_handler;

@@ -548,6 +548,7 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
 {
     using ScreenCastRules::ScreenAccess;
     createForm();
+    state().hotkey().takeRequestsFrom(m_fixture->captureRequests);
     screen().setPointer(QPoint(300, 200));
     settle();
     auto* magnifier = control<PictureBox>(m_form.get(), "img_zoom");
@@ -581,6 +582,9 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
         // Alt+C captures nothing stale, and the notice now says that nothing was captured; the reason stays.
         QVERIFY(m_fixture->hotkey.pressCombination(1, 0x43));
         QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 0);
+        // A request from outside (chromapick --capture) is told that nothing was captured.
+        QVERIFY(!m_fixture->captureRequests.request());
+        QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 0);
         const QImage refused = zoomPicture();
         QVERIFY2(!refused.isNull() && refused != notice, qPrintable(c.headline));
         QCOMPARE(refused.pixel(2, 2), qRgb(255, 255, 255));
@@ -602,6 +606,8 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
     QCOMPARE(screen().accessRequests(), requests);
     QVERIFY(m_fixture->hotkey.pressCombination(1, 0x43)); // Alt+C
     QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 1);
+    QVERIFY(m_fixture->captureRequests.request());
+    QCOMPARE(control<QListView>(m_form.get(), "ListBox")->model()->rowCount(), 2);
 }
 
 CHROMAPICK_UI_TEST_MAIN(SamplerTest)

@@ -121,6 +121,11 @@ gnome_input move $native_at
 start_program
 gnome_refuse_screencast_dialog
 expect_window_pixel 255,255,255 "$corner_x" "$corner_y" "after Cancel: the magnifier's notice"
+# A capture asked for now takes nothing, and chromapick --capture says so rather than "captured".
+status=0
+timeout 20 "$bin_dir/chromapick" --capture 2>"$E2E_TMP/capture.err" || status=$?
+{ [ "$status" -eq 2 ] && grep -q "captured nothing" "$E2E_TMP/capture.err"; } \
+    || gnome_fail "after Cancel: chromapick --capture ended with $status: $(cat "$E2E_TMP/capture.err")"
 gnome_step "asking again from the notice, Share in the dialog"
 gnome_input move $((win_x + centre_x)) $((win_y + centre_y))
 gnome_input click

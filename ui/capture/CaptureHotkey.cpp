@@ -25,7 +25,7 @@ void CaptureHotkey::takeRequestsFrom(Platform::CaptureCommands& requests)
     if (m_requests)
         m_requests->setRequestHandler({});
     m_requests = &requests;
-    m_requests->setRequestHandler([this] { Q_EMIT commanded(); });
+    m_requests->setRequestHandler([this] { return m_commandHandler && m_commandHandler(); });
 }
 
 void CaptureHotkey::start(const QString& text)

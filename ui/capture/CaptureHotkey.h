@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace Chromapick {
 class IniFile;
@@ -42,8 +43,10 @@ public:
     void release();
 
     // Capture requests from outside (`chromapick --capture`) capture as a press does, whether or not the
-    // combination is in force: each one emits commanded(). The requests outlive the hotkey.
+    // combination is in force: each one runs the command handler, whose answer (whether it captured) goes back
+    // to the requester. The requests outlive the hotkey.
     void takeRequestsFrom(Platform::CaptureCommands& requests);
+    void setCommandHandler(std::function<bool()> handler) { m_commandHandler = std::move(handler); }
 
     // The registration id, 0 while none is registered.
     std::uint32_t id() const { return m_id; }
@@ -68,8 +71,6 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     // The registered combination was pressed (acceptPress()), wherever the keyboard focus was.
     void pressed();
-    // A capture request came from outside; whoever captures on a press captures on this too.
-    void commanded();
     // isAvailable() turned; emitted after textChanged when a change turns both.
     void availabilityChanged(bool available);
 
@@ -80,6 +81,7 @@ private:
     Platform::GlobalHotkey& m_platform;
     Chromapick::IniFile* m_settings = nullptr;
     Platform::CaptureCommands* m_requests = nullptr;
+    std::function<bool()> m_commandHandler;
     QString m_text;
     ShortCut::TShortCut m_shortCut = 0;
     std::uint32_t m_id = 0;
