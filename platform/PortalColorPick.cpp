@@ -1,5 +1,7 @@
 #include "platform/PortalColorPick.h"
 
+#include "platform/DBusSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <dbus/dbus.h>
@@ -12,10 +14,14 @@ namespace Platform {
 
 namespace {
 
-constexpr const char* PortalService = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
+using DBusSupport::Connection;
+using DBusSupport::Error;
+using DBusSupport::Message;
+using DBusSupport::PortalPath;
+using DBusSupport::PortalService;
+using DBusSupport::RequestInterface;
+
 constexpr const char* ScreenshotInterface = "org.freedesktop.portal.Screenshot";
-constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
 
 int portalComponent(double value)
 {
@@ -23,34 +29,6 @@ int portalComponent(double value)
         return 0;
     return static_cast<int>(std::lround(std::min(value, 1.0) * 255.0));
 }
-
-struct ConnectionClose {
-    void operator()(DBusConnection* connection) const
-    {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-    }
-};
-struct MessageUnref {
-    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
-};
-using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-class Error {
-public:
-    Error() { dbus_error_init(&m_error); }
-    ~Error() { dbus_error_free(&m_error); }
-    Error(const Error&) = delete;
-    Error& operator=(const Error&) = delete;
-    DBusError* get() { return &m_error; }
-    bool isSet() const { return dbus_error_is_set(&m_error); }
-    std::string name() const { return m_error.name ? m_error.name : ""; }
-    std::string message() const { return m_error.message ? m_error.message : ""; }
-
-private:
-    DBusError m_error;
-};
 
 ColorPick::Result failed(std::string error)
 {

@@ -1,5 +1,7 @@
 #include "platform/PortalScreenCast.h"
 
+#include "platform/DBusSupport.h"
+
 #include <algorithm>
 #include <dbus/dbus.h>
 #include <functional>
@@ -11,10 +13,13 @@ namespace Platform {
 
 namespace {
 
-constexpr const char* PortalService = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
+using DBusSupport::Error;
+using DBusSupport::Message;
+using DBusSupport::PortalPath;
+using DBusSupport::PortalService;
+using DBusSupport::RequestInterface;
+
 constexpr const char* ScreenCastInterface = "org.freedesktop.portal.ScreenCast";
-constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
 constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 
 constexpr dbus_uint32_t SourceMonitor = 1;
@@ -22,26 +27,6 @@ constexpr dbus_uint32_t CursorMetadata = 4;
 constexpr dbus_uint32_t PersistUntilRevoked = 2;
 // How often a blocking wait looks at the cancel flag.
 constexpr int WaitSliceMilliseconds = 100;
-
-struct MessageUnref {
-    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
-};
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-class Error {
-public:
-    Error() { dbus_error_init(&m_error); }
-    ~Error() { dbus_error_free(&m_error); }
-    Error(const Error&) = delete;
-    Error& operator=(const Error&) = delete;
-    DBusError* get() { return &m_error; }
-    bool isSet() const { return dbus_error_is_set(&m_error); }
-    std::string name() const { return m_error.name ? m_error.name : ""; }
-    std::string message() const { return m_error.message ? m_error.message : ""; }
-
-private:
-    DBusError m_error;
-};
 
 // One option of an a{sv}, a string, a 32-bit unsigned or a boolean.
 struct Option {
