@@ -15,29 +15,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# No service folders: nothing installed on the machine (a real portal) is started on this bus.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/address" 2>"$work/bus.log" &
-bus_pid=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.05; done
-if [ ! -s "$work/address" ]; then
-    echo "FAIL: the private session bus did not start" >&2
-    exit 1
-fi
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
-export DBUS_SESSION_BUS_ADDRESS
+. "$here/../support/private-bus.sh"
+private_bus_start "$work"
+bus_status=$?
+bus_pid=$private_bus_pid
+[ "$bus_status" -eq 0 ] || exit 1
 export WAYLAND_DISPLAY=wayland-stub
 unset DISPLAY
 

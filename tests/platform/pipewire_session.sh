@@ -22,25 +22,11 @@ wait_for_file() {
     exit 1
 }
 
-# No service folders: nothing installed on the machine (a real portal) is started on this bus.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/address" 2>"$work/bus.log" &
-started $!
-wait_for_file "$work/address" "the private session bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
-export DBUS_SESSION_BUS_ADDRESS
+. "$here/../support/private-bus.sh"
+private_bus_start "$work"
+bus_status=$?
+started "$private_bus_pid"
+[ "$bus_status" -eq 0 ] || exit 1
 
 # PipeWire and its session manager, which links our streams to the producer's, in a runtime folder of our own.
 mkdir -m 700 "$work/run"
