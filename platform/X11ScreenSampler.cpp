@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 
 #include <xcb/damage.h>
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -111,19 +110,7 @@ void X11ScreenSampler::setUpEvents()
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drainEvents(); });
     }
 
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_display.get(), &xcb_randr_id);
-    if (randr != nullptr && randr->present) {
-        // GetScreenResourcesCurrent needs 1.3, GetMonitors 1.5.
-        XcbReply<xcb_randr_query_version_reply_t> version(
-            xcb_randr_query_version_reply(m_display.get(), xcb_randr_query_version(m_display.get(), 1, 5), nullptr));
-        if (version && (version->major_version > 1 || version->minor_version >= 3)) {
-            m_hasRandr = true;
-            m_hasRandrMonitors = version->major_version > 1 || version->minor_version >= 5;
-            m_randrFirstEvent = randr->first_event;
-            xcb_randr_select_input(m_display.get(), m_display.root(),
-                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
-        }
-    }
+    m_monitors = std::make_unique<X11Monitors>(m_display.get(), m_display.root(), m_rootWidth, m_rootHeight);
 
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(m_display.get(), &xcb_input_id);
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_display.get(), &xcb_damage_id);
@@ -221,12 +208,10 @@ void X11ScreenSampler::drainEvents(EventSource source)
                 m_rootWidth = configure->width;
                 m_rootHeight = configure->height;
                 m_changedOtherwise = true;
-                m_crtcsStale = true;
+                m_monitors->rootResized(m_rootWidth, m_rootHeight);
             }
-        } else if (m_hasRandr
-            && (type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY
-                || type == m_randrFirstEvent + XCB_RANDR_NOTIFY)) {
-            m_crtcsStale = true;
+        } else {
+            m_monitors->handleEvent(type);
         }
     }
     if (m_listening && m_listener && hasPendingChange()) {
@@ -320,10 +305,10 @@ QImage X11ScreenSampler::takeBlock(const XcbBlockReader::Request& request, const
     if (!m_reader->take(request, target, image.bytesPerLine() / 4))
         return QImage();
     // What lies between monitors of different sizes is on no screen.
-    updateLayout();
-    if (m_monitorAreas.size() > 1) {
+    const std::vector<Chromapick::Rect>& monitors = m_monitors->areas();
+    if (monitors.size() > 1) {
         const ScreenCover::Rect read { area.x(), area.y(), area.width(), area.height() };
-        for (const ScreenCover::Rect& off : ScreenCover::offMonitors(read, m_monitorAreas)) {
+        for (const ScreenCover::Rect& off : ScreenCover::offMonitors(read, monitors)) {
             for (int y = off.top; y < off.bottom(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.y())) - area.x();
                 std::fill(line + off.left, line + off.right(), qRgb(0, 0, 0));
@@ -488,113 +473,27 @@ void X11ScreenSampler::listenForChanges(bool on)
         m_notifier.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
-std::optional<double> X11ScreenSampler::modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags)
-{
-    double lines = vTotal;
-    if ((flags & XCB_RANDR_MODE_FLAG_DOUBLE_SCAN) != 0)
-        lines *= 2;
-    if ((flags & XCB_RANDR_MODE_FLAG_INTERLACE) != 0)
-        lines /= 2;
-    if (dotClock == 0 || hTotal <= 0 || lines <= 0)
-        return std::nullopt;
-    const double rate = dotClock / (hTotal * lines);
-    if (rate < 1 || rate > 1000)
-        return std::nullopt;
-    return rate;
-}
-
-void X11ScreenSampler::loadCrtcs()
-{
-    m_crtcsStale = false;
-    m_layout.crtcs.clear();
-    m_layout.monitors.clear();
-    if (!m_hasRandr || !isConnected())
-        return;
-    XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
-        m_display.get(), xcb_randr_get_screen_resources_current(m_display.get(), m_display.root()), nullptr));
-    if (!resources)
-        return;
-    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
-    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
-    const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
-    const int modeCount = xcb_randr_get_screen_resources_current_modes_length(resources.get());
-    std::vector<xcb_randr_get_crtc_info_cookie_t> cookies;
-    for (int index = 0; index < crtcCount; ++index)
-        cookies.push_back(xcb_randr_get_crtc_info(m_display.get(), crtcs[index], resources->config_timestamp));
-    const std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie = m_hasRandrMonitors
-        ? std::optional(xcb_randr_get_monitors(m_display.get(), m_display.root(), 1))
-        : std::nullopt;
-    // The CRTC that drives each output, for the monitors that name outputs.
-    std::vector<std::pair<xcb_randr_output_t, std::size_t>> outputCrtcs;
-    for (const xcb_randr_get_crtc_info_cookie_t cookie : cookies) {
-        XcbReply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(m_display.get(), cookie, nullptr));
-        if (!info || info->mode == XCB_NONE || info->width == 0 || info->height == 0)
-            continue;
-        RefreshRates::Crtc crtc { { info->x, info->y, info->width, info->height }, std::nullopt };
-        for (int index = 0; index < modeCount; ++index) {
-            const xcb_randr_mode_info_t& mode = modes[index];
-            if (mode.id == info->mode)
-                crtc.rate = modeRefreshRate(mode.dot_clock, mode.htotal, mode.vtotal, mode.mode_flags);
-        }
-        const xcb_randr_output_t* outputs = xcb_randr_get_crtc_info_outputs(info.get());
-        for (int index = 0; index < xcb_randr_get_crtc_info_outputs_length(info.get()); ++index)
-            outputCrtcs.emplace_back(outputs[index], m_layout.crtcs.size());
-        m_layout.crtcs.push_back(crtc);
-    }
-    if (!monitorsCookie)
-        return;
-    XcbReply<xcb_randr_get_monitors_reply_t> monitors(
-        xcb_randr_get_monitors_reply(m_display.get(), *monitorsCookie, nullptr));
-    if (!monitors)
-        return;
-    for (xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem != 0;
-         xcb_randr_monitor_info_next(&it)) {
-        RefreshRates::Monitor monitor { { it.data->x, it.data->y, it.data->width, it.data->height }, {} };
-        const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(it.data);
-        for (int index = 0; index < xcb_randr_monitor_info_outputs_length(it.data); ++index)
-            for (const auto& [output, crtc] : outputCrtcs)
-                if (output == outputs[index])
-                    monitor.crtcs.push_back(crtc);
-        m_layout.monitors.push_back(std::move(monitor));
-    }
-}
-
 double X11ScreenSampler::refreshRate()
 {
     // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
-    updateLayout();
+    if (!m_monitors)
+        return unknownRefreshRate;
     const QPoint pointer = m_lastPointer.value_or(QPoint());
-    return RefreshRates::rateAt({ pointer.x(), pointer.y() }, m_layout).value_or(unknownRefreshRate);
+    return m_monitors->rateAt({ pointer.x(), pointer.y() }).value_or(unknownRefreshRate);
 }
 
 RefreshRates::Layout X11ScreenSampler::refreshLayout()
 {
-    updateLayout();
-    return m_layout;
-}
-
-void X11ScreenSampler::updateLayout()
-{
-    if (m_crtcsStale) {
-        loadCrtcs();
-        m_monitorAreas.clear();
-        for (const RefreshRates::Monitor& monitor : m_layout.monitors)
-            m_monitorAreas.push_back(monitor.area);
-        if (m_monitorAreas.empty()) {
-            for (const RefreshRates::Crtc& crtc : m_layout.crtcs)
-                m_monitorAreas.push_back(crtc.area);
-        }
-        if (m_monitorAreas.empty())
-            m_monitorAreas.push_back({ 0, 0, m_rootWidth, m_rootHeight });
-    }
+    return m_monitors ? m_monitors->layout() : RefreshRates::Layout();
 }
 
 std::vector<QRect> X11ScreenSampler::monitorAreas()
 {
     // RandR's change events were read by the last takeChanges() or sample; no reading here, it is asked often.
-    updateLayout();
+    if (!m_monitors)
+        return { QRect(0, 0, m_rootWidth, m_rootHeight) };
     std::vector<QRect> areas;
-    for (const Chromapick::Rect& area : m_monitorAreas)
+    for (const Chromapick::Rect& area : m_monitors->areas())
         areas.emplace_back(area.left, area.top, area.width, area.height);
     return areas;
 }

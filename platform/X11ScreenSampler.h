@@ -3,6 +3,7 @@
 #include "core/program/RefreshRates.h"
 #include "platform/SampleCounter.h"
 #include "platform/ScreenSampler.h"
+#include "platform/X11Monitors.h"
 #include "platform/XcbBlockReader.h"
 #include "platform/XcbConnection.h"
 
@@ -72,8 +73,8 @@ public:
     void listenForChanges(bool on) override;
     // A warp relative to where the pointer is.
     void movePointerBy(int dx, int dy) override;
-    // From RandR: the rate of the monitor under the pointer (RefreshRates::rateAt over the CRTCs and the
-    // RandR 1.5 monitors), re-read after RandR or the root reports a change.
+    // The rate of the monitor under the pointer (X11Monitors::rateAt), read again after RandR or the root
+    // reports a change; 60 where none is known.
     double refreshRate() override;
     // The CRTCs and monitors that refreshRate() chooses from.
     RefreshRates::Layout refreshLayout();
@@ -86,10 +87,6 @@ public:
     bool usesSharedMemory() const { return m_reader && m_reader->usesSharedMemory(); }
     // Reads blocks as plain GetImage replies from now on, even where shared memory would work.
     void stopSharingMemory();
-
-    // The refresh rate, in Hz, of a mode with these timings and RandR mode flags; nullopt when they give
-    // none (a zero clock or total, as virtual servers report) or an implausible one.
-    static std::optional<double> modeRefreshRate(uint32_t dotClock, int hTotal, int vTotal, uint32_t flags);
 
 private:
     // The pointer and the pixels of `area` (black off the screen), read in one round trip.
@@ -114,9 +111,6 @@ private:
     };
     void drainEvents(EventSource source = EventSource::Socket);
     bool hasPendingChange() const;
-    void loadCrtcs();
-    // Reads the CRTCs and monitors again when RandR or the root told of a change.
-    void updateLayout();
     std::optional<QPoint> queryPointer();
     std::optional<QPoint> takePointerReply(uint32_t sequence);
     QRect onScreen(const QRect& area) const;
@@ -134,16 +128,11 @@ private:
     bool m_changeEvents = false;
     uint8_t m_inputOpcode = 0;
     uint8_t m_damageFirstEvent = 0;
-    uint8_t m_randrFirstEvent = 0;
-    bool m_hasRandr = false;
     uint32_t m_damage = 0;
     bool m_restingEvents = false; // raw motion and the DAMAGE object are set up
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_listening = false;
-    bool m_hasRandrMonitors = false; // RandR 1.5
-    RefreshRates::Layout m_layout;
-    std::vector<Chromapick::Rect> m_monitorAreas; // of m_layout: what a read leaves black outside
-    bool m_crtcsStale = true;
+    std::unique_ptr<X11Monitors> m_monitors; // null when the display could not be opened
 
     // What happened since the last takeChanges(); the first call always answers true.
     bool m_changedOtherwise = true;

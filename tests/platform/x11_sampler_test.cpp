@@ -411,7 +411,7 @@ TEST(X11SamplerRefreshRate, ModeTimingsGiveTheRate)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const std::optional<double> rate
-            = X11ScreenSampler::modeRefreshRate(test.dotClock, test.hTotal, test.vTotal, test.flags);
+            = Platform::X11Monitors::modeRefreshRate(test.dotClock, test.hTotal, test.vTotal, test.flags);
         ASSERT_EQ(rate.has_value(), test.rate.has_value());
         if (rate) {
             EXPECT_NEAR(*rate, *test.rate, 0.01);
