@@ -124,11 +124,10 @@ struct PipeWireScreen::Loop {
             if (!stream.pixels)
                 continue;
             const Rect& screen = areas[i];
-            const int left = std::max(area.left, screen.left);
-            const int top = std::max(area.top, screen.top);
-            const int right = std::min(area.right(), screen.right());
-            const int bottom = std::min(area.bottom(), screen.bottom());
-            for (int y = top; y < bottom; ++y) {
+            const Rect common = Chromapick::intersected(area, screen);
+            const int left = common.left;
+            const int right = common.right();
+            for (int y = common.top; y < common.bottom(); ++y) {
                 const auto* source = stream.pixels + static_cast<std::ptrdiff_t>(y - screen.top) * stream.stride
                     + static_cast<std::ptrdiff_t>(left - screen.left) * 4;
                 std::uint32_t* target

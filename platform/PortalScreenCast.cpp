@@ -134,8 +134,10 @@ std::vector<PortalScreenCast::Stream> streamsOf(DBusMessageIter& value)
         forEachEntry(fields, [&stream](std::string_view key, DBusMessageIter& entry) {
             if (key == "position")
                 stream.position = pairOf(entry);
-            else if (key == "size")
-                stream.size = pairOf(entry);
+            else if (key == "size") {
+                if (const std::optional<ScreenCastRules::Point> size = pairOf(entry))
+                    stream.size = ScreenCastRules::Size { size->x, size->y };
+            }
         });
         streams.push_back(stream);
     }
@@ -163,39 +165,100 @@ std::string failedCallText(DBusMessage* reply)
     return "the desktop portal refused the screen cast: " + error.message();
 }
 
+// How a request the portal answered with a code other than 0 ends the handshake.
+PortalScreenCast::Outcome refusedOrFailed(dbus_uint32_t code)
+{
+    PortalScreenCast::Outcome outcome;
+    if (code == 1) {
+        outcome.kind = PortalScreenCast::Outcome::Kind::Refused;
+        outcome.error = "the screen cast was refused";
+    } else {
+        outcome.error = "the desktop ended the screen cast request";
+    }
+    return outcome;
+}
+
+// What a step of the handshake gives: the portal's answer, or the outcome the handshake ends with there.
+template <typename T> using Step = std::variant<T, PortalScreenCast::Outcome>;
+
 } // namespace
 
 struct PortalScreenCast::Bus {
     DBusConnection* connection = nullptr;
+    const std::atomic<bool>& cancelled;
     std::string sender; // our unique name as request paths spell it
+    std::string portal; // the portal's unique name, from its first reply; signals from others are not its
     std::string session; // the session's object path once created
     std::optional<std::string> ended; // why the session or the bus ended
     unsigned requests = 0;
+
+    explicit Bus(const std::atomic<bool>& cancelFlag)
+        : cancelled(cancelFlag)
+    {
+    }
 
     ~Bus()
     {
         if (!connection)
             return;
-        if (!session.empty() && !ended) {
-            Message close(dbus_message_new_method_call(PortalService, session.c_str(), SessionInterface, "Close"));
-            if (close) {
-                dbus_connection_send(connection, close.get(), nullptr);
-                dbus_connection_flush(connection);
-            }
-        }
+        if (!session.empty() && !ended)
+            sendWithoutReply(session, SessionInterface, "Close");
         dbus_connection_close(connection);
         dbus_connection_unref(connection);
+    }
+
+    // Connects to the session bus and listens for the portal's answers; the error text when it cannot.
+    std::optional<std::string> connect()
+    {
+        Error error;
+        connection = dbus_bus_get_private(DBUS_BUS_SESSION, error.get());
+        if (!connection)
+            return "cannot reach the session bus: " + error.message();
+        dbus_connection_set_exit_on_disconnect(connection, FALSE);
+        sender = dbus_bus_get_unique_name(connection);
+        if (!sender.empty() && sender[0] == ':')
+            sender.erase(0, 1);
+        std::replace(sender.begin(), sender.end(), '.', '_');
+        // Subscribed before any call: a portal may answer before its reply reaches us.
+        for (const char* rule : { "type='signal',interface='org.freedesktop.portal.Request',member='Response'",
+                 "type='signal',interface='org.freedesktop.portal.Session',member='Closed'",
+                 "type='signal',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                 "arg0='org.freedesktop.portal.Desktop'" }) {
+            dbus_bus_add_match(connection, rule, error.get());
+            if (error.isSet())
+                return "cannot listen on the session bus: " + error.message();
+        }
+        return std::nullopt;
+    }
+
+    void sendWithoutReply(const std::string& path, const char* interfaceName, const char* method)
+    {
+        Message call(dbus_message_new_method_call(PortalService, path.c_str(), interfaceName, method));
+        if (!call)
+            return;
+        dbus_message_set_no_reply(call.get(), TRUE);
+        dbus_connection_send(connection, call.get(), nullptr);
+        dbus_connection_flush(connection);
+    }
+
+    // Whether `message` comes from the portal: a client that is not it could otherwise answer our requests
+    // or end our session with signals of its own.
+    bool fromPortal(DBusMessage* message) const
+    {
+        const char* from = dbus_message_get_sender(message);
+        return from && !portal.empty() && portal == from;
     }
 
     // Notes an end of the session in `message`; true when the message was one of those.
     bool noteEnd(DBusMessage* message)
     {
         if (dbus_message_is_signal(message, SessionInterface, "Closed") && dbus_message_get_path(message)
-            && !session.empty() && session == dbus_message_get_path(message)) {
+            && !session.empty() && session == dbus_message_get_path(message) && fromPortal(message)) {
             ended = "the desktop ended the screen cast";
             return true;
         }
-        if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+        if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")
+            && dbus_message_has_sender(message, DBUS_SERVICE_DBUS)) {
             const char* name = nullptr;
             const char* before = nullptr;
             const char* after = nullptr;
@@ -211,8 +274,7 @@ struct PortalScreenCast::Bus {
 
     // Reads and hands each message to `take` until it answers true; false when the bus is lost, the session
     // ended or the wait is cancelled (after `timeoutMilliseconds` too, when not -1).
-    bool pump(
-        const std::function<bool(DBusMessage*)>& take, const std::atomic<bool>& cancelled, int timeoutMilliseconds = -1)
+    bool pump(const std::function<bool(DBusMessage*)>& take, int timeoutMilliseconds = -1)
     {
         int waited = 0;
         for (;;) {
@@ -236,11 +298,173 @@ struct PortalScreenCast::Bus {
         }
     }
 
-    std::string requestPath(const std::string& token) const
+    // Why a wait gave up, as the handshake's outcome.
+    Outcome interrupted() const { return failed(ended.value_or("the screen cast request was cancelled")); }
+
+    static bool isReplyTo(DBusMessage* message, dbus_uint32_t serial)
     {
-        return std::string(PortalPath) + "/request/" + sender + "/" + token;
+        const int type = dbus_message_get_type(message);
+        return (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR)
+            && dbus_message_get_reply_serial(message) == serial;
+    }
+
+    // Sends `call` and waits for its reply; an error reply ends the handshake with what it means.
+    Step<Message> call(const Message& call)
+    {
+        dbus_uint32_t serial = 0;
+        if (!call || !dbus_connection_send(connection, call.get(), &serial))
+            return failed("out of memory for the portal call");
+        Message reply;
+        const bool answered = pump([&](DBusMessage* message) {
+            if (!isReplyTo(message, serial))
+                return false;
+            reply.reset(dbus_message_ref(message));
+            return true;
+        });
+        if (!answered)
+            return interrupted();
+        if (dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR)
+            return failed(failedCallText(reply.get()));
+        if (portal.empty() && dbus_message_get_sender(reply.get()))
+            portal = dbus_message_get_sender(reply.get());
+        return reply;
+    }
+
+    // A 32-bit unsigned property of the ScreenCast interface.
+    Step<dbus_uint32_t> property(const char* name)
+    {
+        Message call(dbus_message_new_method_call(PortalService, PortalPath, DBUS_INTERFACE_PROPERTIES, "Get"));
+        const char* interfaceName = ScreenCastInterface;
+        if (call)
+            dbus_message_append_args(
+                call.get(), DBUS_TYPE_STRING, &interfaceName, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        Step<Message> reply = this->call(call);
+        if (auto* stop = std::get_if<Outcome>(&reply))
+            return std::move(*stop);
+        DBusMessageIter args;
+        DBusMessageIter value;
+        if (!dbus_message_iter_init(std::get<Message>(reply).get(), &args)
+            || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_VARIANT)
+            return failed("the desktop portal sent an answer that is not one");
+        dbus_message_iter_recurse(&args, &value);
+        if (dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_UINT32)
+            return failed("the desktop portal sent an answer that is not one");
+        dbus_uint32_t number = 0;
+        dbus_message_iter_get_basic(&value, &number);
+        return number;
+    }
+
+    // One request of the handshake: the ScreenCast method (on the session when there is one), its reply naming
+    // the request object, and that object's Response, which is given when granted (code 0). A wait cancelled
+    // before the Response closes the request, so that the desktop takes its dialog away.
+    Step<Message> request(const char* method, std::vector<Option> options)
+    {
+        const std::string token = "chromapick" + std::to_string(::getpid()) + "_" + std::to_string(++requests);
+        const std::string expected = std::string(PortalPath) + "/request/" + sender + "/" + token;
+        Message call(dbus_message_new_method_call(PortalService, PortalPath, ScreenCastInterface, method));
+        if (!call)
+            return failed("out of memory for the portal call");
+        DBusMessageIter args;
+        dbus_message_iter_init_append(call.get(), &args);
+        bool built = true;
+        if (!session.empty()) {
+            const char* path = session.c_str();
+            built = dbus_message_iter_append_basic(&args, DBUS_TYPE_OBJECT_PATH, &path);
+        }
+        if (built && std::string_view(method) == "Start") {
+            const char* parentWindow = "";
+            built = dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parentWindow);
+        }
+        options.push_back({ "handle_token", DBUS_TYPE_STRING, token });
+        if (!built || !appendOptions(args, options))
+            return failed("out of memory for the portal call");
+        dbus_uint32_t serial = 0;
+        if (!dbus_connection_send(connection, call.get(), &serial))
+            return failed("out of memory for the portal call");
+
+        std::string handle = expected; // until the reply names the request object
+        Message early; // a Response on `expected` before the reply
+        bool replied = false;
+        std::string callError;
+        Message response;
+        const bool answered = pump([&](DBusMessage* message) {
+            if (isReplyTo(message, serial)) {
+                if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_ERROR) {
+                    callError = failedCallText(message);
+                    return true;
+                }
+                const char* path = nullptr;
+                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID))
+                    handle = path;
+                replied = true;
+                if (early && handle == expected) {
+                    response = std::move(early);
+                    return true;
+                }
+            } else if (dbus_message_is_signal(message, RequestInterface, "Response") && dbus_message_get_path(message)
+                && fromPortal(message)) {
+                const std::string path = dbus_message_get_path(message);
+                if (replied && path == handle) {
+                    response.reset(dbus_message_ref(message));
+                    return true;
+                }
+                if (!replied && path == expected)
+                    early.reset(dbus_message_ref(message));
+            }
+            return false;
+        });
+        if (!answered) {
+            if (cancelled && !ended)
+                sendWithoutReply(handle, RequestInterface, "Close");
+            return interrupted();
+        }
+        if (!callError.empty())
+            return failed(callError);
+        DBusMessageIter responseArgs;
+        if (!dbus_message_iter_init(response.get(), &responseArgs)
+            || dbus_message_iter_get_arg_type(&responseArgs) != DBUS_TYPE_UINT32)
+            return failed("the desktop portal sent an answer that is not one");
+        dbus_uint32_t code = 2;
+        dbus_message_iter_get_basic(&responseArgs, &code);
+        if (code != 0)
+            return refusedOrFailed(code);
+        return response;
+    }
+
+    // The PipeWire connection of the started session.
+    Step<int> openPipeWireRemote()
+    {
+        Message call(
+            dbus_message_new_method_call(PortalService, PortalPath, ScreenCastInterface, "OpenPipeWireRemote"));
+        DBusMessageIter args;
+        const char* sessionPath = session.c_str();
+        if (!call)
+            return failed("out of memory for the portal call");
+        dbus_message_iter_init_append(call.get(), &args);
+        if (!dbus_message_iter_append_basic(&args, DBUS_TYPE_OBJECT_PATH, &sessionPath) || !appendOptions(args, {}))
+            return failed("out of memory for the portal call");
+        Step<Message> reply = this->call(call);
+        if (auto* stop = std::get_if<Outcome>(&reply))
+            return std::move(*stop);
+        int fd = -1;
+        if (!dbus_message_get_args(std::get<Message>(reply).get(), nullptr, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID)
+            || fd < 0)
+            return failed("the desktop portal gave no PipeWire connection");
+        return fd;
     }
 };
+
+namespace {
+
+// Calls `visit` with each entry of the results a{sv} of a Response.
+void forEachResult(const Message& response, const std::function<void(std::string_view, DBusMessageIter&)>& visit)
+{
+    DBusMessageIter results;
+    if (dbus_message_iter_init(response.get(), &results) && dbus_message_iter_next(&results))
+        forEachEntry(results, visit);
+}
+
+} // namespace
 
 PortalScreenCast::PortalScreenCast() = default;
 
@@ -253,243 +477,64 @@ void PortalScreenCast::cancel()
 
 PortalScreenCast::Outcome PortalScreenCast::start(const std::string& restoreToken)
 {
-    Error error;
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, error.get());
-    if (!connection)
-        return failed("cannot reach the session bus: " + error.message());
-    m_bus = std::make_unique<Bus>();
-    m_bus->connection = connection;
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    std::string sender = dbus_bus_get_unique_name(connection);
-    if (!sender.empty() && sender[0] == ':')
-        sender.erase(0, 1);
-    std::replace(sender.begin(), sender.end(), '.', '_');
-    m_bus->sender = sender;
-
-    // Subscribed before any call: a portal may answer before its reply reaches us.
-    for (const char* rule : { "type='signal',interface='org.freedesktop.portal.Request',member='Response'",
-             "type='signal',interface='org.freedesktop.portal.Session',member='Closed'",
-             "type='signal',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-             "arg0='org.freedesktop.portal.Desktop'" }) {
-        dbus_bus_add_match(connection, rule, error.get());
-        if (error.isSet())
-            return failed("cannot listen on the session bus: " + error.message());
-    }
+    m_bus = std::make_unique<Bus>(m_cancelled);
+    if (const std::optional<std::string> failure = m_bus->connect())
+        return failed(*failure);
 
     // The version and the cursor modes tell, before any dialog, whether the desktop can give what we need.
-    dbus_uint32_t version = 0;
-    dbus_uint32_t cursorModes = 0;
-    for (const char* property : { "version", "AvailableCursorModes" }) {
-        Message call(dbus_message_new_method_call(PortalService, PortalPath, DBUS_INTERFACE_PROPERTIES, "Get"));
-        if (!call)
-            return failed("out of memory for the portal call");
-        const char* interfaceName = ScreenCastInterface;
-        dbus_message_append_args(
-            call.get(), DBUS_TYPE_STRING, &interfaceName, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
-        dbus_uint32_t serial = 0;
-        if (!dbus_connection_send(connection, call.get(), &serial))
-            return failed("out of memory for the portal call");
-        Message reply;
-        const bool answered = m_bus->pump(
-            [&](DBusMessage* message) {
-                const int type = dbus_message_get_type(message);
-                if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR)
-                    && dbus_message_get_reply_serial(message) == serial) {
-                    reply.reset(dbus_message_ref(message));
-                    return true;
-                }
-                return false;
-            },
-            m_cancelled);
-        if (!answered)
-            return failed(m_bus->ended.value_or("the screen cast request was cancelled"));
-        if (dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR)
-            return failed(failedCallText(reply.get()));
-        DBusMessageIter args;
-        DBusMessageIter value;
-        if (!dbus_message_iter_init(reply.get(), &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_VARIANT)
-            return failed("the desktop portal sent an answer that is not one");
-        dbus_message_iter_recurse(&args, &value);
-        if (dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_UINT32)
-            return failed("the desktop portal sent an answer that is not one");
-        dbus_message_iter_get_basic(&value, std::string_view(property) == "version" ? &version : &cursorModes);
-    }
-    if ((cursorModes & CursorMetadata) == 0)
+    Step<dbus_uint32_t> version = m_bus->property("version");
+    if (auto* stop = std::get_if<Outcome>(&version))
+        return std::move(*stop);
+    Step<dbus_uint32_t> cursorModes = m_bus->property("AvailableCursorModes");
+    if (auto* stop = std::get_if<Outcome>(&cursorModes))
+        return std::move(*stop);
+    if ((std::get<dbus_uint32_t>(cursorModes) & CursorMetadata) == 0)
         return failed("the desktop's screen cast gives no pointer position");
 
-    // One request: the call, its reply naming the request object, and that object's Response.
-    struct Answer {
-        dbus_uint32_t code = 2;
-        Message response;
-    };
-    const auto request = [this, connection](const char* method, const std::string& objectPath,
-                             std::vector<Option> options) -> std::variant<Answer, std::string> {
-        const std::string token = "chromapick" + std::to_string(::getpid()) + "_" + std::to_string(++m_bus->requests);
-        const std::string expected = m_bus->requestPath(token);
-        Message call(dbus_message_new_method_call(PortalService, PortalPath, ScreenCastInterface, method));
-        if (!call)
-            return std::string("out of memory for the portal call");
-        DBusMessageIter args;
-        dbus_message_iter_init_append(call.get(), &args);
-        bool built = true;
-        if (!objectPath.empty()) {
-            const char* path = objectPath.c_str();
-            built = dbus_message_iter_append_basic(&args, DBUS_TYPE_OBJECT_PATH, &path);
-        }
-        if (built && std::string_view(method) == "Start") {
-            const char* parentWindow = "";
-            built = dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parentWindow);
-        }
-        options.push_back({ "handle_token", DBUS_TYPE_STRING, token });
-        if (!built || !appendOptions(args, options))
-            return std::string("out of memory for the portal call");
-        dbus_uint32_t serial = 0;
-        if (!dbus_connection_send(connection, call.get(), &serial))
-            return std::string("out of memory for the portal call");
-
-        std::string handle = expected; // until the reply names the request object
-        Message early; // a Response on `expected` before the reply
-        bool replied = false;
-        std::string callError;
-        Message response;
-        const bool answered = m_bus->pump(
-            [&](DBusMessage* message) {
-                const int type = dbus_message_get_type(message);
-                if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR)
-                    && dbus_message_get_reply_serial(message) == serial) {
-                    if (type == DBUS_MESSAGE_TYPE_ERROR) {
-                        callError = failedCallText(message);
-                        return true;
-                    }
-                    const char* path = nullptr;
-                    if (dbus_message_get_args(message, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID))
-                        handle = path;
-                    replied = true;
-                    if (early && handle == expected) {
-                        response = std::move(early);
-                        return true;
-                    }
-                } else if (dbus_message_is_signal(message, RequestInterface, "Response")
-                    && dbus_message_get_path(message)) {
-                    const std::string path = dbus_message_get_path(message);
-                    if (replied && path == handle) {
-                        response.reset(dbus_message_ref(message));
-                        return true;
-                    }
-                    if (!replied && path == expected)
-                        early.reset(dbus_message_ref(message));
-                }
-                return false;
-            },
-            m_cancelled);
-        if (!answered)
-            return m_bus->ended.value_or("the screen cast request was cancelled");
-        if (!callError.empty())
-            return callError;
-        Answer answer;
-        DBusMessageIter responseArgs;
-        if (!dbus_message_iter_init(response.get(), &responseArgs)
-            || dbus_message_iter_get_arg_type(&responseArgs) != DBUS_TYPE_UINT32)
-            return std::string("the desktop portal sent an answer that is not one");
-        dbus_message_iter_get_basic(&responseArgs, &answer.code);
-        answer.response = std::move(response);
-        return answer;
-    };
-    // The results a{sv} of a Response.
-    const auto resultsOf = [](DBusMessage* response, DBusMessageIter& results) {
-        return dbus_message_iter_init(response, &results) && dbus_message_iter_next(&results);
-    };
-    const auto refusedOrFailed = [](dbus_uint32_t code) {
-        Outcome outcome;
-        if (code == 1) {
-            outcome.kind = Outcome::Kind::Refused;
-            outcome.error = "the screen cast was refused";
-        } else {
-            outcome.error = "the desktop ended the screen cast request";
-        }
-        return outcome;
-    };
-
-    auto created = request("CreateSession", "", { { "session_handle_token", DBUS_TYPE_STRING, "chromapick" } });
-    if (auto* text = std::get_if<std::string>(&created))
-        return failed(*text);
-    Answer& creation = std::get<Answer>(created);
-    if (creation.code != 0)
-        return refusedOrFailed(creation.code);
-    DBusMessageIter results;
-    if (resultsOf(creation.response.get(), results)) {
-        forEachEntry(results, [this](std::string_view key, DBusMessageIter& value) {
-            if (key == "session_handle")
-                m_bus->session = textOf(value).value_or("");
-        });
-    }
-    if (m_bus->session.empty())
+    Step<Message> created
+        = m_bus->request("CreateSession", { { "session_handle_token", DBUS_TYPE_STRING, "chromapick" } });
+    if (auto* stop = std::get_if<Outcome>(&created))
+        return std::move(*stop);
+    std::string session;
+    forEachResult(std::get<Message>(created), [&session](std::string_view key, DBusMessageIter& value) {
+        if (key == "session_handle")
+            session = textOf(value).value_or("");
+    });
+    if (session.empty())
         return failed("the desktop portal made no screen cast session");
+    m_bus->session = session;
 
     std::vector<Option> selection { { "types", DBUS_TYPE_UINT32, {}, SourceMonitor },
         { "multiple", DBUS_TYPE_BOOLEAN, {}, 1 }, { "cursor_mode", DBUS_TYPE_UINT32, {}, CursorMetadata } };
     // Remembered answers came with version 4.
-    if (version >= 4) {
+    if (std::get<dbus_uint32_t>(version) >= 4) {
         selection.push_back({ "persist_mode", DBUS_TYPE_UINT32, {}, PersistUntilRevoked });
         if (!restoreToken.empty())
             selection.push_back({ "restore_token", DBUS_TYPE_STRING, restoreToken });
     }
-    auto selected = request("SelectSources", m_bus->session, std::move(selection));
-    if (auto* text = std::get_if<std::string>(&selected))
-        return failed(*text);
-    if (std::get<Answer>(selected).code != 0)
-        return refusedOrFailed(std::get<Answer>(selected).code);
+    Step<Message> selected = m_bus->request("SelectSources", std::move(selection));
+    if (auto* stop = std::get_if<Outcome>(&selected))
+        return std::move(*stop);
 
-    auto started = request("Start", m_bus->session, {});
-    if (auto* text = std::get_if<std::string>(&started))
-        return failed(*text);
-    Answer& start = std::get<Answer>(started);
-    if (start.code != 0)
-        return refusedOrFailed(start.code);
+    // The desktop's dialog, unless the token stands for an answer it remembers.
+    Step<Message> started = m_bus->request("Start", {});
+    if (auto* stop = std::get_if<Outcome>(&started))
+        return std::move(*stop);
     Outcome outcome;
-    if (resultsOf(start.response.get(), results)) {
-        forEachEntry(results, [&outcome](std::string_view key, DBusMessageIter& value) {
-            if (key == "streams")
-                outcome.streams = streamsOf(value);
-            else if (key == "restore_token")
-                outcome.restoreToken = textOf(value).value_or("");
-        });
-    }
+    forEachResult(std::get<Message>(started), [&outcome](std::string_view key, DBusMessageIter& value) {
+        if (key == "streams")
+            outcome.streams = streamsOf(value);
+        else if (key == "restore_token")
+            outcome.restoreToken = textOf(value).value_or("");
+    });
     if (outcome.streams.empty())
         return failed("the desktop started a screen cast without a monitor");
 
-    Message call(dbus_message_new_method_call(PortalService, PortalPath, ScreenCastInterface, "OpenPipeWireRemote"));
-    DBusMessageIter args;
-    const char* sessionPath = m_bus->session.c_str();
-    if (!call)
-        return failed("out of memory for the portal call");
-    dbus_message_iter_init_append(call.get(), &args);
-    if (!dbus_message_iter_append_basic(&args, DBUS_TYPE_OBJECT_PATH, &sessionPath) || !appendOptions(args, {}))
-        return failed("out of memory for the portal call");
-    dbus_uint32_t serial = 0;
-    if (!dbus_connection_send(connection, call.get(), &serial))
-        return failed("out of memory for the portal call");
-    Message reply;
-    const bool answered = m_bus->pump(
-        [&](DBusMessage* message) {
-            const int type = dbus_message_get_type(message);
-            if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR)
-                && dbus_message_get_reply_serial(message) == serial) {
-                reply.reset(dbus_message_ref(message));
-                return true;
-            }
-            return false;
-        },
-        m_cancelled);
-    if (!answered)
-        return failed(m_bus->ended.value_or("the screen cast request was cancelled"));
-    if (dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR)
-        return failed(failedCallText(reply.get()));
-    int fd = -1;
-    if (!dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID) || fd < 0)
-        return failed("the desktop portal gave no PipeWire connection");
+    Step<int> remote = m_bus->openPipeWireRemote();
+    if (auto* stop = std::get_if<Outcome>(&remote))
+        return std::move(*stop);
     outcome.kind = Outcome::Kind::Started;
-    outcome.pipeWireFd = fd;
+    outcome.pipeWireFd = std::get<int>(remote);
     return outcome;
 }
 
@@ -497,7 +542,7 @@ std::optional<std::string> PortalScreenCast::waitForEnd(int timeoutMilliseconds)
 {
     if (!m_bus)
         return std::string("no screen cast");
-    m_bus->pump([](DBusMessage*) { return false; }, m_cancelled, timeoutMilliseconds);
+    m_bus->pump([](DBusMessage*) { return false; }, timeoutMilliseconds);
     return m_bus->ended;
 }
 

@@ -23,7 +23,7 @@ public:
     struct Stream {
         std::uint32_t node = 0; // the PipeWire node of the monitor's stream
         std::optional<ScreenCastRules::Point> position;
-        std::optional<ScreenCastRules::Point> size;
+        std::optional<ScreenCastRules::Size> size; // logical
     };
     struct Outcome {
         enum class Kind {
@@ -56,8 +56,8 @@ public:
 
 private:
     struct Bus;
-    std::unique_ptr<Bus> m_bus;
     std::atomic<bool> m_cancelled { false };
+    std::unique_ptr<Bus> m_bus;
 };
 
 } // namespace Platform

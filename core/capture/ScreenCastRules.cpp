@@ -16,15 +16,6 @@ int scaled(int logical, int pixels, std::optional<int> logicalSize)
     return static_cast<int>(std::lround(static_cast<double>(logical) * pixels / *logicalSize));
 }
 
-Rect intersected(const Rect& a, const Rect& b)
-{
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    const int right = std::min(a.right(), b.right());
-    const int bottom = std::min(a.bottom(), b.bottom());
-    return right > left && bottom > top ? Rect { left, top, right - left, bottom - top } : Rect {};
-}
-
 } // namespace
 
 std::vector<Rect> screenAreas(std::span<const StreamPlacement> streams)
@@ -35,9 +26,9 @@ std::vector<Rect> screenAreas(std::span<const StreamPlacement> streams)
         Rect area { 0, 0, std::max(stream.frameWidth, 0), std::max(stream.frameHeight, 0) };
         if (stream.position) {
             const std::optional<int> logicalWidth
-                = stream.logicalSize ? std::optional<int>(stream.logicalSize->x) : std::nullopt;
+                = stream.logicalSize ? std::optional<int>(stream.logicalSize->width) : std::nullopt;
             const std::optional<int> logicalHeight
-                = stream.logicalSize ? std::optional<int>(stream.logicalSize->y) : std::nullopt;
+                = stream.logicalSize ? std::optional<int>(stream.logicalSize->height) : std::nullopt;
             area.left = scaled(stream.position->x, stream.frameWidth, logicalWidth);
             area.top = scaled(stream.position->y, stream.frameHeight, logicalHeight);
         } else if (!areas.empty()) {
@@ -121,7 +112,7 @@ std::vector<Rect> damageOnScreen(const Rect& streamArea, std::span<const Rect> d
     const Rect frame { 0, 0, streamArea.width, streamArea.height };
     std::vector<Rect> damage;
     for (const Rect& rect : damageInFrame) {
-        const Rect clipped = intersected(rect, frame);
+        const Rect clipped = Chromapick::intersected(rect, frame);
         if (!clipped.isEmpty())
             damage.push_back(
                 { clipped.left + streamArea.left, clipped.top + streamArea.top, clipped.width, clipped.height });
@@ -133,8 +124,8 @@ std::vector<Rect> damageOnScreen(const Rect& streamArea, std::span<const Rect> d
 
 bool damageMeets(std::span<const Rect> damage, const Rect& watched)
 {
-    return std::any_of(
-        damage.begin(), damage.end(), [&watched](const Rect& rect) { return !intersected(rect, watched).isEmpty(); });
+    return std::any_of(damage.begin(), damage.end(),
+        [&watched](const Rect& rect) { return !Chromapick::intersected(rect, watched).isEmpty(); });
 }
 
 const ScreenAccessText& screenAccessText(ScreenAccess access)

@@ -15,12 +15,13 @@ namespace ScreenCastRules {
 
 using Chromapick::Point;
 using Chromapick::Rect;
+using Chromapick::Size;
 
 // A monitor's stream as the desktop describes it: its place and size in the desktop's logical coordinates
 // (nullopt where the desktop gives none), and the size of its frames in pixels.
 struct StreamPlacement {
     std::optional<Point> position;
-    std::optional<Point> logicalSize; // x: width, y: height
+    std::optional<Size> logicalSize;
     int frameWidth = 0;
     int frameHeight = 0;
 };

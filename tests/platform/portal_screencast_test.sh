@@ -80,6 +80,15 @@ check "portal gone" vanish 0 "$two_monitors
 ended: the desktop portal ended" --wait 5
 check "still running" grant 0 "$two_monitors
 running" --wait 1
+# A dialog nobody answers: the caller gives up, and the request and the session are closed, so that the desktop
+# takes its dialog away.
+check "given up" silent 1 "failed: the screen cast request was cancelled" --give-up 1
+grep -qx "request closed" "$work/log" || fail "the unanswered request was not closed: $(cat "$work/log")"
+grep -qx "closed" "$work/log" || fail "the session was not closed after giving up: $(cat "$work/log")"
+check "portal gone during the dialog" die 1 "failed: the desktop portal ended"
+check "streams that are not a list" garbled 1 "failed: the desktop started a screen cast without a monitor"
+# Only the portal answers: a refusal another client sends on the request's path is not the desktop's.
+check "forged answers" forged 0 "$two_monitors"
 check "no pointer metadata" nometadata 1 "failed: the desktop's screen cast gives no pointer position"
 check "no screen cast" bare 1 "failed: the desktop portal has no screen cast (ScreenCast)"
 check "no portal" "" 1 "failed: no desktop portal on the session bus (org.freedesktop.portal.Desktop)"

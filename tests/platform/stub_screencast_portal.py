@@ -9,6 +9,11 @@
   vanish        as grant, then the portal leaves the bus 300 ms after Start
   nometadata    AvailableCursorModes has no metadata
   bare          the portal is there, without the ScreenCast interface
+  silent        the desktop's dialog is never answered: Start gets its reply and no Response
+  die           the portal leaves the bus while its dialog is open, Start unanswered
+  garbled       Start's Response gives "streams" as a string
+  forged        another client of the bus sends a refusal on each request's path before the portal's answer
+Each Request.Close appends "request closed" to LOG_FILE, and each Session.Close "closed".
 Screenshot.PickColor answers (0, 0, 0), as a click would.
 org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
 Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
@@ -18,6 +23,8 @@ import socket
 import sys
 
 import dbus
+import dbus.bus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -39,6 +46,11 @@ class Request(dbus.service.Object):
     def Response(self, code, results):
         pass
 
+    @dbus.service.method("org.freedesktop.portal.Request", in_signature="", out_signature="")
+    def Close(self):
+        with open(log_file, "a") as log:
+            log.write("request closed\n")
+
 
 class Session(dbus.service.Object):
     @dbus.service.signal("org.freedesktop.portal.Session", signature="a{sv}")
@@ -56,6 +68,13 @@ def respond(sender, options, code, results):
     request = Request(bus, path)
     keep.append(request)
     results = dbus.Dictionary(results, signature="sv")
+    if mode == "forged":
+        forger = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        keep.append(forger)
+        refusal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request", "Response")
+        refusal.append(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"), signature="ua{sv}")
+        forger.send_message(refusal)
+        forger.flush()
     if mode == "early":
         request.Response(dbus.UInt32(code), results)
     else:
@@ -94,6 +113,12 @@ class Portal(dbus.service.Object):
     def Start(self, session, parent_window, options, sender):
         if mode == "refuse":
             return respond(sender, options, 1, {})
+        if mode in ("silent", "die"):
+            path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), options["handle_token"])
+            keep.append(Request(bus, path))
+            if mode == "die":
+                GLib.timeout_add(300, loop.quit)
+            return dbus.ObjectPath(path)
         streams = dbus.Array([
             dbus.Struct([dbus.UInt32(41), dbus.Dictionary({"position": dbus.Struct([dbus.Int32(0), dbus.Int32(0)]),
                                                           "size": dbus.Struct([dbus.Int32(1280), dbus.Int32(800)])},
@@ -106,6 +131,8 @@ class Portal(dbus.service.Object):
             streams = dbus.Array([dbus.Struct([dbus.UInt32(int(os.environ["STUB_NODE"])), dbus.Dictionary(
                 {"position": dbus.Struct([dbus.Int32(0), dbus.Int32(0)]),
                  "size": dbus.Struct([dbus.Int32(64), dbus.Int32(48)])}, signature="sv")])], signature="(ua{sv})")
+        if mode == "garbled":
+            streams = dbus.String("two monitors")
         if mode == "revoke":
             GLib.timeout_add(300, lambda: [s.Closed({}) for s in keep if isinstance(s, Session) and
                                            s.__dbus_object_path__ == session] and False)

@@ -15,20 +15,20 @@ TEST(ScreenCastRules, StreamsLieWhereTheDesktopPlacesThemScaledToTheirPixels)
         std::vector<Rect> expected;
     };
     const Case cases[] = {
-        { "one monitor", { { Point { 0, 0 }, Point { 1280, 800 }, 1280, 800 } }, { { 0, 0, 1280, 800 } } },
+        { "one monitor", { { Point { 0, 0 }, Size { 1280, 800 }, 1280, 800 } }, { { 0, 0, 1280, 800 } } },
         { "two side by side, the right one first",
-            { { Point { 1920, 0 }, Point { 1280, 1024 }, 1280, 1024 },
-                { Point { 0, 0 }, Point { 1920, 1080 }, 1920, 1080 } },
+            { { Point { 1920, 0 }, Size { 1280, 1024 }, 1280, 1024 },
+                { Point { 0, 0 }, Size { 1920, 1080 }, 1920, 1080 } },
             { { 1920, 0, 1280, 1024 }, { 0, 0, 1920, 1080 } } },
         // A monitor at scale 2: its logical size is half its frames'; where it starts scales with it.
-        { "scaled", { { Point { 640, 0 }, Point { 640, 400 }, 1280, 800 } }, { { 1280, 0, 1280, 800 } } },
-        { "left of the origin", { { Point { -1024, -100 }, Point { 1024, 768 }, 1024, 768 } },
+        { "scaled", { { Point { 640, 0 }, Size { 640, 400 }, 1280, 800 } }, { { 1280, 0, 1280, 800 } } },
+        { "left of the origin", { { Point { -1024, -100 }, Size { 1024, 768 }, 1024, 768 } },
             { { -1024, -100, 1024, 768 } } },
         { "a position without a size", { { Point { 300, 20 }, std::nullopt, 800, 600 } }, { { 300, 20, 800, 600 } } },
         { "no positions: left to right",
             { { std::nullopt, std::nullopt, 800, 600 }, { std::nullopt, std::nullopt, 1024, 768 } },
             { { 0, 0, 800, 600 }, { 800, 0, 1024, 768 } } },
-        { "a zero logical size is no scale", { { Point { 10, 10 }, Point { 0, 0 }, 100, 100 } },
+        { "a zero logical size is no scale", { { Point { 10, 10 }, Size { 0, 0 }, 100, 100 } },
             { { 10, 10, 100, 100 } } },
     };
     for (const Case& c : cases) {
