@@ -3,8 +3,10 @@
 #include "platform/PipeWireScreen.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace Platform {
@@ -18,9 +20,10 @@ ScreenCastRules::Rect toRect(const QRect& area)
 
 } // namespace
 
-PortalScreenSampler::PortalScreenSampler(TokenStore tokens, QObject* parent)
+PortalScreenSampler::PortalScreenSampler(TokenStore tokens, std::chrono::milliseconds patience, QObject* parent)
     : QObject(parent)
     , m_tokens(std::move(tokens))
+    , m_patience(patience)
 {
     m_access.state = ScreenCastRules::ScreenAccess::Unavailable;
     askForAccess();
@@ -47,7 +50,9 @@ void PortalScreenSampler::askForAccess()
     if (m_access.state == ScreenAccess::Live || m_access.state == ScreenAccess::Waiting)
         return;
     m_frames.reset();
+    // A request still pending (Unanswered) is cancelled, which closes it and its dialog, before the new one.
     stopWorker();
+    m_answered = false;
     std::string token;
     try {
         if (m_tokens.load)
@@ -71,6 +76,18 @@ void PortalScreenSampler::askForAccess()
         }
     });
     setAccess(ScreenAccess::Waiting);
+    QTimer::singleShot(m_patience, this, [this, generation] { lostPatience(generation); });
+}
+
+void PortalScreenSampler::lostPatience(unsigned generation)
+{
+    using ScreenCastRules::ScreenAccess;
+    if (generation != m_generation || m_answered || m_access.state != ScreenAccess::Waiting)
+        return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_patience).count();
+    setAccess(ScreenAccess::Unanswered,
+        "the desktop has not answered the screen sharing request for " + std::to_string(seconds)
+            + " s; its dialog may be hidden behind a window");
 }
 
 void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome outcome)
@@ -82,6 +99,7 @@ void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome
             ::close(outcome.pipeWireFd);
         return;
     }
+    m_answered = true;
     if (outcome.kind == Kind::Refused) {
         setAccess(ScreenAccess::Refused, outcome.error);
         return;
@@ -97,6 +115,8 @@ void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome
             // Not kept: the next run shows the desktop's dialog again, nothing worse.
         }
     }
+    // A late answer after Unanswered: the view waits for the first frame again.
+    setAccess(ScreenAccess::Waiting);
     m_frames = std::make_unique<PipeWireScreen>(outcome.pipeWireFd, outcome.streams, [this] {
         // Once for each batch of news, however many frames come before the event loop gets to it.
         if (!m_newsQueued.exchange(true))

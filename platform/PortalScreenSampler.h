@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,8 +35,14 @@ public:
         std::function<std::string()> load;
         std::function<void(const std::string&)> store;
     };
-    // Asks the desktop at once.
-    explicit PortalScreenSampler(TokenStore tokens, QObject* parent = nullptr);
+    // How long the desktop's dialog may stay unanswered before the view says so and a click may ask again:
+    // long enough to read the dialog and choose.
+    static constexpr std::chrono::milliseconds DefaultPatience { 60000 };
+
+    // Asks the desktop at once. A request unanswered after `patience` is shown as Unanswered; an answer
+    // that comes later is still taken, unless the user has asked again (which closes the pending request).
+    explicit PortalScreenSampler(
+        TokenStore tokens, std::chrono::milliseconds patience = DefaultPatience, QObject* parent = nullptr);
     ~PortalScreenSampler() override;
 
     std::optional<QPoint> pointerPosition() override;
@@ -58,6 +65,7 @@ private:
     void ended(unsigned generation, const std::string& why);
     // On the event loop, after the PipeWire thread's news.
     void framesArrived();
+    void lostPatience(unsigned generation);
     void setAccess(ScreenCastRules::ScreenAccess state, std::string detail = {});
 
     TokenStore m_tokens;
@@ -68,6 +76,8 @@ private:
     std::unique_ptr<PortalScreenCast> m_cast;
     std::thread m_worker;
     unsigned m_generation = 0; // of the current request; news of an older one is dropped
+    std::chrono::milliseconds m_patience;
+    bool m_answered = false; // the current request's handshake has ended, one way or another
     std::unique_ptr<PipeWireScreen> m_frames;
     std::atomic<bool> m_newsQueued { false };
     QRect m_watched; // of the last takeChanges()

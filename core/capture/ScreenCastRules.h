@@ -91,6 +91,7 @@ bool damageMeets(std::span<const Rect> damage, const Rect& watched);
 enum class ScreenAccess {
     Live,
     Waiting, // asked; the desktop's dialog or the first frame has not come yet
+    Unanswered, // asked a while ago and the desktop has not answered: its dialog may be hidden, or it hangs
     Refused, // the user said no
     Unavailable, // no portal, no screen cast there, no pointer position from it
     Ended, // the desktop revoked it, PipeWire went away
@@ -105,6 +106,7 @@ struct ScreenAccessText {
 inline constexpr ScreenAccessText ScreenAccessTexts[] = {
     { ScreenAccess::Live, "", false },
     { ScreenAccess::Waiting, "正在请求屏幕共享", false },
+    { ScreenAccess::Unanswered, "桌面未回应屏幕共享请求", true },
     { ScreenAccess::Refused, "屏幕共享被拒绝", true },
     { ScreenAccess::Unavailable, "无法读取屏幕", true },
     { ScreenAccess::Ended, "屏幕共享已结束", true },

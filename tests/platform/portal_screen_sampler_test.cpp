@@ -165,4 +165,66 @@ TEST(PortalScreenSampler, ReadsTheStreamFollowsThePointerAndAsksAgainAfterTheDes
     EXPECT_TRUE(sampler.grab(QRect(0, 0, 2, 2)).isNull());
 }
 
+void stubControl(const char* method)
+{
+    const std::string command = std::string("dbus-send --session --print-reply --type=method_call "
+                                            "--dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop "
+                                            "org.chromapick.StubControl.")
+        + method + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << method;
+}
+
+std::size_t countOf(const std::string& text, const std::string& line)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+// The desktop's dialog left open: after the sampler's patience the view says the desktop has not answered and a
+// click may ask again; an answer that comes late is still taken; asking again closes the pending request first.
+TEST(PortalScreenSamplerUnanswered, SaysSoAfterAWhileTakesALateAnswerAndClosesThePendingRequestWhenAskedAgain)
+{
+    using namespace std::chrono_literals;
+    stubControl("Hold");
+    Recorder tokens;
+    Platform::PortalScreenSampler sampler(tokens.store(), 500ms);
+    EXPECT_EQ(sampler.access().state, ScreenAccess::Waiting);
+    sampler.askForAccess(); // nothing while waiting
+    ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Unanswered; }));
+    EXPECT_NE(sampler.access().detail.find("not answered"), std::string::npos) << sampler.access().detail;
+    EXPECT_TRUE(ScreenCastRules::screenAccessText(ScreenAccess::Unanswered).canAskAgain);
+    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 1U) << stubLog();
+
+    // The user finds the dialog and says yes: the late answer is taken, and the first frame makes it live.
+    stubControl("Release");
+    ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Waiting; }));
+    int tries = 0;
+    ASSERT_TRUE(waitFor([&] {
+        if (tries++ % 50 == 0)
+            tellProducer("frame 3 4");
+        return sampler.access().state == ScreenAccess::Live;
+    })) << sampler.access().detail;
+    EXPECT_EQ(sampler.pointerPosition(), QPoint(3, 4));
+    EXPECT_EQ(countOf(stubLog(), "request closed"), 0U) << stubLog();
+
+    // Another sampler, whose dialog stays open: asking again closes that request and its session, then asks anew.
+    stubControl("Hold");
+    Platform::PortalScreenSampler second(tokens.store(), 300ms);
+    ASSERT_TRUE(waitFor([&] { return second.access().state == ScreenAccess::Unanswered; }));
+    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 2U) << stubLog();
+    second.askForAccess();
+    EXPECT_EQ(second.access().state, ScreenAccess::Waiting);
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "persist_mode=2") == 3; })) << stubLog();
+    EXPECT_EQ(countOf(stubLog(), "request closed"), 1U) << stubLog();
+    EXPECT_EQ(countOf(stubLog(), "closed\n") - countOf(stubLog(), "request closed\n"), 1U) << stubLog();
+    // Unanswered again after the same patience, and a release now answers only the request still open.
+    ASSERT_TRUE(waitFor([&] { return second.access().state == ScreenAccess::Unanswered; }));
+    stubControl("Release");
+    ASSERT_TRUE(waitFor([&] {
+        return second.access().state == ScreenAccess::Waiting || second.access().state == ScreenAccess::Live;
+    })) << second.access().detail;
+}
+
 } // namespace

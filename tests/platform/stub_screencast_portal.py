@@ -16,6 +16,8 @@
 Each Request.Close appends "request closed" to LOG_FILE, and each Session.Close "closed".
 Screenshot.PickColor answers (0, 0, 0), as a click would.
 org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
+org.chromapick.StubControl.Hold leaves the dialog of every later Start open (no Response) until Release, which
+answers those not closed (as grant does).
 Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
 owns its name."""
 import os
@@ -39,6 +41,7 @@ bus = dbus.SessionBus()
 loop = GLib.MainLoop()
 sessions = 0
 keep = []
+held = {"on": False, "starts": []}  # the Starts whose dialog is left open: (request, results)
 
 
 class Request(dbus.service.Object):
@@ -50,6 +53,7 @@ class Request(dbus.service.Object):
     def Close(self):
         with open(log_file, "a") as log:
             log.write("request closed\n")
+        held["starts"] = [start for start in held["starts"] if start[0] is not self]
 
 
 class Session(dbus.service.Object):
@@ -138,7 +142,14 @@ class Portal(dbus.service.Object):
                                            s.__dbus_object_path__ == session] and False)
         elif mode == "vanish":
             GLib.timeout_add(300, loop.quit)
-        return respond(sender, options, 0, {"streams": streams, "restore_token": dbus.String("token-%d" % sessions)})
+        results = {"streams": streams, "restore_token": dbus.String("token-%d" % sessions)}
+        if held["on"]:
+            path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), options["handle_token"])
+            request = Request(bus, path)
+            keep.append(request)
+            held["starts"].append((request, dbus.Dictionary(results, signature="sv")))
+            return dbus.ObjectPath(path)
+        return respond(sender, options, 0, results)
 
     @dbus.service.method(SC, in_signature="oa{sv}", out_signature="h")
     def OpenPipeWireRemote(self, session, options):
@@ -157,6 +168,17 @@ class Portal(dbus.service.Object):
     def PickColor(self, parent_window, options, sender):
         black = dbus.Struct([dbus.Double(0.0)] * 3, signature="ddd")
         return respond(sender, options, 0, {"color": black})
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
+    def Hold(self):
+        held["on"] = True
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
+    def Release(self):
+        held["on"] = False
+        for request, results in held["starts"]:
+            request.Response(dbus.UInt32(0), results)
+        held["starts"] = []
 
     @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
     def CloseSessions(self):
