@@ -188,9 +188,10 @@ void TFormGetcolor::connectStateViews()
     // The live label takes a new notation at the next tick.
     connect(&m_state, &PickerState::notationChanged, this, &TFormGetcolor::markSampleDue);
     connect(&m_state, &PickerState::capturedTextChanged, lab_rgb, &LiveLabel::setText);
-    const auto showHotkey = [this] { showHotkeyText(m_state.hotkey().text()); };
+    const auto showHotkey = [this] { showHotkeyText(m_state.hotkey().shownText()); };
     connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, showHotkey);
     connect(&m_state.hotkey(), &CaptureHotkey::availabilityChanged, this, showHotkey);
+    connect(&m_state.hotkey(), &CaptureHotkey::desktopTriggerChanged, this, showHotkey);
 }
 
 void TFormGetcolor::layOutClient(QSize visible)
@@ -287,7 +288,7 @@ void TFormGetcolor::showHotkeyText(const QString& text)
 void TFormGetcolor::MhotkeyClick(QAction* Sender)
 {
     m_state.setCaptureMethod(Sender == m_menu->MDrag ? CaptureMethod::Drag : CaptureMethod::Hotkey);
-    showHotkeyText(m_state.hotkey().text());
+    showHotkeyText(m_state.hotkey().shownText());
     markSampleDue();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Platform {
 
@@ -21,6 +22,10 @@ public:
     // away (false: another program holds it on the keys that now carry it, or no key carries it) or gives
     // it back (true). The registration stays until it is released, and is grabbed again at each change.
     using InForceHandler = std::function<void(std::uint32_t id, bool inForce)>;
+    // Called from the event loop when the desktop says which keys trigger registration `id`, in its own words
+    // ("Ctrl+Alt+K"), as the user may bind them in the desktop's settings. Platforms where the combination
+    // registered is the one in force never call it.
+    using TriggerHandler = std::function<void(std::uint32_t id, const std::string& trigger)>;
 
     virtual ~GlobalHotkey() = default;
 
@@ -39,6 +44,8 @@ public:
     virtual void setPressHandler(PressHandler handler) = 0;
     // Replaces the handler of lost and regained grabs; an empty handler drops the reports.
     virtual void setInForceHandler(InForceHandler handler) = 0;
+    // Replaces the handler of the desktop's triggers; an empty handler drops them.
+    virtual void setTriggerHandler(TriggerHandler handler) { (void)handler; }
 };
 
 // For platforms that cannot grab keys: every registration is refused as unsupported.

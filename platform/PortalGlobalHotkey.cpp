@@ -92,6 +92,8 @@ PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBus
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     m_bus.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
         SLOT(onActivated(QDBusMessage)));
+    m_bus.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
+        SLOT(onShortcutsChanged(QDBusMessage)));
     connect(m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         m_session.clear();
         m_request.clear();
@@ -173,6 +175,11 @@ void PortalGlobalHotkey::setInForceHandler(InForceHandler handler)
     m_inForceHandler = std::move(handler);
 }
 
+void PortalGlobalHotkey::setTriggerHandler(TriggerHandler handler)
+{
+    m_triggerHandler = std::move(handler);
+}
+
 void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
 {
     if (message.path() != m_request || m_request.isEmpty())
@@ -192,6 +199,45 @@ void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
         m_session = sessionPath();
     m_bus.connect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
         SLOT(onSessionClosed(QDBusMessage)));
+    reportTrigger(results.value(QStringLiteral("shortcuts")));
+}
+
+void PortalGlobalHotkey::onShortcutsChanged(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (m_id == 0 || m_session.isEmpty() || arguments.size() < 2 || pathText(arguments[0]) != m_session)
+        return;
+    reportTrigger(arguments[1]);
+}
+
+void PortalGlobalHotkey::reportTrigger(const QVariant& shortcuts)
+{
+    // A desktop may send anything: only an a(sa{sv}) is read.
+    if (shortcuts.userType() != qMetaTypeId<QDBusArgument>())
+        return;
+    const QDBusArgument argument = shortcuts.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
+        return;
+    const QList<PortalShortcut> list = qdbus_cast<QList<PortalShortcut>>(argument);
+    for (const PortalShortcut& shortcut : list) {
+        const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+        if (shortcut.id != ShortcutId || trigger.userType() != QMetaType::QString)
+            continue;
+        // No keys: the user took the binding away in the desktop's settings, and nothing captures until one
+        // is bound again.
+        if (trigger.toString().isEmpty()) {
+            lose();
+            return;
+        }
+        if (!m_inForce) {
+            m_inForce = true;
+            if (m_inForceHandler)
+                m_inForceHandler(m_id, true);
+        }
+        if (m_triggerHandler)
+            m_triggerHandler(m_id, trigger.toString().toStdString());
+        return;
+    }
 }
 
 void PortalGlobalHotkey::onActivated(const QDBusMessage& message)

@@ -19,8 +19,10 @@ namespace Platform {
 // another in its own settings, and a press of whatever it binds is reported under the registration's id.
 // The session's token is fixed, so that the desktop files the shortcut under one name from run to run.
 // The desktop's answer comes after registerHotKey() has returned Registered: a session it refuses or closes
-// later, or a portal that leaves the bus, is reported as not in force. Which keys the keyboard has is asked
-// of `keyboard` (the X11 hotkey over XWayland), which outlives this one.
+// later, or a portal that leaves the bus, is reported as not in force. The keys the desktop binds are reported
+// from its answer and from each change it announces (ShortcutsChanged), in the desktop's words; a change that
+// binds no keys puts the hotkey out of force until one binds some again. Which keys the keyboard
+// has is asked of `keyboard` (the X11 hotkey over XWayland), which outlives this one.
 class PortalGlobalHotkey : public QObject, public GlobalHotkey {
     Q_OBJECT
 
@@ -41,15 +43,19 @@ public:
     void unregisterHotKey(std::uint32_t id) override;
     void setPressHandler(PressHandler handler) override;
     void setInForceHandler(InForceHandler handler) override;
+    void setTriggerHandler(TriggerHandler handler) override;
 
 private Q_SLOTS:
     void onResponse(const QDBusMessage& message);
     void onActivated(const QDBusMessage& message);
     void onSessionClosed(const QDBusMessage& message);
+    void onShortcutsChanged(const QDBusMessage& message);
 
 private:
     void closeSession();
     void lose();
+    // Reports the trigger of our shortcut among `shortcuts`, an a(sa{sv}); nothing when it is not there.
+    void reportTrigger(const QVariant& shortcuts);
     QString requestPath(const QString& token) const;
     QString sessionPath() const;
 
@@ -58,6 +64,7 @@ private:
     QDBusServiceWatcher* m_portalWatcher;
     PressHandler m_pressHandler;
     InForceHandler m_inForceHandler;
+    TriggerHandler m_triggerHandler;
     std::uint32_t m_id = 0; // the registration, 0 when none
     bool m_inForce = false;
     QString m_request; // the path of the CreateSession request awaiting its response

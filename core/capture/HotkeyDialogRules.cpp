@@ -22,4 +22,9 @@ std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view 
     return text;
 }
 
+std::string DesktopTriggerNote(std::string_view trigger)
+{
+    return "桌面使用的组合：" + std::string(trigger) + "（可在系统设置的快捷键中更改）";
+}
+
 } // namespace HotkeyDialogRules

@@ -16,6 +16,11 @@ inline constexpr const char* DesktopBindingNote
     = "本桌面不让程序自设全局热键。请在系统设置的键盘快捷键中为命令 chromapick --capture 指定按键。";
 inline constexpr int DesktopBindingNoteHeight = 76;
 
+// Under a desktop whose global shortcuts bind the keys (it may let the user bind others in its settings): the note
+// below the buttons naming the keys it says trigger the capture, and its height.
+std::string DesktopTriggerNote(std::string_view trigger);
+inline constexpr int DesktopTriggerNoteHeight = 62;
+
 // The dialog opens centred over the main window on the work area of its monitor:
 // ScreenLayout::centredOverOwner.
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,14 @@ public:
 
     void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
     void setInForceHandler(InForceHandler handler) override { m_inForceHandler = std::move(handler); }
+    void setTriggerHandler(TriggerHandler handler) override { m_triggerHandler = std::move(handler); }
+
+    // The desktop says which keys trigger registration `id`, as a portal's shortcuts do.
+    void reportTrigger(std::uint32_t id, const std::string& trigger)
+    {
+        if (m_triggerHandler)
+            m_triggerHandler(id, trigger);
+    }
 
     // Delivers a press under `id`, as the platform would, whether or not `id` is registered.
     void press(std::uint32_t id)
@@ -103,6 +112,7 @@ public:
 private:
     PressHandler m_handler;
     InForceHandler m_inForceHandler;
+    TriggerHandler m_triggerHandler;
     std::map<std::uint32_t, Registration> m_registered;
     std::map<std::uint32_t, Registration> m_lost; // registered, but a mapping change took the grab away
     std::vector<Registration> m_calls;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,8 @@ protected:
     {
         m_hotkey.setPressHandler([this](std::uint32_t id) { presses.push_back(id); });
         m_hotkey.setInForceHandler([this](std::uint32_t id, bool inForce) { turns.emplace_back(id, inForce); });
+        m_hotkey.setTriggerHandler(
+            [this](std::uint32_t id, const std::string& trigger) { triggers.emplace_back(id, trigger); });
         control("Answer", { 0U });
     }
 
@@ -75,6 +78,7 @@ protected:
     Platform::PortalGlobalHotkey m_hotkey { keyboard, QDBusConnection::sessionBus() };
     std::vector<std::uint32_t> presses;
     std::vector<std::pair<std::uint32_t, bool>> turns;
+    std::vector<std::pair<std::uint32_t, std::string>> triggers;
 };
 
 TEST(PortalHotkeyOffer, ThePortalOffersGlobalShortcuts)
@@ -117,6 +121,38 @@ TEST_F(PortalHotkeyTest, AChangeClosesTheOldSessionAndOpensOneUnderTheSameToken)
     control("Activate", { QStringLiteral("capture") });
     spinAWhile();
     EXPECT_TRUE(presses.empty());
+}
+
+TEST_F(PortalHotkeyTest, TheDesktopsTriggerIsReportedFromItsAnswerAndEachChange)
+{
+    using Triggers = std::vector<std::pair<std::uint32_t, std::string>>;
+    registerAndWait(7, ShortCut::ModAlt, KeyC);
+    // The stub's answer binds the preferred trigger.
+    EXPECT_EQ(triggers, (Triggers { { 7, "ALT+C" } }));
+
+    // The user binds other keys in the desktop's settings.
+    control("ChangeShortcuts", { QStringLiteral("capture"), QStringLiteral("Meta+K") });
+    ASSERT_TRUE(spinUntil([this] { return triggers.size() == 2; }));
+    EXPECT_EQ(triggers.back(), (std::pair<std::uint32_t, std::string> { 7, "Meta+K" }));
+
+    // Another shortcut's change, and a change whose shortcuts are not a(sa{sv}), say nothing of ours.
+    control("ChangeShortcuts", { QStringLiteral("something-else"), QStringLiteral("Meta+X") });
+    control("Garble");
+    spinAWhile();
+    EXPECT_EQ(triggers.size(), 2U);
+    EXPECT_TRUE(turns.empty());
+
+    // The binding taken away: not in force until keys are bound again.
+    using Turns = std::vector<std::pair<std::uint32_t, bool>>;
+    control("ChangeShortcuts", { QStringLiteral("capture"), QString() });
+    ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
+    EXPECT_EQ(turns, (Turns { { 7, false } }));
+    control("ChangeShortcuts", { QStringLiteral("capture"), QStringLiteral("Ctrl+Alt+K") });
+    ASSERT_TRUE(spinUntil([this] { return turns.size() == 2; }));
+    EXPECT_EQ(turns, (Turns { { 7, false }, { 7, true } }));
+    EXPECT_EQ(triggers.back(), (std::pair<std::uint32_t, std::string> { 7, "Ctrl+Alt+K" }));
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return !presses.empty(); }));
 }
 
 TEST_F(PortalHotkeyTest, ARefusedSessionIsNotInForce)

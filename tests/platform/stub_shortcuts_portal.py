@@ -4,6 +4,8 @@ driven by the test through org.chromapick.StubControl on the same object:
   Answer(u)          the Response code of the next CreateSession (0 at first)
   Activate(s)        emits Activated for that shortcut id on the open session
   CloseSession()     the desktop closes the open session (Session.Closed)
+  ChangeShortcuts(ss) emits ShortcutsChanged on the open session: that shortcut id bound to that trigger
+  Garble()           emits ShortcutsChanged on the open session with shortcuts of the wrong type (as)
   Created() -> s     "token trigger id" of the last CreateSession, "" before
   Closes() -> u      how many sessions the client closed itself
   Quit()             the portal leaves the bus
@@ -11,6 +13,7 @@ It writes "ready" to READY_FILE once it owns its name."""
 import sys
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -71,6 +74,21 @@ class Control(dbus.service.Object):
             session.Closed(dbus.Dictionary({}, signature="sv"))
             session.remove_from_connection()
 
+    @dbus.service.method("org.chromapick.StubControl", in_signature="ss", out_signature="")
+    def ChangeShortcuts(self, shortcut_id, trigger):
+        session = state["session"]
+        if session is not None:
+            self.ShortcutsChanged(dbus.ObjectPath(session.path), dbus.Array(
+                [(shortcut_id, {"description": "changed", "trigger_description": trigger})], signature="(sa{sv})"))
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
+    def Garble(self):
+        session = state["session"]
+        if session is not None:
+            garbled = dbus.lowlevel.SignalMessage(PATH, GS, "ShortcutsChanged")
+            garbled.append(dbus.ObjectPath(session.path), dbus.Array(["capture"], signature="s"), signature="oas")
+            bus.send_message(garbled)
+
     @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="s")
     def Created(self):
         return state["created"]
@@ -113,6 +131,10 @@ class Portal(Control):
 
     @dbus.service.signal(GS, signature="osta{sv}")
     def Activated(self, session_handle, shortcut_id, timestamp, options):
+        pass
+
+    @dbus.service.signal(GS, signature="oa(sa{sv})")
+    def ShortcutsChanged(self, session_handle, shortcuts):
         pass
 
     @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss", out_signature="v")

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void registeredCombinationPressedIntoTheField_data();
     void registeredCombinationPressedIntoTheField();
     void desktopBindingNote();
+    void desktopTriggerIsShownAndFollowed();
 };
 
 void HotkeyDialogTest::designedLayout()
@@ -466,6 +467,49 @@ void HotkeyDialogTest::registeredCombinationPressedIntoTheField()
     QVERIFY2(f.fixture.readSettings().contains(QStringLiteral("Hotkey=") + stored + QLatin1Char('\n')),
         qPrintable(f.fixture.readSettings()));
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(") + stored + QLatin1Char(')'));
+}
+
+void HotkeyDialogTest::desktopTriggerIsShownAndFollowed()
+{
+    DialogFixture f;
+    TFormHotkey& dialog = *f.dialog;
+    const std::uint32_t id = f.form->pickerState().HotkeyAtom();
+    QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelTrigger")));
+
+    // A trigger for a registration that is no longer ours says nothing of this one.
+    f.fixture.hotkey.reportTrigger(id + 100, "Meta+X");
+    QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelTrigger")));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+
+    // The desktop binds other keys in its settings: the dialog names them, the captions show them, and the
+    // field keeps the combination asked for.
+    f.fixture.hotkey.reportTrigger(id, "Meta+K");
+    auto* note = control<QLabel>(&dialog, "LabelTrigger");
+    QCOMPARE(note->text(), QStringLiteral("桌面使用的组合：Meta+K（可在系统设置的快捷键中更改）"));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Meta+K)"));
+    QCOMPARE(f.menuText("Minfo"), QStringLiteral("热键 ( Meta+K ) 取色"));
+    QCOMPARE(dialog.size(), QSize(159, 142 + 62));
+    f.open();
+    QCOMPARE(f.field()->text(), QStringLiteral("Alt+C"));
+    QWidget* client = control<QWidget>(&dialog, "clientView");
+    QVERIFY(client->rect().contains(note->geometry()));
+    QVERIFY(note->isVisible());
+    QVERIFY(note->geometry().top() >= f.button("Button1")->geometry().bottom());
+    QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
+    // A later change, while the dialog is open, replaces the note.
+    f.fixture.hotkey.reportTrigger(id, "Ctrl+Alt+Print");
+    QCOMPARE(dialog.findChildren<QLabel*>(QStringLiteral("LabelTrigger")).size(), 1);
+    QVERIFY(note->text().startsWith(QStringLiteral("桌面使用的组合：Ctrl+Alt+Print（")));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Ctrl+Alt+Print)"));
+
+    // OK with another combination registers anew: the desktop has said nothing of it yet, the note goes and
+    // the dialog takes its designed size.
+    f.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    f.click("Button1");
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelTrigger")));
+    QCOMPARE(dialog.size(), QSize(159, 142));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Shift+Ctrl+K)"));
 }
 
 CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)

@@ -11,11 +11,16 @@ CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
         if (m_id != 0 && id == m_id)
             setAvailable(inForce);
     });
+    m_platform.setTriggerHandler([this](std::uint32_t id, const std::string& trigger) {
+        if (m_id != 0 && id == m_id)
+            setDesktopTrigger(UiText::fromUtf8(trigger));
+    });
 }
 
 CaptureHotkey::~CaptureHotkey()
 {
     m_platform.setInForceHandler({});
+    m_platform.setTriggerHandler({});
     if (m_requests)
         m_requests->setRequestHandler({});
 }
@@ -95,6 +100,8 @@ Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortC
 {
     m_id = ++m_idsIssued;
     m_shortCut = shortCut;
+    // The desktop tells the keys of the new registration anew, in its answer or later.
+    setDesktopTrigger(QString());
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
     return m_platform.registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
 }
@@ -105,4 +112,12 @@ void CaptureHotkey::setAvailable(bool available)
         return;
     m_available = available;
     Q_EMIT availabilityChanged(m_available);
+}
+
+void CaptureHotkey::setDesktopTrigger(const QString& trigger)
+{
+    if (trigger == m_desktopTrigger)
+        return;
+    m_desktopTrigger = trigger;
+    Q_EMIT desktopTriggerChanged(m_desktopTrigger);
 }

@@ -57,6 +57,11 @@ public:
     const QString& text() const { return m_text; }
     // The shortcut registered last.
     ShortCut::TShortCut shortCut() const { return m_shortCut; }
+    // The keys the desktop says trigger the current registration, in its words ("Meta+K"); empty while it has
+    // said none (always on X11). Under a desktop's global shortcuts the user may bind them there.
+    const QString& desktopTrigger() const { return m_desktopTrigger; }
+    // What triggers a capture, for the captions: the desktop's trigger when it has said one, else text().
+    const QString& shownText() const { return m_desktopTrigger.isEmpty() ? m_text : m_desktopTrigger; }
     // False while the combination is not in force: the desktop refused it, or a keyboard change took it
     // away (a later change may give it back). True before start().
     bool isAvailable() const { return m_available; }
@@ -73,16 +78,20 @@ Q_SIGNALS:
     void pressed();
     // isAvailable() turned; emitted after textChanged when a change turns both.
     void availabilityChanged(bool available);
+    // desktopTrigger() changed: the desktop told another one, or a new registration has none yet.
+    void desktopTriggerChanged(const QString& trigger);
 
 private:
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
     void setAvailable(bool available);
+    void setDesktopTrigger(const QString& trigger);
 
     Platform::GlobalHotkey& m_platform;
     Chromapick::IniFile* m_settings = nullptr;
     Platform::CaptureCommands* m_requests = nullptr;
     std::function<bool()> m_commandHandler;
     QString m_text;
+    QString m_desktopTrigger;
     ShortCut::TShortCut m_shortCut = 0;
     std::uint32_t m_id = 0;
     std::uint32_t m_idsIssued = 0;

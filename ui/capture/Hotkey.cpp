@@ -30,6 +30,21 @@ QPushButton* designedButton(QWidget* client, const char* name, const QString& ca
     return button;
 }
 
+// A note below the buttons, `height` pixels high, in the dialog's face; its text can be selected and copied
+// into the desktop's settings.
+QLabel* newNote(QWidget* client, const char* name, int height)
+{
+    auto* note = new QLabel(client);
+    note->setObjectName(QString::fromLatin1(name));
+    note->resize(144, height);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Fonts::setSongTi(*note, Fonts::songTi(12));
+    note->show();
+    return note;
+}
+
 } // namespace
 
 TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::WindowManagerHints& windowManager)
@@ -65,22 +80,46 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::Win
     connect(Button2, &QPushButton::clicked, this, &TFormHotkey::Button2Click);
     connect(m_frame, &FramelessFrame::closeClicked, this, &TFormHotkey::Button2Click);
     connect(&m_hotkey, &CaptureHotkey::pressed, this, &TFormHotkey::showGrabbedPress);
+    connect(&m_hotkey, &CaptureHotkey::desktopTriggerChanged, this, &TFormHotkey::showDesktopTrigger);
+    showDesktopTrigger(m_hotkey.desktopTrigger());
 }
 
 void TFormHotkey::showDesktopBindingNote()
 {
     if (findChild<QLabel*>(QStringLiteral("LabelDesktop")))
         return;
-    auto* note = new QLabel(UiText::fromUtf8(HotkeyDialogRules::DesktopBindingNote), m_frame->clientView());
-    note->setObjectName(QStringLiteral("LabelDesktop"));
-    note->setGeometry(6, HotkeyDialogRules::ClientHeight - 6, 144, HotkeyDialogRules::DesktopBindingNoteHeight);
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The command can be selected and copied into the desktop's settings.
-    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Fonts::setSongTi(*note, Fonts::songTi(12));
-    m_frame->setOuterSize(QSize(HotkeyDialogRules::ClientWidth + 2 * FramelessFrame::BorderWidth,
-        HotkeyDialogRules::ClientHeight + HotkeyDialogRules::DesktopBindingNoteHeight + FramelessFrame::FrameHeight));
+    QLabel* note = newNote(m_frame->clientView(), "LabelDesktop", HotkeyDialogRules::DesktopBindingNoteHeight);
+    note->setText(UiText::fromUtf8(HotkeyDialogRules::DesktopBindingNote));
+    layOutNotes();
+}
+
+void TFormHotkey::showDesktopTrigger(const QString& trigger)
+{
+    auto* note = findChild<QLabel*>(QStringLiteral("LabelTrigger"));
+    if (trigger.isEmpty()) {
+        if (note) {
+            delete note;
+            layOutNotes();
+        }
+        return;
+    }
+    if (!note)
+        note = newNote(m_frame->clientView(), "LabelTrigger", HotkeyDialogRules::DesktopTriggerNoteHeight);
+    note->setText(UiText::fromUtf8(HotkeyDialogRules::DesktopTriggerNote(UiText::toUtf8(trigger))));
+    layOutNotes();
+}
+
+void TFormHotkey::layOutNotes()
+{
+    int top = HotkeyDialogRules::ClientHeight - 6;
+    for (const char* name : { "LabelDesktop", "LabelTrigger" }) {
+        if (auto* note = findChild<QLabel*>(QString::fromLatin1(name))) {
+            note->move(6, top);
+            top += note->height();
+        }
+    }
+    m_frame->setOuterSize(
+        QSize(HotkeyDialogRules::ClientWidth + 2 * FramelessFrame::BorderWidth, top + 6 + FramelessFrame::FrameHeight));
 }
 
 void TFormHotkey::showEvent(QShowEvent* event)

@@ -21,7 +21,8 @@ class QShowEvent;
 // registered again, the user is told whether it is in force, and the dialog stays open. Neither button is the
 // default or the cancel button: Enter and Esc do not press them. A fixed dialog border: it can be moved and
 // closed, neither rolled up nor minimised. The registered combination pressed into the field shows there, as
-// any other does (and captures, as always).
+// any other does (and captures, as always). Where the desktop binds the keys itself, a note below the buttons
+// names those it says trigger the capture, updated as it tells of changes.
 class TFormHotkey : public QDialog {
     Q_OBJECT
 
@@ -46,6 +47,10 @@ private:
     void centreOnMainForm();
     void tellRefused(const QString& refusedText);
     void showGrabbedPress();
+    // The note of the desktop's trigger, while it has said one.
+    void showDesktopTrigger(const QString& trigger);
+    // Places the notes shown below the buttons one under the other and sizes the dialog to hold them.
+    void layOutNotes();
 
     QWidget& m_mainForm;
     CaptureHotkey& m_hotkey;
