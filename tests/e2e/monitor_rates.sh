@@ -1,0 +1,104 @@
+#!/bin/sh
+# The live view's frame cap is the refresh rate of the monitor under the pointer, on a real X server with two
+# monitors of different rates: Xorg with the dummy driver (no GPU), its outputs DUMMY0 at 60 Hz and DUMMY1 at
+# 30 Hz side by side, set up with xrandr. While XTest moves the pointer on one monitor, another client counts
+# the program's screen reads through XRecord (the program reads once a frame while the pointer moves); the
+# pointer goes from the 60 Hz monitor to the 30 Hz one and back.
+# Xorg needs root (CI runs as root); as another user outside CI the script is skipped.
+# Usage: monitor_rates.sh BIN_DIR SCREEN_READ_RATE (the folder holding chromapick and libLinkprobe.so, and
+# tests/e2e/screen_read_rate)
+set -eu
+bin_dir=$(cd "${1:?usage: monitor_rates.sh BIN_DIR SCREEN_READ_RATE}" && pwd)
+read_rate=${2:?usage: monitor_rates.sh BIN_DIR SCREEN_READ_RATE}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+. "$here/xvfb-lib.sh"
+e2e_loopback_only "$here/../.." "$0" "$@"
+
+e2e_setup "$here/../lsan.supp"
+e2e_need Xorg xrandr xdotool awk
+# Missing under CI fails the run; elsewhere it skips it.
+skip_or_fail() {
+    [ -z "${CI:-}" ] || e2e_fail "$1"
+    echo "SKIP: $1" >&2
+    exit 77
+}
+[ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] \
+    || skip_or_fail "missing: Xorg's dummy driver (scripts/install-deps.sh test installs it)"
+[ "$(id -u)" -eq 0 ] || skip_or_fail "Xorg needs root"
+
+# The dummy driver's outputs take any mode xrandr adds; the virtual size bounds the root they may span.
+mkdir "$E2E_TMP/xorg.conf.d"
+cat >"$E2E_TMP/xorg.conf" <<'EOF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 1600 600
+    EndSubSection
+EndSection
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+EOF
+
+# -sharevts and -keeptty: the server stays on the console it was started from and switches none.
+fifo="$E2E_TMP/displayfd"
+mkfifo "$fifo"
+Xorg -displayfd 3 -config "$E2E_TMP/xorg.conf" -configdir "$E2E_TMP/xorg.conf.d" -logfile "$E2E_TMP/xorg.log" \
+    -noreset -nolisten tcp -novtswitch -sharevts -keeptty 3>"$fifo" >"$E2E_TMP/xorg.out" 2>&1 &
+XVFB_PID=$! # ended at exit with the rest
+display_number=""
+read -r display_number <"$fifo" || true
+rm -f "$fifo"
+[ -n "$display_number" ] || e2e_fail "Xorg did not start: $(tail -n 20 "$E2E_TMP/xorg.out")"
+export DISPLAY=":$display_number"
+
+# 24 MHz over 800 x 500: 60 Hz; 12 MHz: 30 Hz.
+xrandr --newmode fast60 24 640 664 720 800 480 483 487 500
+xrandr --newmode slow30 12 640 664 720 800 480 483 487 500
+xrandr --addmode DUMMY0 fast60
+xrandr --addmode DUMMY1 slow30
+xrandr --output DUMMY0 --mode fast60 --pos 0x0 --output DUMMY1 --mode slow30 --pos 640x0
+monitors=$(xrandr --listmonitors)
+echo "$monitors" | grep -q '^Monitors: 2$' || e2e_fail "xrandr did not set up two monitors: $monitors"
+
+e2e_start_program "$bin_dir" 30
+
+# Reads a second while the pointer moves round a square at ($1, $2) for 4 s.
+reads_per_second() {
+    "$read_rate" "$1" "$2" 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
+    awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out"
+}
+
+# Below the program's window, on each monitor.
+fast_first=$(reads_per_second 300 440)
+slow=$(reads_per_second 940 440)
+fast_again=$(reads_per_second 300 440)
+echo "reads a second: 60 Hz monitor $fast_first, 30 Hz monitor $slow, 60 Hz again $fast_again"
+
+# At most the cap (with a little for timer slack); on the 60 Hz monitor clearly more than the 30 Hz cap.
+in_range() {
+    echo "$1 $2 $3" | awk '{ exit !($1 >= $2 && $1 <= $3) }'
+}
+in_range "$slow" 15 33 || e2e_fail "on the 30 Hz monitor the program read $slow times a second"
+in_range "$fast_first" 40 66 || e2e_fail "on the 60 Hz monitor the program read $fast_first times a second"
+in_range "$fast_again" 40 66 \
+    || e2e_fail "back on the 60 Hz monitor the program read $fast_again times a second"
+e2e_running "$program" || e2e_fail "the program ended"
+echo "PASS"
