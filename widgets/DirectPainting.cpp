@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include <cmath>
 
 namespace DirectPainting {
 
@@ -73,11 +76,6 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
     new ExposeRepainter(widget);
 }
 
-bool canDraw(QWidget& widget, const Platform::WindowPainter* painter)
-{
-    return widget.devicePixelRatio() == 1 && canCompose(widget, painter);
-}
-
 QRect deviceRect(const QWidget& widget)
 {
     // Qt sizes a native window at the device pixels nearest to its widget's scaled size.
@@ -85,7 +83,94 @@ QRect deviceRect(const QWidget& widget)
     return QRect(0, 0, qRound(widget.width() * scale), qRound(widget.height() * scale));
 }
 
-bool canCompose(QWidget& widget, const Platform::WindowPainter* painter)
+namespace {
+
+constexpr int FrameMargin = 1;
+
+} // namespace
+
+bool drawsExactly(qreal scale)
+{
+    return scale >= 1 && scale * 4 == std::floor(scale * 4);
+}
+
+int wholeDeviceLength(int length, qreal scale)
+{
+    if (!drawsExactly(scale))
+        return length;
+    // Four pixels are whole device pixels at every such scale.
+    int whole = length;
+    while (whole * scale != std::floor(whole * scale))
+        ++whole;
+    return whole;
+}
+
+bool WindowFrame::fit(const QWidget& widget)
+{
+    const qreal scale = widget.devicePixelRatio();
+    const QPoint place = widget.mapTo(widget.window(), QPoint());
+    const QPoint shown = place * scale;
+    const QTransform transform(
+        scale, 0, 0, scale, place.x() * scale - shown.x() + FrameMargin, place.y() * scale - shown.y() + FrameMargin);
+    const QSize size = deviceRect(widget).size();
+    if (size == m_size && transform == m_transform)
+        return true;
+    m_size = size;
+    m_transform = transform;
+    m_image = QImage(size + QSize(FrameMargin, FrameMargin), QImage::Format_RGB32);
+    return false;
+}
+
+QRect WindowFrame::reach(const QRectF& area) const
+{
+    const QRect mapped = m_transform.mapRect(area).toAlignedRect().translated(-FrameMargin, -FrameMargin);
+    // A picture drawn at a fractional place is rounded to whole pixels: one more on each side holds it.
+    const auto whole = [](qreal value) { return value == std::floor(value); };
+    if (whole(m_transform.m11()) && whole(m_transform.dx()) && whole(m_transform.dy()))
+        return mapped & rect();
+    return mapped.adjusted(-1, -1, 1, 1) & rect();
+}
+
+QRectF WindowFrame::widgetArea(const QRect& area) const
+{
+    return m_transform.inverted().mapRect(QRectF(area.translated(FrameMargin, FrameMargin)));
+}
+
+void WindowFrame::begin(QPainter& painter, const QRect& area)
+{
+    painter.begin(&m_image);
+    painter.setClipRect(area.translated(FrameMargin, FrameMargin));
+    painter.setTransform(m_transform);
+}
+
+bool WindowFrame::coveredBy(const QImage& picture) const
+{
+    if (m_size.isEmpty())
+        return false;
+    QImage probe(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter painter(&probe);
+    painter.setTransform(m_transform);
+    painter.drawImage(0, 0, opaque);
+    painter.end();
+    for (int y = FrameMargin; y < probe.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = FrameMargin; x < probe.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+QImage WindowFrame::picture(const QRect& area) const
+{
+    return m_image.copy((area & rect()).translated(FrameMargin, FrameMargin));
+}
+
+bool canDraw(QWidget& widget, const Platform::WindowPainter* painter)
 {
     // Hidden, or not made yet: Qt paints it when it is shown.
     if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0)
@@ -105,7 +190,7 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 bool drawMagnified(
     QWidget& widget, Platform::WindowPainter* painter, const Platform::WindowPainter::Magnified& magnified)
 {
-    return canCompose(widget, painter) && painter->drawMagnified(widget.internalWinId(), magnified);
+    return canDraw(widget, painter) && painter->drawMagnified(widget.internalWinId(), magnified);
 }
 
 } // namespace DirectPainting

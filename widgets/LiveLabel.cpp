@@ -82,29 +82,26 @@ std::optional<QColor> LiveLabel::plainBackground() const
 
 bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
 {
-    if (m_painter == nullptr || size().isEmpty())
+    if (m_painter == nullptr || size().isEmpty() || !DirectPainting::drawsExactly(devicePixelRatio()))
         return false;
     if (!m_background)
         m_background = plainBackground();
     if (!*m_background)
         return false;
-    // The frame holds the label as last drawn; only the changed characters are drawn again and sent,
-    // unless the frame is new.
-    QRect redrawn = changed & rect();
-    if (m_frame.size() != size()) {
-        m_frame = QImage(size(), QImage::Format_RGB32);
+    // The frame holds the label's window as last drawn; only the changed characters are drawn again and
+    // sent, unless the frame is new.
+    if (!m_frame.fit(*this))
         m_frameDrawn = false;
-    }
-    if (!m_frameDrawn)
-        redrawn = m_frame.rect();
+    const QRect redrawn = m_frameDrawn ? m_frame.reach(changed & rect()) : m_frame.rect();
     if (redrawn.isEmpty())
         return true;
-    QPainter painter(&m_frame);
-    painter.setClipRect(redrawn);
-    painter.fillRect(redrawn, **m_background);
-    drawGlyphs(painter, redrawn, x);
+    QPainter painter;
+    m_frame.begin(painter, redrawn);
+    // Over all of the window, the clip keeps it to the redrawn part.
+    painter.fillRect(QRectF(rect()).adjusted(-1, -1, 1, 1), **m_background);
+    drawGlyphs(painter, m_frame.widgetArea(redrawn), x);
     painter.end();
-    m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.copy(redrawn), redrawn.topLeft());
+    m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.picture(redrawn), redrawn.topLeft());
     return m_frameDrawn;
 }
 
@@ -119,13 +116,16 @@ void LiveLabel::paintEvent(QPaintEvent* event)
     drawGlyphs(painter, event->rect(), positions(m_text));
 }
 
-void LiveLabel::drawGlyphs(QPainter& painter, const QRect& dirty, const std::vector<int>& x) const
+void LiveLabel::drawGlyphs(QPainter& painter, const QRectF& dirty, const std::vector<int>& x) const
 {
+    // A glyph's place is taken a pixel wider on each side: scaled to a fractional device place, it may reach
+    // a device pixel past it.
+    const QRectF reached = dirty.adjusted(-1, 0, 1, 0);
     for (qsizetype index = 0; index < m_text.size(); ++index) {
         const Glyph& drawn = glyph(m_text[index]);
-        const QRect place(QPoint(x[static_cast<std::size_t>(index)], 0), drawn.image.size());
-        if (place.intersects(dirty))
-            painter.drawImage(place.topLeft(), drawn.image);
+        const QPoint at(x[static_cast<std::size_t>(index)], 0);
+        if (QRectF(at, drawn.image.deviceIndependentSize()).intersects(reached))
+            painter.drawImage(at, drawn.image);
     }
 }
 
@@ -165,7 +165,11 @@ const LiveLabel::Glyph& LiveLabel::glyph(QChar character) const
     Glyph drawn;
     drawn.advance = fontMetrics().horizontalAdvance(character);
     drawn.height = height();
-    drawn.image = QImage(QSize(drawn.advance + Overhang, std::max(height(), 1)) * devicePixelRatio(),
+    // Whole device pixels wide and high, so that the glyph is drawn 1:1 wherever it stands.
+    const qreal scale = devicePixelRatio();
+    drawn.image = QImage(QSize(DirectPainting::wholeDeviceLength(drawn.advance + Overhang, scale),
+                             DirectPainting::wholeDeviceLength(std::max(height(), 1), scale))
+            * scale,
         QImage::Format_ARGB32_Premultiplied);
     drawn.image.setDevicePixelRatio(devicePixelRatio());
     drawn.image.fill(Qt::transparent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/DirectPainting.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -58,8 +60,8 @@ private:
     std::vector<int> positions(const QString& text) const;
     int widestDigitsWidth(const QString& text) const;
     void grow();
-    // Draws the characters of the text that meet `dirty`; `x` holds their positions().
-    void drawGlyphs(QPainter& painter, const QRect& dirty, const std::vector<int>& x) const;
+    // Draws the characters of the text that meet `dirty` (the label's coordinates); `x` holds their positions().
+    void drawGlyphs(QPainter& painter, const QRectF& dirty, const std::vector<int>& x) const;
     // The colour the label shows through; nullopt when what lies beneath is not one plain colour.
     std::optional<QColor> plainBackground() const;
     // Draws the `changed` part of the label (all of it when the window may show something else) straight
@@ -70,7 +72,7 @@ private:
     Growth m_growth = Growth::FitText;
     mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
     Platform::WindowPainter* m_painter = nullptr;
-    QImage m_frame; // the whole label as drawn straight into its window
+    DirectPainting::WindowFrame m_frame; // the label's window as drawn straight into it
     bool m_frameDrawn = false; // the window shows all of m_frame
     std::optional<std::optional<QColor>> m_background; // plainBackground(), once asked
 };

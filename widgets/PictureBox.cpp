@@ -37,9 +37,31 @@ void PictureBox::pictureChanged()
     // be drawn on its own, straight into the control's window.
     const bool covers = coversControl();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
-    if (covers && DirectPainting::draw(*this, m_painter, m_picture))
+    if (covers && drawDirectly())
         return;
     update();
+}
+
+bool PictureBox::drawDirectly()
+{
+    if (!DirectPainting::canDraw(*this, m_painter))
+        return false;
+    if (devicePixelRatio() == 1 && m_picture.devicePixelRatio() == 1)
+        return DirectPainting::draw(*this, m_painter, m_picture);
+    // At another scale the picture is drawn as a repaint draws it, into the window's device pixels, where that
+    // gives the repaint's very pixels: none of the window is left to what lies beneath.
+    if (!DirectPainting::drawsExactly(devicePixelRatio()))
+        return false;
+    if (!m_frame.fit(*this) || m_picture.size() != m_coveringSize) {
+        m_coveringSize = m_frame.coveredBy(m_picture) ? m_picture.size() : QSize();
+        if (m_coveringSize.isEmpty())
+            return false;
+    }
+    QPainter painter;
+    m_frame.begin(painter, m_frame.rect());
+    painter.drawImage(0, 0, m_picture);
+    painter.end();
+    return DirectPainting::draw(*this, m_painter, m_frame.picture(m_frame.rect()));
 }
 
 void PictureBox::paintDirectly(Platform::WindowPainter& painter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/DirectPainting.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -34,7 +36,11 @@ protected:
 
 private:
     bool coversControl() const;
+    // Draws the picture straight into the control's window; false when it cannot.
+    bool drawDirectly();
 
     QImage m_picture;
     Platform::WindowPainter* m_painter = nullptr;
+    DirectPainting::WindowFrame m_frame; // the picture as drawn into the window, at a scale other than 1
+    QSize m_coveringSize; // the size of pictures that cover m_frame's window; empty when not known
 };

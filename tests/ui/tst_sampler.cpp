@@ -1,5 +1,6 @@
 // The live sampler: what a tick reads, what it draws and writes, and when it leaves the screen alone.
 #include "UiTestSupport.h"
+#include "widgets/DirectPainting.h"
 #include "widgets/LiveLabel.h"
 #include "widgets/PictureBox.h"
 
@@ -9,6 +10,9 @@
 #include <QPaintEvent>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,13 +44,16 @@ protected:
     }
 };
 
-// What Qt's own painting shows of a control: the control rendered over what lies beneath it.
+// What Qt's own painting shows in a control's native window: the whole window rendered, as into its backing
+// store, and the control's device pixels taken from their rounded place there.
 QImage renderedByQt(QWidget* control)
 {
     QWidget* window = control->window();
-    return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size()))
+    const QPoint place = control->mapTo(window, QPoint(0, 0)) * control->devicePixelRatio();
+    return window->grab()
         .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(place, DirectPainting::deviceRect(*control).size()));
 }
 
 } // namespace
@@ -465,7 +472,12 @@ void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
     createForm();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    const char* const live[] = { "img_zoom", "img1", "lab_xy", "lab_rgb" };
+    std::vector<const char*> live { "img1", "lab_xy", "lab_rgb" };
+    // A picture that leaves part of its window to what lies beneath it is repainted: the magnifier's at a
+    // scale that makes its 125 pixels no whole number of device pixels.
+    const qreal scale = m_form->devicePixelRatio();
+    if (125 * scale == std::floor(125 * scale))
+        live.push_back("img_zoom");
     PaintCounter counter;
     for (const char* name : live)
         control<QWidget>(m_form.get(), name)->installEventFilter(&counter);
@@ -483,7 +495,11 @@ void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
             QWidget* drawn = control<QWidget>(m_form.get(), name);
             QVERIFY2(drawn->internalWinId() != 0, name);
             const QImage shown = painter.shown(drawn->internalWinId());
-            QVERIFY2(shown.size() == drawn->size(), name);
+            QVERIFY2(shown.size() == DirectPainting::deviceRect(*drawn).size(), name);
+            if (shown != renderedByQt(drawn)) {
+                shown.save(QStringLiteral("/tmp/sd-pics/shown.png"));
+                renderedByQt(drawn).save(QStringLiteral("/tmp/sd-pics/qt.png"));
+            }
             QVERIFY2(shown == renderedByQt(drawn), name);
         }
         QCOMPARE(label("lab_xy")->text(), QStringLiteral("[%1, %2]").arg(pointer.x()).arg(pointer.y()));

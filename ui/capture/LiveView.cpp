@@ -295,7 +295,7 @@ bool LiveView::composesMagnifier(SamplerRules::Zoom zoom) const
     return zoom.enabled && !m_compositionRefused && m_screen.isDisplayScreen()
         && m_vision == VisionSimulation::VisionKind::Normal
         && (m_state.AverageSide <= 1 || magnifier.devicePixelRatio() == 1)
-        && DirectPainting::canCompose(magnifier, &m_painter);
+        && DirectPainting::canDraw(magnifier, &m_painter);
 }
 
 bool LiveView::drawComposed(const Composed& view)
