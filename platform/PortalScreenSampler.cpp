@@ -23,8 +23,11 @@ ScreenCastRules::Rect toRect(const QRect& area)
 PortalScreenSampler::PortalScreenSampler(TokenStore tokens, std::chrono::milliseconds patience, QObject* parent)
     : QObject(parent)
     , m_tokens(std::move(tokens))
-    , m_patience(patience)
+    , m_patience(new QTimer(this))
 {
+    m_patience->setSingleShot(true);
+    m_patience->setInterval(patience);
+    connect(m_patience, &QTimer::timeout, this, &PortalScreenSampler::lostPatience);
     m_access.state = ScreenCastRules::ScreenAccess::Unavailable;
     askForAccess();
 }
@@ -76,18 +79,21 @@ void PortalScreenSampler::askForAccess()
         }
     });
     setAccess(ScreenAccess::Waiting);
-    QTimer::singleShot(m_patience, this, [this, generation] { lostPatience(generation); });
+    m_patience->start();
 }
 
-void PortalScreenSampler::lostPatience(unsigned generation)
+void PortalScreenSampler::lostPatience()
 {
     using ScreenCastRules::ScreenAccess;
-    if (generation != m_generation || m_answered || m_access.state != ScreenAccess::Waiting)
+    if (m_access.state != ScreenAccess::Waiting)
         return;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_patience).count();
-    setAccess(ScreenAccess::Unanswered,
-        "the desktop has not answered the screen sharing request for " + std::to_string(seconds)
-            + " s; its dialog may be hidden behind a window");
+    const std::string waited = std::to_string(m_patience->intervalAsDuration().count() / 1000) + " s";
+    if (!m_answered)
+        setAccess(ScreenAccess::Unanswered,
+            "the desktop has not answered the screen sharing request for " + waited
+                + "; its dialog may be hidden behind a window");
+    else if (m_frames && !m_frames->hasFrames())
+        setAccess(ScreenAccess::NoPicture, "the desktop's screen cast has sent no picture for " + waited);
 }
 
 void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome outcome)
@@ -115,8 +121,9 @@ void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome
             // Not kept: the next run shows the desktop's dialog again, nothing worse.
         }
     }
-    // A late answer after Unanswered: the view waits for the first frame again.
+    // A late answer after Unanswered: the view waits for the first frame again, as patiently.
     setAccess(ScreenAccess::Waiting);
+    m_patience->start();
     m_frames = std::make_unique<PipeWireScreen>(outcome.pipeWireFd, outcome.streams, [this] {
         // Once for each batch of news, however many frames come before the event loop gets to it.
         if (!m_newsQueued.exchange(true))
@@ -145,7 +152,7 @@ void PortalScreenSampler::framesArrived()
         setAccess(ScreenAccess::Ended, *failure);
         return;
     }
-    if (m_access.state == ScreenAccess::Waiting && m_frames->hasFrames())
+    if ((m_access.state == ScreenAccess::Waiting || m_access.state == ScreenAccess::NoPicture) && m_frames->hasFrames())
         setAccess(ScreenAccess::Live);
     if (m_listening && m_changeListener && m_frames->takeChanges(toRect(m_watched), true)) {
         m_counter.add(SampleCounter::Count::Wakeups);

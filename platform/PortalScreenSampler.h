@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+class QTimer;
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -39,8 +41,9 @@ public:
     // long enough to read the dialog and choose.
     static constexpr std::chrono::milliseconds DefaultPatience { 60000 };
 
-    // Asks the desktop at once. A request unanswered after `patience` is shown as Unanswered; an answer
-    // that comes later is still taken, unless the user has asked again (which closes the pending request).
+    // Asks the desktop at once. A request unanswered after `patience` is shown as Unanswered, a granted one
+    // whose first frame has not come `patience` after the answer as NoPicture; an answer or a frame that comes
+    // later is still taken, unless the user has asked again (which closes the pending request or session).
     explicit PortalScreenSampler(
         TokenStore tokens, std::chrono::milliseconds patience = DefaultPatience, QObject* parent = nullptr);
     ~PortalScreenSampler() override;
@@ -65,7 +68,8 @@ private:
     void ended(unsigned generation, const std::string& why);
     // On the event loop, after the PipeWire thread's news.
     void framesArrived();
-    void lostPatience(unsigned generation);
+    // After the patience: Unanswered or NoPicture while the view still waits.
+    void lostPatience();
     void setAccess(ScreenCastRules::ScreenAccess state, std::string detail = {});
 
     TokenStore m_tokens;
@@ -76,7 +80,7 @@ private:
     std::unique_ptr<PortalScreenCast> m_cast;
     std::thread m_worker;
     unsigned m_generation = 0; // of the current request; news of an older one is dropped
-    std::chrono::milliseconds m_patience;
+    QTimer* m_patience; // from the request, then from its answer
     bool m_answered = false; // the current request's handshake has ended, one way or another
     std::unique_ptr<PipeWireScreen> m_frames;
     std::atomic<bool> m_newsQueued { false };

@@ -92,6 +92,7 @@ enum class ScreenAccess {
     Live,
     Waiting, // asked; the desktop's dialog or the first frame has not come yet
     Unanswered, // asked a while ago and the desktop has not answered: its dialog may be hidden, or it hangs
+    NoPicture, // the desktop granted the screen cast a while ago and has sent no frame since
     Refused, // the user said no
     Unavailable, // no portal, no screen cast there, no pointer position from it
     Ended, // the desktop revoked it, PipeWire went away
@@ -107,6 +108,7 @@ inline constexpr ScreenAccessText ScreenAccessTexts[] = {
     { ScreenAccess::Live, "", false },
     { ScreenAccess::Waiting, "正在请求屏幕共享", false },
     { ScreenAccess::Unanswered, "桌面未回应屏幕共享请求", true },
+    { ScreenAccess::NoPicture, "桌面未发送屏幕画面", true },
     { ScreenAccess::Refused, "屏幕共享被拒绝", true },
     { ScreenAccess::Unavailable, "无法读取屏幕", true },
     { ScreenAccess::Ended, "屏幕共享已结束", true },

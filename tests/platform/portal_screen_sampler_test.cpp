@@ -182,20 +182,27 @@ std::size_t countOf(const std::string& text, const std::string& line)
     return count;
 }
 
-// The desktop's dialog left open: after the sampler's patience the view says the desktop has not answered and a
-// click may ask again; an answer that comes late is still taken; asking again closes the pending request first.
+// No frame after the grant, or the desktop's dialog left open: after the sampler's patience the view says so and a
+// click may ask again; a frame or an answer that comes late is still taken; asking again closes the pending request
+// first.
 TEST(PortalScreenSamplerUnanswered, SaysSoAfterAWhileTakesALateAnswerAndClosesThePendingRequestWhenAskedAgain)
 {
     using namespace std::chrono_literals;
-    stubControl("Hold");
     Recorder tokens;
+    // Granted at once, and no frame comes: after the patience the view says the desktop sends no picture.
+    Platform::PortalScreenSampler silent(tokens.store(), 500ms);
+    ASSERT_TRUE(waitFor([&] { return silent.access().state == ScreenAccess::NoPicture; })) << silent.access().detail;
+    EXPECT_NE(silent.access().detail.find("no picture"), std::string::npos) << silent.access().detail;
+    EXPECT_TRUE(ScreenCastRules::screenAccessText(ScreenAccess::NoPicture).canAskAgain);
+
+    stubControl("Hold");
     Platform::PortalScreenSampler sampler(tokens.store(), 500ms);
     EXPECT_EQ(sampler.access().state, ScreenAccess::Waiting);
     sampler.askForAccess(); // nothing while waiting
     ASSERT_TRUE(waitFor([&] { return sampler.access().state == ScreenAccess::Unanswered; }));
     EXPECT_NE(sampler.access().detail.find("not answered"), std::string::npos) << sampler.access().detail;
     EXPECT_TRUE(ScreenCastRules::screenAccessText(ScreenAccess::Unanswered).canAskAgain);
-    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 1U) << stubLog();
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 1; })) << stubLog();
 
     // The user finds the dialog and says yes: the late answer is taken, and the first frame makes it live.
     stubControl("Release");
@@ -208,18 +215,23 @@ TEST(PortalScreenSamplerUnanswered, SaysSoAfterAWhileTakesALateAnswerAndClosesTh
     })) << sampler.access().detail;
     EXPECT_EQ(sampler.pointerPosition(), QPoint(3, 4));
     EXPECT_EQ(countOf(stubLog(), "request closed"), 0U) << stubLog();
+    // A frame that comes late is taken too.
+    ASSERT_TRUE(waitFor([&] { return silent.access().state == ScreenAccess::Live; })) << silent.access().detail;
+    EXPECT_EQ(silent.pointerPosition(), QPoint(3, 4));
 
     // Another sampler, whose dialog stays open: asking again closes that request and its session, then asks anew.
     stubControl("Hold");
     Platform::PortalScreenSampler second(tokens.store(), 300ms);
     ASSERT_TRUE(waitFor([&] { return second.access().state == ScreenAccess::Unanswered; }));
-    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 2U) << stubLog();
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 2; })) << stubLog();
+    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 3U) << stubLog();
     second.askForAccess();
     EXPECT_EQ(second.access().state, ScreenAccess::Waiting);
-    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "persist_mode=2") == 3; })) << stubLog();
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 3; })) << stubLog();
+    EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 4U) << stubLog();
     EXPECT_EQ(countOf(stubLog(), "request closed"), 1U) << stubLog();
     EXPECT_EQ(countOf(stubLog(), "closed\n") - countOf(stubLog(), "request closed\n"), 1U) << stubLog();
-    // Unanswered again after the same patience, and a release now answers only the request still open.
+    // Unanswered again after the same patience; the release answers the request still open.
     ASSERT_TRUE(waitFor([&] { return second.access().state == ScreenAccess::Unanswered; }));
     stubControl("Release");
     ASSERT_TRUE(waitFor([&] {

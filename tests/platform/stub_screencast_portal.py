@@ -17,7 +17,7 @@ Each Request.Close appends "request closed" to LOG_FILE, and each Session.Close 
 Screenshot.PickColor answers (0, 0, 0), as a click would.
 org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
 org.chromapick.StubControl.Hold leaves the dialog of every later Start open (no Response) until Release, which
-answers those not closed (as grant does).
+answers those not closed (as grant does); each Start held appends "dialog open" to LOG_FILE.
 Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
 owns its name."""
 import os
@@ -148,6 +148,8 @@ class Portal(dbus.service.Object):
             request = Request(bus, path)
             keep.append(request)
             held["starts"].append((request, dbus.Dictionary(results, signature="sv")))
+            with open(log_file, "a") as log:
+                log.write("dialog open\n")
             return dbus.ObjectPath(path)
         return respond(sender, options, 0, results)
 

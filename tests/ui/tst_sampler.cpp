@@ -581,6 +581,8 @@ void SamplerTest::unavailableScreenIsShownAndAClickAsksAgain()
         { ScreenAccess::Waiting, "", QStringLiteral("正在请求屏幕共享"), 0 },
         { ScreenAccess::Unanswered, "the desktop has not answered the screen sharing request for 60 s",
             QStringLiteral("桌面未回应屏幕共享请求"), 1 },
+        { ScreenAccess::NoPicture, "the desktop's screen cast has sent no picture for 60 s",
+            QStringLiteral("桌面未发送屏幕画面"), 1 },
         { ScreenAccess::Refused, "the screen cast was refused", QStringLiteral("屏幕共享被拒绝"), 1 },
         { ScreenAccess::Unavailable, "no desktop portal on the session bus", QStringLiteral("无法读取屏幕"), 1 },
         { ScreenAccess::Ended, "the desktop ended the screen cast", QStringLiteral("屏幕共享已结束"), 1 },
