@@ -11,6 +11,7 @@ class ShellOpener;
 class WindowPainter;
 class WindowPlacement;
 } // namespace Platform
+class NoticeSources;
 
 // The system services a window uses, chosen once by the program (X11 and Qt) or by a test (fakes). They
 // outlive every window that is given them.
@@ -24,4 +25,5 @@ struct PlatformServices {
     Platform::Clock& clock; // the timers of the windows
     Platform::WindowPlacement& placement;
     Platform::PickSession& pickSession; // the pick mode's grabs
+    NoticeSources& notices; // the online notice's page loads
 };

@@ -129,7 +129,7 @@ void TFormGetcolor::createParts()
     m_colorExchange->setObjectName(QStringLiteral("colorExchange"));
     m_position = new WindowPosition(*this, m_services.placement, this);
     m_frame->setPlacement(&m_services.placement);
-    m_notice = new OnlineNotice(m_services.clock, m_services.shell,
+    m_notice = new OnlineNotice(m_services.clock, m_services.shell, m_services.notices,
         { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }
 

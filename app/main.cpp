@@ -7,7 +7,7 @@
 #include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
 #include "platform/PortalGlobalHotkey.h"
-#include "platform/PortalScreenSampler.h"
+#include "platform/ScreenCastModule.h"
 #include "platform/ShellOpener.h"
 #include "platform/SocketCaptureCommands.h"
 #include "platform/TerminationRequests.h"
@@ -19,6 +19,7 @@
 #include "platform/X11WindowPainter.h"
 #include "platform/X11WindowPlacement.h"
 #include "ui/capture/Hotkey.h"
+#include "ui/online/NoticeModule.h"
 #include "widgets/ChromapickApplication.h"
 #include "widgets/PngFileIcon.h"
 
@@ -116,18 +117,26 @@ int main(int argc, char** argv)
     Platform::GlobalHotkey& hotkey = portalHotkey ? static_cast<Platform::GlobalHotkey&>(*portalHotkey) : x11Hotkey;
     // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
     // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.
+    // The screen cast and PipeWire are a module of their own, loaded in a Wayland session only; without it the
+    // program reads what XWayland shows it.
     std::unique_ptr<Platform::ScreenSampler> screen;
+    Platform::ScreenCastModule screenCastModule;
     if (wayland) {
         const auto settings = [] { return Chromapick::IniFile(Chromapick::SettingsFileName()); };
-        screen = std::make_unique<Platform::PortalScreenSampler>(Platform::PortalScreenSampler::TokenStore {
+        screen = screenCastModule.createSampler(Platform::PortalScreenSampler::TokenStore {
             [settings] { return PickerSettings::loadScreenCastToken(settings()); },
             [settings](const std::string& token) {
                 Chromapick::IniFile file = settings();
                 PickerSettings::storeScreenCastToken(file, token);
             } });
-    } else {
-        screen = std::make_unique<Platform::X11ScreenSampler>();
+        if (!screen)
+            std::fprintf(stderr,
+                "chromapick: the desktop's screen cast is off, its module cannot be used: %s; the screen is read "
+                "through XWayland, which shows only its own windows\n",
+                qUtf8Printable(screenCastModule.failureText()));
     }
+    if (!screen)
+        screen = std::make_unique<Platform::X11ScreenSampler>();
     Platform::ScreenSampler& sampler = *screen;
     Platform::LibraryProbeLoader probeLoader;
     Platform::DesktopShellOpener shell;
@@ -137,7 +146,9 @@ int main(int argc, char** argv)
     Platform::QtClock clock;
     Platform::X11WindowPlacement placement;
     Platform::X11PickSession pickSession;
-    TFormGetcolor mainForm({ sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession });
+    NoticeModule notices;
+    TFormGetcolor mainForm(
+        { sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession, notices });
     mainForm.pickerState().hotkey().takeRequestsFrom(captureRequests);
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;

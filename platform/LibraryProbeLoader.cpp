@@ -1,5 +1,6 @@
 #include "platform/LibraryProbeLoader.h"
 
+#include "platform/ModuleLibrary.h"
 #include "probe/Linkprobe.h"
 
 #include <QCoreApplication>
@@ -8,22 +9,6 @@
 #include <QLibrary>
 
 #include <utility>
-
-namespace {
-
-// QLibrary words its message in the interface's language around the system loader's own words, which
-// begin with the file name: those words, without the name, are what a terminal or a log needs.
-QString loaderReason(const QString& path, const QString& errorString)
-{
-    const QString loaderStart = QStringLiteral("(") + path + QStringLiteral(": ");
-    const qsizetype start = errorString.indexOf(loaderStart);
-    if (start < 0 || !errorString.endsWith(QLatin1Char(')')))
-        return errorString;
-    const qsizetype from = start + loaderStart.size();
-    return errorString.mid(from, errorString.size() - 1 - from);
-}
-
-} // namespace
 
 namespace Platform {
 

@@ -12,6 +12,7 @@
 #include "platform/fakes/FakeGlobalHotkey.h"
 #include "platform/fakes/FakeProbeLoader.h"
 #include "platform/fakes/FakeShellOpener.h"
+#include "ui/online/NoticeModule.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QAction>
@@ -70,7 +71,8 @@ void dueTick(benchmark::State& state, const char* zoomItem, int notation)
     Platform::QtClock clock;
     Platform::NullWindowPlacement placement;
     Platform::NullPickSession pickSession;
-    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession });
+    NoticeModule notices;
+    TFormGetcolor form({ screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession, notices });
     form.findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
     form.findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);
     const QMetaMethod tick = form.metaObject()->method(form.metaObject()->indexOfMethod("TimeGetcolorTimer()"));

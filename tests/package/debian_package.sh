@@ -45,8 +45,9 @@ field() {
 [ "$(field Section)" = graphics ] || e2e_fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || e2e_fail "no Maintainer"
 depends=$(field Depends)
-# The libraries the program links (from dpkg-shlibdeps) and those it only loads.
-for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 qt6-qpa-plugins fonts-wqy-microhei; do
+# The libraries the program and its modules link (from dpkg-shlibdeps) and those it only loads.
+for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libpipewire-0.3-0 libxcb1 qt6-qpa-plugins \
+    fonts-wqy-microhei; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || e2e_fail "Depends lacks $needed: $depends"
 done
 ! echo "$depends" | grep -q 'libLinkprobe' || e2e_fail "Depends names our own library: $depends"
@@ -67,6 +68,8 @@ awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$E2E_TMP/contents" | sort 
     echo /usr/lib/chromapick/libLinkprobe.so
     echo /usr/lib/chromapick/libLinkprobe.so.1
     echo /usr/lib/chromapick/libLinkprobe.so.1.0.0.1
+    echo /usr/lib/chromapick/libchromapick-online.so
+    echo /usr/lib/chromapick/libchromapick-screencast.so
     echo "/usr/share/applications/$app_id.desktop"
     for size in 16 24 32 48 64 128 256; do
         echo "/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"

@@ -43,8 +43,28 @@ QString UiTestFixture::readSettings() const
 
 std::unique_ptr<TFormGetcolor> UiTestFixture::createForm()
 {
-    return std::make_unique<TFormGetcolor>(
-        PlatformServices { sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession });
+    return std::make_unique<TFormGetcolor>(PlatformServices {
+        sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession, notices });
+}
+
+std::unique_ptr<NoticeSource> LinkedNoticeSources::create(Platform::Clock& clock)
+{
+    ++creations;
+    if (missing)
+        return nullptr;
+    auto made = std::make_unique<NoticeLoader>(clock);
+    loader = made.get();
+    QObject::connect(made.get(), &NoticeLoader::loadFinished, [this] { ++finishedLoads; });
+    QObject::connect(made.get(), &QObject::destroyed, [this, made = made.get()] {
+        if (loader == made)
+            loader = nullptr;
+    });
+    return made;
+}
+
+QString LinkedNoticeSources::failureText() const
+{
+    return missing ? QStringLiteral("/nowhere/libchromapick-online.so: no such file") : QString();
 }
 
 void invokeSlot(QObject* object, const char* slot)

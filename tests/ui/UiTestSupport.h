@@ -12,6 +12,8 @@
 #include "platform/fakes/FakeShellOpener.h"
 #include "platform/fakes/FakeWindowPainter.h"
 #include "platform/fakes/FakeWindowPlacement.h"
+#include "ui/online/NoticeLoader.h"
+#include "ui/online/NoticeSource.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QStringList>
@@ -19,6 +21,19 @@
 #include <QTest>
 
 #include <memory>
+
+// The notice loader linked into the test instead of the online module; or, with `missing`, nothing, as when the
+// module cannot be loaded.
+class LinkedNoticeSources : public NoticeSources {
+public:
+    std::unique_ptr<NoticeSource> create(Platform::Clock& clock) override;
+    QString failureText() const override;
+
+    bool missing = false;
+    int creations = 0; // calls of create()
+    NoticeLoader* loader = nullptr; // the last one made, while it lives
+    int finishedLoads = 0; // reports of every loader made
+};
 
 // Each test gets its own configuration folder (XDG_CONFIG_HOME), fake platform services, a clock it turns
 // and message boxes that are recorded instead of shown (the error boxes' texts also in errorBoxes).
@@ -47,6 +62,7 @@ public:
     FakeMessageBoxes messageBoxes;
     Platform::FakeWindowPlacement placement;
     Platform::FakePickSession pickSession;
+    LinkedNoticeSources notices;
     QStringList errorBoxes;
 
 private:

@@ -26,7 +26,6 @@ struct OnlineForm {
         fixture.probeLoader.setResult(Platform::ProbeLoader::Result::Online);
         form = fixture.createForm();
         form->setMakerHost(server.host().toStdString());
-        loader = form->findChild<NoticeLoader*>();
         statusBar = control<PanelStatusBar>(form.get(), "StatusBar");
     }
     ~OnlineForm() { popup()->closePopup(); }
@@ -38,9 +37,9 @@ struct OnlineForm {
     // One period of Timeads and the end of its load.
     void tick()
     {
-        QSignalSpy finished(loader, &NoticeLoader::loadFinished);
+        const int finished = fixture.notices.finishedLoads;
         fixture.clock.advance(OnlineNotice::NoticePeriod);
-        QVERIFY(finished.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.notices.finishedLoads > finished, 5000);
     }
     QString statusText() const { return statusBar->panelText(2); }
     QString noticeLink() const { return QString::fromStdString(form->pickerState().NoticeLink); }
@@ -63,7 +62,6 @@ struct OnlineForm {
     LoopbackHttpServer server;
     UiTestFixture fixture;
     std::unique_ptr<TFormGetcolor> form;
-    NoticeLoader* loader = nullptr;
     PanelStatusBar* statusBar = nullptr;
 };
 
@@ -75,6 +73,7 @@ class OnlineTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { qRegisterMetaType<NoticeLoader::Result>(); }
     void timerOnlyWhenOnline();
+    void noLoaderTurnsNoticeOff();
     void requestCarriesBuildNumber();
     void statusTextAndLink_data();
     void statusTextAndLink();
@@ -104,15 +103,32 @@ void OnlineTest::timerOnlyWhenOnline()
     QVERIFY(online.form->pickerState().UpdateCheckArmed);
     // The first load starts when the first period is over, not before.
     online.fixture.clock.advance(std::chrono::milliseconds(9999));
-    QVERIFY(!online.loader->isBusy());
+    QCOMPARE(online.fixture.notices.creations, 0);
     online.fixture.clock.advance(std::chrono::milliseconds(1));
-    QVERIFY(online.loader->isBusy());
+    QVERIFY(online.fixture.notices.loader && online.fixture.notices.loader->isBusy());
 
     UiTestFixture offline;
     auto form = offline.createForm();
     QVERIFY(!offline.clock.timer(QStringLiteral("Timeads"))->isActive());
     offline.clock.advance(std::chrono::minutes(1));
-    QVERIFY(!form->findChild<NoticeLoader*>()->isBusy());
+    QCOMPARE(offline.notices.creations, 0);
+}
+
+void OnlineTest::noLoaderTurnsNoticeOff()
+{
+    OnlineForm online;
+    online.fixture.notices.missing = true;
+    online.servePage("A@B\n\n999\nnew");
+    online.fixture.clock.advance(OnlineNotice::NoticePeriod);
+    QCOMPARE(online.fixture.notices.creations, 1);
+    QVERIFY(!online.fixture.clock.timer(QStringLiteral("Timeads"))->isActive());
+    // As offline: no request, no box, nothing in the status bar, and no second try.
+    online.fixture.clock.advance(std::chrono::minutes(1));
+    QCOMPARE(online.fixture.notices.creations, 1);
+    QVERIFY(online.server.requests().isEmpty());
+    QVERIFY(online.errorBoxes().isEmpty());
+    QVERIFY(!online.popup()->isVisible());
+    QCOMPARE(online.statusText(), QString());
 }
 
 void OnlineTest::requestCarriesBuildNumber()

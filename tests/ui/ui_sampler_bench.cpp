@@ -10,6 +10,7 @@
 #include "platform/ShellOpener.h"
 #include "platform/WindowPlacement.h"
 #include "platform/X11WindowPainter.h"
+#include "ui/online/NoticeModule.h"
 #include "widgets/ChromapickApplication.h"
 
 #include <QAction>
@@ -63,14 +64,15 @@ struct Bench {
     Platform::QtClock clock;
     Platform::NullWindowPlacement placement;
     Platform::NullPickSession pickSession;
+    NoticeModule notices;
     std::unique_ptr<TFormGetcolor> form;
     QMetaMethod tick;
 
     explicit Bench(const char* zoomItem, int notation)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
-        form = std::make_unique<TFormGetcolor>(
-            PlatformServices { screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession });
+        form = std::make_unique<TFormGetcolor>(PlatformServices {
+            screen, probe, hotkey, shell, clipboard, painter, clock, placement, pickSession, notices });
         form->findChild<QTimer*>(QStringLiteral("TimeGetcolor"))->stop();
         form->findChild<QAction*>(QString::fromLatin1(zoomItem))->trigger();
         form->findChild<QObject*>(QStringLiteral("combox_rgb"))->setProperty("currentIndex", notation);

@@ -232,6 +232,8 @@ void NoticeLoader::finish(Failure failure, const QString& errorText, std::vector
     result.lines = std::move(lines);
     discardLoad();
     Q_EMIT loadFinished(result);
+    if (m_finishedHandler)
+        m_finishedHandler(result);
 }
 
 void NoticeLoader::dropSocket()

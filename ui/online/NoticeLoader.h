@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/online/NoticeSource.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QObject>
@@ -8,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -19,33 +22,17 @@ class QTcpSocket;
 template <typename T> class QFutureWatcher;
 
 // Loads the notice page in the background and reports, once per load, where it ended and the text
-// lines a browser would render from it. One load at a time: a new load discards the unfinished one,
-// whose result is never reported.
+// lines a browser would render from it. It is the one user of Qt Network: the program loads it from the
+// online module (OnlineModule.h) on the first load.
 //
 // The page comes from outside, so every part of a load is bounded: a plain HTTP/1.1 GET of our own reads
 // the answer with caps on its header and body as the bytes arrive, one time cap covers the whole load
 // (connection, answer, redirects, rendering), and the page is turned into text on a worker thread by a
 // converter that loads nothing the markup names.
-class NoticeLoader : public QObject {
+class NoticeLoader : public QObject, public NoticeSource {
     Q_OBJECT
 
 public:
-    enum class Failure {
-        None,
-        Network, // refused, unreachable, reset, a malformed answer, a redirect that may not be followed
-        Http, // the server answered with a status of 400 or more
-        TooBig, // the header or the body exceeds its size cap
-        Timeout, // the whole load took longer than the time cap
-    };
-
-    struct Result {
-        Failure failure = Failure::None;
-        QString finalAddress; // the address after redirects, fully encoded; empty when nothing answered
-        int httpStatus = 0; // 0 when no status line arrived
-        QString errorText; // what went wrong, for a log; empty on success
-        std::vector<std::string> lines; // UTF-8, trimmed; empty unless the load succeeded
-    };
-
     static constexpr qint64 DefaultMaxBytes = 1024 * 1024;
     static constexpr qint64 MaxHeaderBytes = 64 * 1024;
     // Only the first lines of the page are read; the rest is dropped.
@@ -60,11 +47,10 @@ public:
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
 
-    // Starts loading `address` (http), discarding the load still under way.
-    void load(const QUrl& address);
-    // Ends the load under way without a report.
-    void cancel();
-    bool isBusy() const { return m_busy; }
+    void setFinishedHandler(FinishedHandler handler) override { m_finishedHandler = std::move(handler); }
+    void load(const QUrl& address) override;
+    void cancel() override;
+    bool isBusy() const override { return m_busy; }
 
     // The rendered text lines of a page body: decoded by its charset (BOM, then the Content-Type
     // header, then an HTML <meta> declaration, GBK when none), markup removed, one line per block or
@@ -73,6 +59,7 @@ public:
     static std::vector<std::string> renderedLines(const QByteArray& body, const QString& contentType);
 
 Q_SIGNALS:
+    // Before the finished handler runs.
     void loadFinished(const NoticeLoader::Result& result);
 
 private:
@@ -85,6 +72,7 @@ private:
     void finish(Failure failure, const QString& errorText, std::vector<std::string> lines = {});
     void discardLoad();
 
+    FinishedHandler m_finishedHandler;
     std::unique_ptr<Platform::Timer> m_deadline;
     bool m_busy = false;
     QUrl m_address; // of the request under way, after the redirects so far

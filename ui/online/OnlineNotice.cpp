@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 int buildNumber()
@@ -24,16 +26,17 @@ int buildNumber()
 
 } // namespace
 
-OnlineNotice::OnlineNotice(Platform::Clock& clock, Platform::ShellOpener& shell, const Controls& controls,
-    PickerValues& values, std::string makerHost, QWidget* window)
+OnlineNotice::OnlineNotice(Platform::Clock& clock, Platform::ShellOpener& shell, NoticeSources& sources,
+    const Controls& controls, PickerValues& values, std::string makerHost, QWidget* window)
     : QObject(window)
+    , m_clock(clock)
     , m_shell(shell)
+    , m_sources(sources)
     , m_controls(controls)
     , m_state(values)
     , m_window(window)
     , m_makerHost(std::move(makerHost))
     , m_timeads(clock.createTimer(QStringLiteral("Timeads")))
-    , m_loader(new NoticeLoader(clock, this))
     , m_errorBox(window)
     , m_versionPopup(std::make_unique<MSNVersion>(clock))
 {
@@ -45,7 +48,6 @@ OnlineNotice::OnlineNotice(Platform::Clock& clock, Platform::ShellOpener& shell,
     bar->addPanel(50, QString());
 
     m_timeads->setHandler([this] { TimeadsTimer(); });
-    connect(m_loader, &NoticeLoader::loadFinished, this, &OnlineNotice::NoticeDownloadComplete);
     connect(m_versionPopup.get(), &MSNVersion::clicked, this, &OnlineNotice::MSNVersionClick);
     connect(bar, &PanelStatusBar::clicked, this, &OnlineNotice::StatusBarClick);
 }
@@ -64,14 +66,24 @@ QString OnlineNotice::noticePageAddress() const
 
 void OnlineNotice::TimeadsTimer()
 {
+    if (!m_source) {
+        m_source = m_sources.create(m_clock);
+        if (!m_source) {
+            m_timeads->stop();
+            std::fprintf(stderr, "chromapick: the online notice is off, its module cannot be used: %s\n",
+                qUtf8Printable(m_sources.failureText()));
+            return;
+        }
+        m_source->setFinishedHandler([this](const NoticeSource::Result& result) { NoticeDownloadComplete(result); });
+    }
     // A new load replaces the one still under way, whose end is then never reported.
-    m_loader->load(QUrl(noticePageAddress()));
+    m_source->load(QUrl(noticePageAddress()));
 }
 
-void OnlineNotice::NoticeDownloadComplete(const NoticeLoader::Result& result)
+void OnlineNotice::NoticeDownloadComplete(const NoticeSource::Result& result)
 {
     // A failed load, or one that ended elsewhere, leaves the lines of the last good one in the store.
-    if (result.failure == NoticeLoader::Failure::None
+    if (result.failure == NoticeSource::Failure::None
         && result.finalAddress == QUrl(noticePageAddress()).toString(QUrl::FullyEncoded)) {
         m_noticeLines = result.lines;
         QStringList shown;

@@ -2,7 +2,7 @@
 
 #include "core/program/PickerValues.h"
 #include "ui/online/NoticeErrorBox.h"
-#include "ui/online/NoticeLoader.h"
+#include "ui/online/NoticeSource.h"
 
 #include <QObject>
 
@@ -36,9 +36,10 @@ public:
     };
     // The services, the controls, `values` (UpdateCheckArmed and NoticeLink are the notice's) and `window`
     // (over which the boxes stand) outlive the notice. `makerHost` is the host of the notice page, the product
-    // page and the links.
-    OnlineNotice(Platform::Clock& clock, Platform::ShellOpener& shell, const Controls& controls, PickerValues& values,
-        std::string makerHost, QWidget* window);
+    // page and the links. The page's source comes from `sources` on the first load; when none can be made the
+    // notice stops, as when the computer is offline, and says why on the standard error.
+    OnlineNotice(Platform::Clock& clock, Platform::ShellOpener& shell, NoticeSources& sources, const Controls& controls,
+        PickerValues& values, std::string makerHost, QWidget* window);
     ~OnlineNotice() override;
 
     // Starts Timeads: the first load comes one period from now.
@@ -55,19 +56,21 @@ public Q_SLOTS:
     void StatusBarClick(int x);
 
 private Q_SLOTS:
-    void NoticeDownloadComplete(const NoticeLoader::Result& result);
+    void NoticeDownloadComplete(const NoticeSource::Result& result);
 
 private:
     QString noticePageAddress() const;
     void openAddress(const std::string& address);
 
+    Platform::Clock& m_clock;
     Platform::ShellOpener& m_shell;
+    NoticeSources& m_sources;
     Controls m_controls;
     PickerValues& m_state;
     QWidget* m_window;
     std::string m_makerHost;
     std::unique_ptr<Platform::Timer> m_timeads;
-    NoticeLoader* m_loader;
+    std::unique_ptr<NoticeSource> m_source; // made on the first load
     NoticeErrorBox m_errorBox;
     std::unique_ptr<MSNVersion> m_versionPopup;
     std::vector<std::string> m_noticeLines; // the lines of the last notice page loaded, shown in memads
