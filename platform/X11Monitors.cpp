@@ -4,6 +4,7 @@
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xinerama.h>
 
 #include <cstddef>
 #include <utility>
@@ -16,6 +17,8 @@ X11Monitors::X11Monitors(xcb_connection_t* connection, uint32_t root, int rootWi
     , m_rootWidth(rootWidth)
     , m_rootHeight(rootHeight)
 {
+    const xcb_query_extension_reply_t* xinerama = xcb_get_extension_data(m_connection, &xcb_xinerama_id);
+    m_hasXinerama = xinerama != nullptr && xinerama->present;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
     if (randr == nullptr || !randr->present)
         return;
@@ -87,6 +90,8 @@ void X11Monitors::update()
         return;
     m_stale = false;
     read();
+    if (m_layout.monitors.empty() && m_layout.crtcs.empty())
+        readXinerama();
     m_areas.clear();
     for (const RefreshRates::Monitor& monitor : m_layout.monitors)
         m_areas.push_back(monitor.area);
@@ -96,6 +101,27 @@ void X11Monitors::update()
     }
     if (m_areas.empty())
         m_areas.push_back({ 0, 0, m_rootWidth, m_rootHeight });
+}
+
+void X11Monitors::readXinerama()
+{
+    if (!m_hasXinerama || xcb_connection_has_error(m_connection))
+        return;
+    XcbReply<xcb_xinerama_is_active_reply_t> active(
+        xcb_xinerama_is_active_reply(m_connection, xcb_xinerama_is_active(m_connection), nullptr));
+    if (!active || active->state == 0)
+        return;
+    XcbReply<xcb_xinerama_query_screens_reply_t> screens(
+        xcb_xinerama_query_screens_reply(m_connection, xcb_xinerama_query_screens(m_connection), nullptr));
+    if (!screens)
+        return;
+    const xcb_xinerama_screen_info_t* info = xcb_xinerama_query_screens_screen_info(screens.get());
+    const int count = xcb_xinerama_query_screens_screen_info_length(screens.get());
+    for (int index = 0; index < count; ++index) {
+        if (info[index].width != 0 && info[index].height != 0)
+            m_layout.monitors.push_back(
+                { { info[index].x_org, info[index].y_org, info[index].width, info[index].height }, {} });
+    }
 }
 
 void X11Monitors::read()

@@ -11,8 +11,9 @@ struct xcb_connection_t;
 
 namespace Platform {
 
-// The monitors of an X11 display as RandR tells of them, on a connection the caller owns and reads events
-// from: RandR 1.5's monitors, the CRTCs and the rates of their modes, in device pixels of the root. The
+// The monitors of an X11 display, on a connection the caller owns and reads events from, in device pixels of
+// the root: RandR 1.5's monitors, the CRTCs and the rates of their modes; where RandR shows no CRTC (a
+// server without RandR, as Xorg with Xinerama over several screens is), Xinerama's screens without rates. The
 // layout is read when first asked for and again after the caller hands in a RandR change event or a new
 // root size; asking costs nothing in between.
 class X11Monitors {
@@ -32,7 +33,8 @@ public:
 
     // The CRTCs and monitors that the refresh rate is chosen from.
     const RefreshRates::Layout& layout();
-    // RandR 1.5's monitors; the CRTCs before 1.5; the root without RandR: what a read leaves black outside.
+    // RandR 1.5's monitors; the CRTCs before 1.5; Xinerama's screens where RandR shows no CRTC; else the
+    // root: what a read leaves black outside.
     const std::vector<Chromapick::Rect>& areas();
     // The rate, in Hz, of the monitor `pointer` is on (RefreshRates::rateAt); nullopt when none is known.
     std::optional<double> rateAt(Chromapick::Point pointer);
@@ -44,6 +46,7 @@ public:
 private:
     void update();
     void read();
+    void readXinerama();
 
     xcb_connection_t* m_connection;
     uint32_t m_root;
@@ -51,6 +54,7 @@ private:
     int m_rootHeight;
     bool m_hasRandr = false;
     bool m_hasRandrMonitors = false; // RandR 1.5
+    bool m_hasXinerama = false;
     uint8_t m_randrFirstEvent = 0;
     bool m_stale = true;
     RefreshRates::Layout m_layout;

@@ -7,7 +7,7 @@ set -eu
 purpose=${1:-run}
 
 packages="build-essential cmake ninja-build pkg-config git qt6-base-dev libxcb1-dev libxcb-keysyms1-dev
-libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev x11proto-dev libdbus-1-dev
+libxcb-xinput-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-xinerama0-dev x11proto-dev libdbus-1-dev
 libpipewire-0.3-dev libspa-0.2-dev
 qt6-qpa-plugins fonts-wqy-microhei fonts-arphic-gbsn00lp xfonts-wqy xdg-utils librsvg2-bin qt6-translations-l10n"
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then

@@ -17,18 +17,7 @@ e2e_loopback_only "$here/../.." "$0" "$@"
 
 e2e_setup "$here/../lsan.supp"
 e2e_need Xorg xrandr xdotool awk
-# Missing under CI fails the run; elsewhere it skips it.
-skip_or_fail() {
-    [ -z "${CI:-}" ] || e2e_fail "$1"
-    echo "SKIP: $1" >&2
-    exit 77
-}
-[ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] \
-    || skip_or_fail "missing: Xorg's dummy driver (scripts/install-deps.sh test installs it)"
-[ "$(id -u)" -eq 0 ] || skip_or_fail "Xorg needs root"
-
 # The dummy driver's outputs take any mode xrandr adds; the virtual size bounds the root they may span.
-mkdir "$E2E_TMP/xorg.conf.d"
 cat >"$E2E_TMP/xorg.conf" <<'EOF'
 Section "Device"
     Identifier "dummy"
@@ -57,17 +46,7 @@ Section "ServerFlags"
 EndSection
 EOF
 
-# -sharevts and -keeptty: the server stays on the console it was started from and switches none.
-fifo="$E2E_TMP/displayfd"
-mkfifo "$fifo"
-Xorg -displayfd 3 -config "$E2E_TMP/xorg.conf" -configdir "$E2E_TMP/xorg.conf.d" -logfile "$E2E_TMP/xorg.log" \
-    -noreset -nolisten tcp -novtswitch -sharevts -keeptty 3>"$fifo" >"$E2E_TMP/xorg.out" 2>&1 &
-XVFB_PID=$! # ended at exit with the rest
-display_number=""
-read -r display_number <"$fifo" || true
-rm -f "$fifo"
-[ -n "$display_number" ] || e2e_fail "Xorg did not start: $(tail -n 20 "$E2E_TMP/xorg.out")"
-export DISPLAY=":$display_number"
+e2e_start_xorg "$E2E_TMP/xorg.conf"
 
 # 24 MHz over 800 x 500: 60 Hz; 12 MHz: 30 Hz.
 xrandr --newmode fast60 24 640 664 720 800 480 483 487 500

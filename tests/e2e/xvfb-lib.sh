@@ -87,6 +87,33 @@ e2e_start_xvfb() {
     e2e_fail "Xvfb did not start three times"
 }
 
+# Starts Xorg with the configuration file $1 (the dummy driver: no GPU) on a free display chosen by the server
+# itself; sets DISPLAY and XVFB_PID (ended at exit like Xvfb). Xorg needs root and Xorg's dummy driver: without
+# them the script fails under CI and is skipped elsewhere. -sharevts and -keeptty: the server stays on the
+# console it was started from and switches none.
+e2e_start_xorg() {
+    missing=""
+    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] \
+        || missing="Xorg's dummy driver (scripts/install-deps.sh test installs it)"
+    [ "$(id -u)" -eq 0 ] || missing="root, which Xorg needs"
+    if [ -n "$missing" ]; then
+        [ -z "${CI:-}" ] || e2e_fail "missing: $missing"
+        echo "SKIP: missing: $missing" >&2
+        exit 77
+    fi
+    mkdir -p "$E2E_TMP/xorg.conf.d"
+    fifo="$E2E_TMP/displayfd"
+    mkfifo "$fifo"
+    Xorg -displayfd 3 -config "$1" -configdir "$E2E_TMP/xorg.conf.d" -logfile "$E2E_TMP/xorg.log" -noreset \
+        -nolisten tcp -novtswitch -sharevts -keeptty 3>"$fifo" >"$E2E_TMP/xorg.out" 2>&1 &
+    XVFB_PID=$!
+    display_number=""
+    read -r display_number <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$display_number" ] || e2e_fail "Xorg did not start: $(tail -n 20 "$E2E_TMP/xorg.out")"
+    export DISPLAY=":$display_number"
+}
+
 # Runs "$@" until it succeeds or `seconds` pass; 1 on timeout.
 e2e_wait_for() {
     seconds=$1
