@@ -1,7 +1,6 @@
 #include "app/MainMenu.h"
 
 #include "core/capture/PrecisionRules.h"
-#include "core/capture/ShortCut.h"
 #include "widgets/Pictures.h"
 #include "widgets/UiText.h"
 
@@ -131,18 +130,6 @@ MainMenu::MainMenu(QWidget* window, QMenuBar* bar)
         else
             bar->addAction(action);
     }
-}
-
-void MainMenu::showHotkeyText(const QString& text, bool dragMethod, bool available)
-{
-    const std::string hotkeyText = UiText::toUtf8(text);
-    MSethotkey->setText(UiText::fromUtf8(ShortCut::HotkeySettingsCaption(hotkeyText, available)));
-    Minfo->setText(UiText::fromUtf8(ShortCut::CaptureHintCaption(hotkeyText, dragMethod, available)));
-}
-
-void MainMenu::showCaptureMethod(CaptureMethod method)
-{
-    (method == CaptureMethod::Drag ? MDrag : Mhotkey)->setChecked(true);
 }
 
 void MainMenu::showZoom(SamplerRules::Zoom zoom)

@@ -3,7 +3,6 @@
 #include "core/program/PickerValues.h"
 
 #include <QObject>
-#include <QString>
 
 class QAction;
 class QActionGroup;
@@ -51,13 +50,6 @@ public:
     QAction* N13 = nullptr; // "意见或建议": feedback mail
     QAction* N12 = nullptr; // "访问官方网站": the maker's web site
     QAction* Minfo = nullptr; // the capture hint shown in the menu bar
-
-    // Shows the hotkey's text in MSethotkey's caption, and in the capture hint Minfo unless the drag method
-    // is chosen; both mark a combination that is not in force as not available.
-    void showHotkeyText(const QString& text, bool dragMethod, bool available);
-
-    // Checks the item of the capture method.
-    void showCaptureMethod(CaptureMethod method);
 
     // Checks the zoom item of the setting: "禁止" when off, "3倍" or "9倍" for their levels, none for the others.
     void showZoom(SamplerRules::Zoom zoom);

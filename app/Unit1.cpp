@@ -18,7 +18,9 @@
 #include "ui/history/ColorFileDialogs.h"
 #include "ui/online/MakerSite.h"
 #include "ui/online/OnlineNotice.h"
-#include "ui/palettes/UnitColorForm.h"
+#include "ui/palettes/PaletteOpener.h"
+#include "ui/picking/CaptureMethodMenu.h"
+#include "ui/picking/ColorCapture.h"
 #include "ui/placement/WindowPosition.h"
 #include "ui/state/SettingsSession.h"
 #include "widgets/LiveLabel.h"
@@ -103,7 +105,7 @@ void TFormGetcolor::createParts()
     m_precision = new SamplingPrecision(
         m_state, control<PictureBox>(m_client, "img_zoom"), [this] { markSampleDue(); }, this);
     m_pickMode = new PickMode(m_services.pickSession, m_services.screen, m_services.hotkey,
-        { [this] { m_liveView->sampleNow(); }, [this] { captureAtPointer(true); },
+        { [this] { m_liveView->sampleNow(); }, [this] { m_capture->atPointer(true); },
             [this](int steps) { m_precision->stepZoomLevel(steps); },
             [this](int steps) { m_precision->stepAverageSide(steps); } },
         this);
@@ -116,6 +118,11 @@ void TFormGetcolor::createParts()
     m_capturedList = new CapturedList(
         m_state.CapturedColors(), { control<QListView>(m_client, "ListBox"), control<QLineEdit>(m_client, "edt_rgb") },
         notation, [this](ExColor::TColor color) { m_mixer->setSliders(color); }, this);
+    m_capture = new ColorCapture(m_state, *m_liveView, *m_capturedList, this);
+    m_methodMenu = new CaptureMethodMenu(
+        m_state, { m_menu->Mhotkey, m_menu->MDrag, m_menu->MSethotkey, m_menu->Minfo }, [this] { markSampleDue(); },
+        this);
+    m_palettes = new PaletteOpener(*this);
     // The third status-bar panel, which the notice also writes, shows the contrast of the selected rows.
     constexpr int ContrastPanelIndex = 2;
     auto* contrast = new ContrastPanel(control<QListView>(m_client, "ListBox"), StatusBar, ContrastPanelIndex, this);
@@ -151,8 +158,6 @@ void TFormGetcolor::connectHandlers()
         connect(zoom, &QAction::triggered, this, [this, zoom] { MzoomClick(zoom); });
     for (QAction* side : m_menu->averageGroup->actions())
         connect(side, &QAction::triggered, this, [this, side] { m_precision->setAverageSide(MainMenu::tagOf(side)); });
-    for (QAction* method : { m_menu->Mhotkey, m_menu->MDrag })
-        connect(method, &QAction::triggered, this, [this, method] { MhotkeyClick(method); });
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
     connect(m_menu->MPickMode, &QAction::triggered, m_pickMode, &PickMode::start);
     connect(m_pickMode, &PickMode::activeChanged, m_liveView, &LiveView::setFollowing);
@@ -165,12 +170,9 @@ void TFormGetcolor::connectHandlers()
     connect(m_menu->N3, &QAction::triggered, m_liveView, &LiveView::N3Click);
     connect(combox_rgb, &QComboBox::activated, m_capturedList, &CapturedList::combox_rgbChange);
     connect(control<QPushButton>(m_client, "Button1"), &QPushButton::clicked, this, &TFormGetcolor::Button1Click);
-    connect(m_liveView, &LiveView::dragCaptured, this,
-        [this] { InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue); });
     m_services.hotkey.setPressHandler([this](std::uint32_t id) { WMHotkey(id); });
-    m_state.hotkey().setCommandHandler([this] { return captureByHotkey(); });
-    connect(control<QPushButton>(m_client, "Button3"), &QPushButton::clicked, this, &TFormGetcolor::Button3Click);
-    connect(m_menu->N14, &QAction::triggered, this, &TFormGetcolor::N14Click);
+    connect(control<QPushButton>(m_client, "Button3"), &QPushButton::clicked, m_palettes, &PaletteOpener::Button3Click);
+    connect(m_menu->N14, &QAction::triggered, m_palettes, &PaletteOpener::N14Click);
     connect(m_menu->N11, &QAction::triggered, m_notice, &OnlineNotice::N11Click);
     connect(m_menu->N12, &QAction::triggered, m_notice, &OnlineNotice::N12Click);
     connect(m_menu->N13, &QAction::triggered, m_notice, &OnlineNotice::N13Click);
@@ -179,8 +181,7 @@ void TFormGetcolor::connectHandlers()
 
 void TFormGetcolor::connectStateViews()
 {
-    // The menu, the selector, the label and the captions show what the state holds.
-    connect(&m_state, &PickerState::captureMethodChanged, m_menu, &MainMenu::showCaptureMethod);
+    // The menu, the selector and the label show what the state holds.
     connect(m_precision, &SamplingPrecision::averageSideChanged, m_menu, &MainMenu::showAverageSide);
     connect(m_precision, &SamplingPrecision::zoomChanged, m_menu, &MainMenu::showZoom);
     connect(combox_rgb, &QComboBox::currentIndexChanged, &m_state, &PickerState::setNotation);
@@ -188,10 +189,6 @@ void TFormGetcolor::connectStateViews()
     // The live label takes a new notation at the next tick.
     connect(&m_state, &PickerState::notationChanged, this, &TFormGetcolor::markSampleDue);
     connect(&m_state, &PickerState::capturedTextChanged, lab_rgb, &LiveLabel::setText);
-    const auto showHotkey = [this] { showHotkeyText(m_state.hotkey().shownText()); };
-    connect(&m_state.hotkey(), &CaptureHotkey::textChanged, this, showHotkey);
-    connect(&m_state.hotkey(), &CaptureHotkey::availabilityChanged, this, showHotkey);
-    connect(&m_state.hotkey(), &CaptureHotkey::desktopTriggerChanged, this, showHotkey);
 }
 
 void TFormGetcolor::layOutClient(QSize visible)
@@ -236,11 +233,11 @@ void TFormGetcolor::InitMainForm()
     const PickerSettings::Values settings = SettingsSession::open(m_state);
 
     m_state.setCaptureMethod(settings.hotkeyMethod ? CaptureMethod::Hotkey : CaptureMethod::Drag);
-    m_menu->showCaptureMethod(m_state.captureMethod());
+    m_methodMenu->showCaptureMethod();
     m_position->open({ settings.left, settings.top }, { SetUpWidth, CollapsedHeight });
     m_state.setNotation(MainFormRules::SelectorIndexFromSettings(settings.comboxIndex));
     const QString hotkeyText = UiText::fromUtf8(settings.hotkeyText);
-    showHotkeyText(hotkeyText);
+    m_methodMenu->showHotkeyText(hotkeyText);
 
     m_liveView->start();
     // A refused grab opens no box at start; the captions mark the combination as not available.
@@ -270,26 +267,9 @@ void TFormGetcolor::FormClose()
     SettingsSession::storeOnClose(m_state, m_position->stored(), m_position->placed(), m_position->current());
     if (m_state.SettingsFile)
         m_precision->storeOnClose(*m_state.SettingsFile);
-    UnregisterCaptureHotkey();
+    m_state.hotkey().release();
     m_pickMode->stop();
     m_pickMode->releaseHotkey();
-}
-
-void TFormGetcolor::UnregisterCaptureHotkey()
-{
-    m_state.hotkey().release();
-}
-
-void TFormGetcolor::showHotkeyText(const QString& text)
-{
-    m_menu->showHotkeyText(text, m_state.captureMethod() == CaptureMethod::Drag, m_state.hotkey().isAvailable());
-}
-
-void TFormGetcolor::MhotkeyClick(QAction* Sender)
-{
-    m_state.setCaptureMethod(Sender == m_menu->MDrag ? CaptureMethod::Drag : CaptureMethod::Hotkey);
-    showHotkeyText(m_state.hotkey().shownText());
-    markSampleDue();
 }
 
 void TFormGetcolor::MSethotkeyClick()
@@ -316,26 +296,6 @@ void TFormGetcolor::MzoomClick(QAction* Sender)
     m_liveView->applyZoomTag(MainMenu::tagOf(Sender));
 }
 
-void TFormGetcolor::Button3Click()
-{
-    if (FormColor)
-        FormColor->raise();
-    paletteWindow().show();
-}
-
-void TFormGetcolor::N14Click()
-{
-    paletteWindow().placeForMenuCommand();
-    FormColor->show();
-}
-
-TFormColor& TFormGetcolor::paletteWindow()
-{
-    if (!FormColor)
-        FormColor = new TFormColor(this);
-    return *FormColor;
-}
-
 void TFormGetcolor::MontopClick()
 {
     // The item is checkable, so Qt has already inverted its check mark.
@@ -358,28 +318,7 @@ void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
     if (m_pickMode->acceptHotkeyPress(id) || !m_state.hotkey().acceptPress(id))
         return;
-    captureByHotkey();
-}
-
-bool TFormGetcolor::captureByHotkey()
-{
-    // A capture samples afresh in the hotkey method: the ticks rest while nothing seems to change.
-    return captureAtPointer(m_state.captureMethod() == CaptureMethod::Hotkey);
-}
-
-bool TFormGetcolor::captureAtPointer(bool sampleFirst)
-{
-    if (!m_liveView->prepareCapture(sampleFirst))
-        return false;
-    InsertCapturedColor(m_state.capturedText(), m_state.CurRed, m_state.CurGreen, m_state.CurBlue);
-    m_state.HotkeySwatch = SamplerRules::NextSwatch(m_state.HotkeySwatch);
-    markSampleDue();
-    return true;
-}
-
-void TFormGetcolor::InsertCapturedColor(const QString& text, int red, int green, int blue)
-{
-    m_capturedList->InsertCapturedColor(text, red, green, blue);
+    m_capture->byHotkey();
 }
 
 void TFormGetcolor::ListBoxDblClick()
@@ -389,8 +328,7 @@ void TFormGetcolor::ListBoxDblClick()
 
 void TFormGetcolor::MclearClick()
 {
-    m_capturedList->clear();
-    m_liveView->clearSwatches();
+    m_capture->clear();
 }
 
 void TFormGetcolor::Button1Click()

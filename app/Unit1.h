@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+class CaptureMethodMenu;
 class CapturedList;
+class ColorCapture;
 class ColorExchange;
 class ColorFileDialogs;
 class LiveLabel;
@@ -22,10 +24,10 @@ class LiveView;
 class MainMenu;
 class Mixer;
 class OnlineNotice;
+class PaletteOpener;
 class PanelStatusBar;
 class PickMode;
 class SamplingPrecision;
-class TFormColor;
 class WindowPosition;
 class QAction;
 class QComboBox;
@@ -75,7 +77,6 @@ private Q_SLOTS:
     void FormClose();
     void TimeGetcolorTimer();
     void MzoomClick(QAction* Sender);
-    void MhotkeyClick(QAction* Sender);
     void MSethotkeyClick();
     void MontopClick();
     void N7Click();
@@ -83,8 +84,6 @@ private Q_SLOTS:
     void ListBoxDblClick();
     void MclearClick();
     void Button1Click();
-    void Button3Click();
-    void N14Click();
 
 private:
     void createParts();
@@ -93,16 +92,6 @@ private:
     void layOutClient(QSize visible);
     void InitMainForm();
     void WMHotkey(std::uint32_t id);
-    // What a press of the capture hotkey and a capture request from outside do.
-    bool captureByHotkey();
-    void UnregisterCaptureHotkey();
-    // The menu captions that show the hotkey text: MSethotkey, and Minfo unless the drag method is chosen.
-    // Both mark a combination that is not in force as not available.
-    void showHotkeyText(const QString& text);
-    void InsertCapturedColor(const QString& text, int red, int green, int blue);
-    // A capture of the pixel under the pointer as the hotkey makes it: into the list, the swatch ring on.
-    bool captureAtPointer(bool sampleFirst);
-    TFormColor& paletteWindow(); // created on first use
 
     PlatformServices m_services;
     PickerState::SwatchControls m_swatches {}; // img1..img9, viewed by m_state
@@ -115,13 +104,14 @@ private:
     PickMode* m_pickMode = nullptr;
     Mixer* m_mixer = nullptr;
     CapturedList* m_capturedList = nullptr;
+    ColorCapture* m_capture = nullptr; // what a capture puts into the list
+    CaptureMethodMenu* m_methodMenu = nullptr;
+    PaletteOpener* m_palettes = nullptr; // the standard palette window
     ColorExchange* m_colorExchange = nullptr; // 复制为, 导出 and 导入
     OnlineNotice* m_notice = nullptr;
     WindowPosition* m_position = nullptr; // Left and Top, in device pixels
     bool m_setUp = false;
     bool m_closeHandled = false;
-
-    TFormColor* FormColor = nullptr; // the standard palette window, created on first use
 
     LiveLabel* lab_rgb = nullptr;
     QComboBox* combox_rgb = nullptr;
