@@ -165,6 +165,15 @@ std::string failedCallText(DBusMessage* reply)
     return "the desktop portal refused the screen cast: " + error.message();
 }
 
+// Whether a restore token from the settings file can be sent. One that D-Bus cannot carry (not UTF-8, a NUL in it)
+// would fail every request until the file was mended by hand; without it the desktop asks the user instead.
+bool usableToken(const std::string& token)
+{
+    constexpr std::size_t Longest = 4096; // the desktops' tokens are UUIDs
+    return !token.empty() && token.size() <= Longest && token.find('\0') == std::string::npos
+        && dbus_validate_utf8(token.c_str(), nullptr);
+}
+
 // How a request the portal answered with a code other than 0 ends the handshake.
 PortalScreenCast::Outcome refusedOrFailed(dbus_uint32_t code)
 {
@@ -509,7 +518,7 @@ PortalScreenCast::Outcome PortalScreenCast::start(const std::string& restoreToke
     // Remembered answers came with version 4.
     if (std::get<dbus_uint32_t>(version) >= 4) {
         selection.push_back({ "persist_mode", DBUS_TYPE_UINT32, {}, PersistUntilRevoked });
-        if (!restoreToken.empty())
+        if (usableToken(restoreToken))
             selection.push_back({ "restore_token", DBUS_TYPE_STRING, restoreToken });
     }
     Step<Message> selected = m_bus->request("SelectSources", std::move(selection));

@@ -72,6 +72,9 @@ check "a restore token is sent back" grant 0 "$two_monitors" token-7
 grep -qx "cursor_mode=4 multiple=1 persist_mode=2 restore_token=token-7 types=1" "$work/log" \
     || fail "selection with a token: $(cat "$work/log")"
 
+# A token D-Bus cannot carry (a settings file mended by hand, a broken disk) is left out: the desktop asks instead.
+check "an unusable token" grant 0 "$two_monitors" "$(printf 'token-\377\376')"
+grep -qx "cursor_mode=4 multiple=1 persist_mode=2 types=1" "$work/log" || fail "selection with a bad token: $(cat "$work/log")"
 check "answers before the replies" early 0 "$two_monitors"
 check "refused dialog" refuse 1 "refused: the screen cast was refused"
 check "revoked" revoke 0 "$two_monitors
