@@ -348,8 +348,8 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
     m_counter.add(SampleCounter::Count::Samples);
     const bool lookIsFresh = std::exchange(m_lastLookIsFresh, false);
     // The motion that came since the last look tells where the pointer is now; a look just taken has read
-    // what there was.
-    drainEvents(lookIsFresh ? EventSource::Queued : EventSource::Socket);
+    // what there was, and while the ticks are due no motion is selected.
+    drainEvents(lookIsFresh || !m_restingEvents ? EventSource::Queued : EventSource::Socket);
     PointerSample sample;
     if (!isConnected() || !m_reader->canDecode() || !m_lastPointer) {
         sample = ScreenSampler::sampleAtPointer(radius);
@@ -401,7 +401,9 @@ bool X11ScreenSampler::takeChanges(const QRect& watched)
         return true;
     m_watched = watched;
     m_lastLookIsFresh = false;
-    drainEvents();
+    // While the ticks are due only the root's and RandR's rare events are selected: xcb reads them along with
+    // the look's replies, so that the socket is not read once more for nothing every frame.
+    drainEvents(m_restingEvents ? EventSource::Socket : EventSource::Queued);
     if (!m_restingEvents) {
         m_pointerMoved = false;
         m_damaged = QRegion();

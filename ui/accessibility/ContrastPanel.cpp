@@ -30,7 +30,8 @@ void ContrastPanel::setLiveColor(ExColor::TColor color)
     if (m_liveColor == color)
         return;
     m_liveColor = color;
-    if (m_list->selectionModel()->selectedRows().size() == 1)
+    // The live colour changes on every frame while the pointer moves; with no row selected nothing shows it.
+    if (m_list->selectionModel()->hasSelection() && m_list->selectionModel()->selectedRows().size() == 1)
         refresh();
 }
 
