@@ -3,7 +3,7 @@
 # monitors of different rates: Xorg with the dummy driver (no GPU), its outputs DUMMY0 at 60 Hz and DUMMY1 at
 # 30 Hz side by side, set up with xrandr. While XTest moves the pointer on one monitor, another client counts
 # the program's screen reads through XRecord (the program reads once a frame while the pointer moves); the
-# pointer goes from the 60 Hz monitor to the 30 Hz one and back.
+# pointer goes from the 60 Hz monitor to the 30 Hz one and back, then the 30 Hz one is switched to 60 Hz.
 # Xorg needs root (CI runs as root); as another user outside CI the script is skipped.
 # Usage: monitor_rates.sh BIN_DIR SCREEN_READ_RATE (the folder holding chromapick and libLinkprobe.so, and
 # tests/e2e/screen_read_rate)
@@ -53,6 +53,7 @@ xrandr --newmode fast60 24 640 664 720 800 480 483 487 500
 xrandr --newmode slow30 12 640 664 720 800 480 483 487 500
 xrandr --addmode DUMMY0 fast60
 xrandr --addmode DUMMY1 slow30
+xrandr --addmode DUMMY1 fast60
 xrandr --output DUMMY0 --mode fast60 --pos 0x0 --output DUMMY1 --mode slow30 --pos 640x0
 monitors=$(xrandr --listmonitors)
 echo "$monitors" | grep -q '^Monitors: 2$' || e2e_fail "xrandr did not set up two monitors: $monitors"
@@ -69,7 +70,11 @@ reads_per_second() {
 fast_first=$(reads_per_second 300 440)
 slow=$(reads_per_second 940 440)
 fast_again=$(reads_per_second 300 440)
-echo "reads a second: 60 Hz monitor $fast_first, 30 Hz monitor $slow, 60 Hz again $fast_again"
+# The 30 Hz monitor switched to 60 Hz while the program runs: RandR tells it, and the cap follows.
+xrandr --output DUMMY1 --mode fast60
+switched=$(reads_per_second 940 440)
+echo "reads a second: 60 Hz monitor $fast_first, 30 Hz monitor $slow, 60 Hz again $fast_again," \
+    "the 30 Hz monitor switched to 60 Hz $switched"
 
 # At most the cap (with a little for timer slack); on the 60 Hz monitor clearly more than the 30 Hz cap.
 in_range() {
@@ -79,5 +84,7 @@ in_range "$slow" 15 33 || e2e_fail "on the 30 Hz monitor the program read $slow 
 in_range "$fast_first" 40 66 || e2e_fail "on the 60 Hz monitor the program read $fast_first times a second"
 in_range "$fast_again" 40 66 \
     || e2e_fail "back on the 60 Hz monitor the program read $fast_again times a second"
+in_range "$switched" 40 66 \
+    || e2e_fail "on the monitor switched to 60 Hz the program read $switched times a second"
 e2e_running "$program" || e2e_fail "the program ended"
 echo "PASS"
