@@ -4,12 +4,83 @@
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinerama.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <utility>
 
 namespace Platform {
+
+namespace {
+
+// XFree86-VidMode, which libxcb has no binding for: GetModeLine as <X11/extensions/xf86vmproto.h> lays it
+// out. A client that never announced a version of its own (SetClientVersion) gets the replies of protocol 0.x.
+// Its mode lines are per X screen, which are the Xinerama screens in order; the dot clock is in kHz.
+xcb_extension_t vidModeExtension { "XFree86-VidModeExtension", 0 };
+constexpr uint8_t vidModeGetModeLine = 1;
+
+struct VidModeGetModeLineRequest {
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint16_t screen;
+    uint16_t pad;
+};
+struct VidModeGetModeLineReply {
+    uint8_t type;
+    uint8_t pad;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t dotClock;
+    uint16_t hDisplay;
+    uint16_t hSyncStart;
+    uint16_t hSyncEnd;
+    uint16_t hTotal;
+    uint16_t vDisplay;
+    uint16_t vSyncStart;
+    uint16_t vSyncEnd;
+    uint16_t vTotal;
+    uint32_t flags;
+};
+static_assert(sizeof(VidModeGetModeLineReply) == 32);
+
+// The current mode of X screen `screen`; null when the server answers with an error.
+XcbReply<VidModeGetModeLineReply> vidModeLine(xcb_connection_t* connection, uint16_t screen)
+{
+    VidModeGetModeLineRequest request { 0, vidModeGetModeLine, 0, screen, 0 };
+    const xcb_protocol_request_t protocol { 2, &vidModeExtension, vidModeGetModeLine, 0 };
+    iovec parts[4];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    const unsigned int sequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<VidModeGetModeLineReply> reply(
+        static_cast<VidModeGetModeLineReply*>(xcb_wait_for_reply(connection, sequence, &error)));
+    std::free(error);
+    return reply;
+}
+
+// The refresh rates of the X screens' current modes, by screen number; nullopt where VidMode gives none.
+std::vector<std::optional<double>> vidModeRates(xcb_connection_t* connection, int screens)
+{
+    std::vector<std::optional<double>> rates(static_cast<std::size_t>(screens));
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &vidModeExtension);
+    if (extension == nullptr || !extension->present)
+        return rates;
+    for (int screen = 0; screen < screens; ++screen) {
+        const XcbReply<VidModeGetModeLineReply> mode = vidModeLine(connection, static_cast<uint16_t>(screen));
+        if (mode)
+            rates[static_cast<std::size_t>(screen)]
+                = X11Monitors::modeRefreshRate(mode->dotClock * 1000, mode->hTotal, mode->vTotal, mode->flags);
+    }
+    return rates;
+}
+
+} // namespace
 
 X11Monitors::X11Monitors(xcb_connection_t* connection, uint32_t root, int rootWidth, int rootHeight)
     : m_connection(connection)
@@ -117,10 +188,14 @@ void X11Monitors::readXinerama()
         return;
     const xcb_xinerama_screen_info_t* info = xcb_xinerama_query_screens_screen_info(screens.get());
     const int count = xcb_xinerama_query_screens_screen_info_length(screens.get());
+    const std::vector<std::optional<double>> rates = vidModeRates(m_connection, count);
+    // Each screen scans itself out: it stands for a CRTC of its own, at its mode's rate.
     for (int index = 0; index < count; ++index) {
-        if (info[index].width != 0 && info[index].height != 0)
-            m_layout.monitors.push_back(
-                { { info[index].x_org, info[index].y_org, info[index].width, info[index].height }, {} });
+        if (info[index].width == 0 || info[index].height == 0)
+            continue;
+        const Chromapick::Rect area { info[index].x_org, info[index].y_org, info[index].width, info[index].height };
+        m_layout.monitors.push_back({ area, { m_layout.crtcs.size() } });
+        m_layout.crtcs.push_back({ area, rates[static_cast<std::size_t>(index)] });
     }
 }
 

@@ -13,9 +13,9 @@ namespace Platform {
 
 // The monitors of an X11 display, on a connection the caller owns and reads events from, in device pixels of
 // the root: RandR 1.5's monitors, the CRTCs and the rates of their modes; where RandR shows no CRTC (a
-// server without RandR, as Xorg with Xinerama over several screens is), Xinerama's screens without rates. The
-// layout is read when first asked for and again after the caller hands in a RandR change event or a new
-// root size; asking costs nothing in between.
+// server without RandR, as Xorg with Xinerama over several screens is), Xinerama's screens, each at the rate
+// of its X screen's mode as XFree86-VidMode gives it. The layout is read when first asked for and again after
+// the caller hands in a RandR change event or a new root size; asking costs nothing in between.
 class X11Monitors {
 public:
     // Asks for RandR's version and selects its screen and CRTC change events on `root`. `rootWidth` and

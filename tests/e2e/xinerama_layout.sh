@@ -3,8 +3,8 @@
 # which leaves the server without RandR, a 640 x 480 screen at 60 Hz beside a 320 x 240 one at 30 Hz. The
 # root is the 960 x 480 rectangle around them; below the smaller screen lies a part of it that no monitor
 # shows. The magnifier shows that part black, an averaged square beside it leaves it out of the mean (read
-# back through "复制" after Alt+C), and without a refresh rate to read the live view keeps to 60 frames a
-# second.
+# back through "复制" after Alt+C), and the live view's frame cap is the rate of the screen under the pointer
+# (from XFree86-VidMode), its screen reads counted through XRecord.
 # Xorg needs root (CI runs as root); as another user outside CI the script is skipped.
 # Usage: xinerama_layout.sh BIN_DIR SCREEN_READ_RATE (the folder holding chromapick and libLinkprobe.so, and
 # tests/e2e/screen_read_rate)
@@ -116,10 +116,18 @@ xdotool mousemove 700 230
 expect_view "on the smaller screen" 255,128,0 0 0
 expect_view "below the smaller screen" 0,0,0 0 12
 
-"$read_rate" 700 100 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
-rate=$(awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out")
-echo "reads a second on a Xinerama screen: $rate"
-echo "$rate" | awk '{ exit !($1 >= 40 && $1 <= 66) }' \
-    || e2e_fail "without a rate to read the program read $rate times a second, not about 60"
+# Reads a second while the pointer moves round a square at ($1, $2) for 4 s.
+reads_per_second() {
+    "$read_rate" "$1" "$2" 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
+    awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out"
+}
+in_range() {
+    echo "$1 $2 $3" | awk '{ exit !($1 >= $2 && $1 <= $3) }'
+}
+slow=$(reads_per_second 700 100)
+fast=$(reads_per_second 300 400)
+echo "reads a second: on the 30 Hz Xinerama screen $slow, on the 60 Hz one $fast"
+in_range "$slow" 15 33 || e2e_fail "on the 30 Hz screen the program read $slow times a second"
+in_range "$fast" 40 66 || e2e_fail "on the 60 Hz screen the program read $fast times a second"
 e2e_running "$program" || e2e_fail "the program ended"
 echo "PASS"
