@@ -21,6 +21,7 @@
 #include "ui/palettes/PaletteOpener.h"
 #include "ui/picking/CaptureMethodMenu.h"
 #include "ui/picking/ColorCapture.h"
+#include "ui/placement/MonitorFollower.h"
 #include "ui/placement/WindowPosition.h"
 #include "ui/state/SettingsSession.h"
 #include "widgets/LiveLabel.h"
@@ -122,7 +123,7 @@ void TFormGetcolor::createParts()
     m_methodMenu = new CaptureMethodMenu(
         m_state, { m_menu->Mhotkey, m_menu->MDrag, m_menu->MSethotkey, m_menu->Minfo }, [this] { markSampleDue(); },
         this);
-    m_palettes = new PaletteOpener(*this);
+    m_palettes = new PaletteOpener(*this, &m_services.placement);
     // The third status-bar panel, which the notice also writes, shows the contrast of the selected rows.
     constexpr int ContrastPanelIndex = 2;
     auto* contrast = new ContrastPanel(control<QListView>(m_client, "ListBox"), StatusBar, ContrastPanelIndex, this);
@@ -136,6 +137,7 @@ void TFormGetcolor::createParts()
     m_colorExchange->setObjectName(QStringLiteral("colorExchange"));
     m_position = new WindowPosition(*this, m_services.placement, this);
     m_frame->setPlacement(&m_services.placement);
+    new MonitorFollower(*this, m_services.placement, m_services.clock, this);
     m_notice = new OnlineNotice(m_services.clock, m_services.shell, m_services.notices,
         { StatusBar, control<QPlainTextEdit>(m_client, "memads") }, m_state, MakerSite::Host(), this);
 }

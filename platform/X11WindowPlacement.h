@@ -15,6 +15,8 @@ public:
 
     std::optional<QPoint> position(WId window) override;
     bool move(WId window, QPoint at) override;
+    std::optional<QRect> geometry(WId window) override;
+    bool setGeometry(WId window, QRect rect) override;
 
 private:
     xcb_connection_t* m_connection = nullptr;

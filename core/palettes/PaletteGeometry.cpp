@@ -1,6 +1,7 @@
 #include "core/palettes/PaletteGeometry.h"
 
 #include <array>
+#include <cmath>
 
 namespace PaletteGeometry {
 
@@ -44,6 +45,16 @@ Rect webSafeCellRect(const Grid& grid, int index)
     const int blocksLeft = block < webSafeBlocksPerColumn ? grid.originLeft : webSafeRightBlocksLeft;
     const int blocksTop = grid.originTop + webSafeBlockPitchY * (block % webSafeBlocksPerColumn);
     return { blocksLeft + grid.pitchX * column, blocksTop + grid.pitchY * row, grid.cellWidth, grid.cellHeight };
+}
+
+int toDevice(int length, double scale)
+{
+    return static_cast<int>(std::lround(length * scale));
+}
+
+Rect deviceSized(const Rect& window, double scale)
+{
+    return { window.left, window.top, toDevice(window.width, scale), toDevice(window.height, scale) };
 }
 
 } // namespace
@@ -91,6 +102,18 @@ Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, co
     else
         bounds.left = mainWindow.left + mainWindow.width;
     bounds.height = MenuOpenHeight;
+    return bounds;
+}
+
+Rect dockedPaletteDeviceBounds(const Rect& mainWindow, const Rect& paletteWindow, double scale, const Rect& screen)
+{
+    return dockedPaletteBounds(mainWindow, deviceSized(paletteWindow, scale), screen);
+}
+
+Rect menuOpenPaletteDeviceBounds(const Rect& mainWindow, const Rect& paletteWindow, double scale, const Rect& screen)
+{
+    Rect bounds = menuOpenPaletteBounds(mainWindow, deviceSized(paletteWindow, scale), screen);
+    bounds.height = toDevice(MenuOpenHeight, scale);
     return bounds;
 }
 

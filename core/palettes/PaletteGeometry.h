@@ -31,4 +31,11 @@ Rect dockedPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, cons
 // main window's left edge lies right of the screen's middle, else to its right; height MenuOpenHeight.
 Rect menuOpenPaletteBounds(const Rect& mainWindow, const Rect& paletteWindow, const Rect& screen);
 
+// The two rules on device pixels, for a scaled desktop: `mainWindow` and `screen` in device pixels, the palette
+// window `paletteWindow` in the toolkit's pixels and drawn at the main window's monitor's scale `scale` (its
+// device size the nearest pixels); the result in device pixels. The edges meet on every device pixel, odd ones
+// at scale 2 too, which the toolkit's own coordinates do not reach.
+Rect dockedPaletteDeviceBounds(const Rect& mainWindow, const Rect& paletteWindow, double scale, const Rect& screen);
+Rect menuOpenPaletteDeviceBounds(const Rect& mainWindow, const Rect& paletteWindow, double scale, const Rect& screen);
+
 } // namespace PaletteGeometry

@@ -40,6 +40,44 @@ int keepInside(int start, int length, int areaStart, int areaLength)
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
 }
 
+// The middle pixel of a span as the toolkit takes it: halfway between its first and last pixel, rounded toward
+// zero.
+int middleOf(int start, int length)
+{
+    const std::int64_t last = static_cast<std::int64_t>(start) + (length > 0 ? length - 1 : 0);
+    return static_cast<int>((start + last) / 2);
+}
+
+Point centreOf(const Rect& window)
+{
+    return { middleOf(window.left, window.width), middleOf(window.top, window.height) };
+}
+
+// The start nearest to `start` of a span of `length` whose middle pixel lies in [areaStart, areaEnd), an empty
+// area having none.
+int keepMiddleInside(int start, int length, int areaStart, int areaEnd)
+{
+    if (areaEnd <= areaStart)
+        return start;
+    const auto inside = [&](int at) {
+        const int middle = middleOf(at, length);
+        return middle >= areaStart && middle < areaEnd;
+    };
+    const int half = middleOf(0, length);
+    int moved = std::clamp(start, areaStart - half, areaEnd - 1 - half);
+    // Rounding toward zero makes the middle one pixel off below zero: step until it is inside, then as near to
+    // `start` as it stays inside.
+    while (!inside(moved) && middleOf(moved, length) < areaStart)
+        ++moved;
+    while (!inside(moved) && middleOf(moved, length) >= areaEnd)
+        --moved;
+    while (moved > start && inside(moved - 1))
+        --moved;
+    while (moved < start && inside(moved + 1))
+        ++moved;
+    return moved;
+}
+
 int roundToInt(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -92,6 +130,48 @@ Point centredOverOwner(const Rect& owner, Point size, const std::vector<Monitor>
     const Rect& area = monitors[*monitor].workArea;
     return { keepInside(centred.x, size.x, area.left, area.width),
         keepInside(centred.y, size.y, area.top, area.height) };
+}
+
+std::optional<std::size_t> monitorHoldingCentre(
+    const Rect& window, std::size_t current, const std::vector<Monitor>& monitors)
+{
+    if (current >= monitors.size())
+        return std::nullopt;
+    const Point centre = centreOf(window);
+    if (monitors[current].geometry.contains(centre))
+        return current;
+    std::size_t fallback = current;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        if (monitors[i].geometry.contains(centre))
+            return i;
+        if (overlapArea(window, monitors[i].geometry) > 0)
+            fallback = i;
+    }
+    return fallback;
+}
+
+std::optional<Settled> settleAfterMove(
+    const Rect& window, std::size_t current, const std::vector<Monitor>& monitors, const std::vector<Point>& sizes)
+{
+    if (sizes.size() != monitors.size())
+        return std::nullopt;
+    const std::optional<std::size_t> now = monitorHoldingCentre(window, current, monitors);
+    if (!now)
+        return std::nullopt;
+    const Point at { window.left, window.top };
+    const auto keepsItself = [&](std::size_t monitor) {
+        const Rect sized { at.x, at.y, sizes[monitor].x, sizes[monitor].y };
+        return monitorHoldingCentre(sized, monitor, monitors) == monitor;
+    };
+    if (keepsItself(*now))
+        return Settled { *now, at };
+    if (keepsItself(current))
+        return Settled { current, at };
+    const Rect& area = monitors[*now].geometry;
+    const Point size = sizes[*now];
+    return Settled { *now,
+        { keepMiddleInside(at.x, size.x, area.left, area.right()),
+            keepMiddleInside(at.y, size.y, area.top, area.bottom()) } };
 }
 
 Point toDevice(Point scaled, Point origin, double scale)

@@ -36,6 +36,29 @@ Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& mo
 // monitors it is centred alone.
 Point centredOverOwner(const Rect& owner, Point size, const std::vector<Monitor>& monitors);
 
+// The monitor the toolkit puts a window on when the window system reports it at `window`: `current` while that
+// holds the window's middle pixel (halves rounded toward zero), else the first monitor holding it, else the last
+// one the window touches, else `current`. nullopt only without monitors or with `current` out of range.
+std::optional<std::size_t> monitorHoldingCentre(
+    const Rect& window, std::size_t current, const std::vector<Monitor>& monitors);
+
+// Where a window comes to rest once a move has ended: on monitor `monitor`, top-left corner at `topLeft`.
+struct Settled {
+    std::size_t monitor = 0;
+    Point topLeft;
+    friend bool operator==(const Settled&, const Settled&) = default;
+};
+
+// Where a window that is drawn at size `sizes[i]` on monitors[i] (each monitor's scale) comes to rest when a
+// move has left it at `window` while the toolkit drew it for monitor `current`. It stays where it was moved,
+// on the monitor holding its middle once it has that monitor's size (the one holding its middle now, else
+// `current`); when neither does, taking the new size would put its middle back across the join, and it goes
+// the least distance onto the monitor holding its middle now, so that its size there keeps it there. The
+// result is settled: fed back with its own size and monitor it comes back unchanged. nullopt without monitors
+// or when the arguments do not match.
+std::optional<Settled> settleAfterMove(
+    const Rect& window, std::size_t current, const std::vector<Monitor>& monitors, const std::vector<Point>& sizes);
+
 // The toolkit's scaled coordinates of one monitor keep the monitor's top-left corner and divide the
 // distances from it by the monitor's scale; these convert a point both ways (to the nearest pixel).
 Point toDevice(Point scaled, Point origin, double scale);

@@ -3,7 +3,7 @@
 # at scale 1 (QT_SCREEN_SCALE_FACTORS=2;1): the window moved across the join, by a window manager's move
 # (a ConfigureWindow from another client) and by an XTest drag on its caption, follows the monitor it is on.
 # Its size, fonts and layout become those of that monitor: its picture is the very picture of the window
-# opened there, and it stays where it was moved to. And back.
+# opened there, and it stays where it was moved to. And back. The palette window docks beside it on device pixels.
 # Usage: scaled_move.sh BIN_DIR
 set -eu
 bin_dir=$(cd "${1:?usage: scaled_move.sh BIN_DIR}" && pwd)
@@ -146,5 +146,33 @@ expect_picture "dragged onto the right monitor" "$E2E_TMP/right.png"
 drag_caption 1 -1700 -100
 expect_width 772 "dragged back onto the left monitor"
 expect_picture "dragged back onto the left monitor" "$E2E_TMP/left.png"
+
+# --- The palette window docks beside the main window on device pixels: at scale 2 at an odd pixel too, its
+# top on the main window's top, its edge on the main window's edge, and low on the monitor the bottoms meet.
+xdotool windowmove "$main_window" 601 303
+expect_width 772 "moved to 601,303 before the palette window"
+[ "$(at_of)" = 601,303 ] || e2e_fail "moved to 601,303, the window stands at $(at_of)"
+# "色盘" (Button3 at designed 330,161 of the client area, which starts at 2,27 of the window).
+xdotool mousemove $((601 + 2 * (2 + 350))) $((303 + 2 * (27 + 173))) click 1
+palette=""
+find_palette() {
+    for window in $(xdotool search --onlyvisible --pid "$program" --name '' 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$window")" = "标准色盘" ]; then
+            palette=$window
+            return 0
+        fi
+    done
+    return 1
+}
+e2e_wait_for 10 find_palette || e2e_fail "the button 色盘 shows no palette window"
+palette_at() {
+    [ "$(e2e_window_geometry "$palette")" = "$1" ]
+}
+expect_palette_at() {
+    e2e_wait_for 10 palette_at "$1" || e2e_fail "$2: palette window at $(e2e_window_geometry "$palette"), expected $1"
+}
+expect_palette_at "1373 303 796 710" "beside the main window at 601,303 on the scale-2 monitor"
+xdotool windowmove "$main_window" 1101 501
+expect_palette_at "305 283 796 710" "beside the main window at 1101,501 on the scale-2 monitor"
 stop_program
 echo "PASS"

@@ -2,9 +2,10 @@
 
 #include "ui/palettes/UnitColorForm.h"
 
-PaletteOpener::PaletteOpener(QWidget& window)
+PaletteOpener::PaletteOpener(QWidget& window, Platform::WindowPlacement* placement)
     : QObject(&window)
     , m_window(window)
+    , m_placement(placement)
 {
 }
 
@@ -24,6 +25,6 @@ void PaletteOpener::N14Click()
 TFormColor& PaletteOpener::paletteWindow()
 {
     if (!FormColor)
-        FormColor = new TFormColor(&m_window);
+        FormColor = new TFormColor(&m_window, m_placement);
     return *FormColor;
 }

@@ -3,10 +3,12 @@
 #include "core/color/ExColor.h"
 #include "core/palettes/PaletteGeometry.h"
 #include "core/palettes/PaletteTables.h"
+#include "platform/WindowPlacement.h"
 #include "widgets/Fonts.h"
 #include "widgets/FormLayout.h"
 #include "widgets/FramelessFrame.h"
 #include "widgets/RaisedLabel.h"
+#include "widgets/ScreenGeometry.h"
 #include "widgets/ShapeBox.h"
 #include "widgets/UiColor.h"
 #include "widgets/UiText.h"
@@ -16,6 +18,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cmath>
 
 namespace {
 
@@ -43,10 +47,11 @@ PaletteGeometry::Rect toRect(const QRect& rect)
 
 } // namespace
 
-TFormColor::TFormColor(QWidget* owner)
+TFormColor::TFormColor(QWidget* owner, Platform::WindowPlacement* placement)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
     , m_frame(new FramelessFrame(this))
     , m_dockTarget(owner)
+    , m_placement(placement)
 {
     setObjectName(QStringLiteral("FormColor"));
     setWindowTitle(QStringLiteral("标准色盘"));
@@ -131,20 +136,42 @@ void TFormColor::setDockTarget(QWidget* target)
     dockBesideTarget();
 }
 
-std::optional<PaletteGeometry::Rect> TFormColor::targetWorkArea() const
+std::optional<TFormColor::DockFrame> TFormColor::dockFrame() const
 {
     const QScreen* screen = m_dockTarget ? m_dockTarget->screen() : nullptr;
     if (screen == nullptr)
         return std::nullopt;
-    return toRect(screen->availableGeometry());
+    const double scale = screen->devicePixelRatio();
+    const WId id = m_dockTarget->internalWinId();
+    std::optional<QRect> target = m_placement && id != 0 ? m_placement->geometry(id) : std::nullopt;
+    if (!target) {
+        Platform::NullWindowPlacement qtOnly;
+        const QSize size = m_dockTarget->frameGeometry().size();
+        target = QRect(ScreenGeometry::devicePosition(*m_dockTarget, qtOnly),
+            QSize(static_cast<int>(std::lround(size.width() * scale)),
+                static_cast<int>(std::lround(size.height() * scale))));
+    }
+    return DockFrame { toRect(*target), ScreenGeometry::deviceMonitor(*screen).workArea, scale };
+}
+
+QPoint TFormColor::devicePosition() const
+{
+    Platform::NullWindowPlacement qtOnly;
+    return ScreenGeometry::devicePosition(*this, m_placement ? *m_placement : qtOnly);
+}
+
+void TFormColor::moveToDevice(QPoint at)
+{
+    Platform::NullWindowPlacement qtOnly;
+    ScreenGeometry::moveToDevice(*this, at, m_placement ? *m_placement : qtOnly);
 }
 
 void TFormColor::placeForMenuCommand()
 {
-    if (const std::optional<PaletteGeometry::Rect> workArea = targetWorkArea()) {
-        const PaletteGeometry::Rect bounds = PaletteGeometry::menuOpenPaletteBounds(
-            toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), *workArea);
-        move(bounds.left, bounds.top);
+    if (const std::optional<DockFrame> frame = dockFrame()) {
+        const PaletteGeometry::Rect bounds = PaletteGeometry::menuOpenPaletteDeviceBounds(
+            frame->target, toRect(frameGeometry()), frame->scale, frame->workArea);
+        moveToDevice(QPoint(bounds.left, bounds.top));
     }
     m_frame->setOuterHeight(PaletteGeometry::MenuOpenHeight);
     bsSkinComboBox1->setCurrentIndex(static_cast<int>(PaletteTables::Palette::WebSafe));
@@ -153,22 +180,25 @@ void TFormColor::placeForMenuCommand()
 void TFormColor::dockBesideTarget()
 {
     m_putBackFrom.reset();
-    const std::optional<PaletteGeometry::Rect> workArea = targetWorkArea();
-    if (!workArea)
+    const std::optional<DockFrame> frame = dockFrame();
+    if (!frame)
         return;
-    const PaletteGeometry::Rect docked = PaletteGeometry::dockedPaletteBounds(
-        toRect(m_dockTarget->frameGeometry()), toRect(frameGeometry()), *workArea);
-    if (QPoint(docked.left, docked.top) != pos())
-        move(docked.left, docked.top);
+    // On device pixels: Qt's coordinates at scale 2 reach only every other one, and would put this window a
+    // pixel off one at an odd place.
+    const PaletteGeometry::Rect docked = PaletteGeometry::dockedPaletteDeviceBounds(
+        frame->target, toRect(frameGeometry()), frame->scale, frame->workArea);
+    const QPoint at(docked.left, docked.top);
+    if (at != devicePosition())
+        moveToDevice(at);
 }
 
 void TFormColor::dockAfterOwnChange()
 {
-    if (m_putBackFrom == pos())
+    const QPoint before = devicePosition();
+    if (m_putBackFrom == before)
         return;
-    const QPoint before = pos();
     dockBesideTarget();
-    if (pos() != before)
+    if (devicePosition() != before)
         m_putBackFrom = before;
 }
 

@@ -16,6 +16,10 @@ class QFrame;
 class QScreen;
 class RaisedLabel;
 
+namespace Platform {
+class WindowPlacement;
+}
+
 // The standard palette window: one of the four standard palettes as a grid of colour cells, each showing
 // its colour's hint, chosen in the selector at the top. It keeps itself docked beside the window it
 // follows, on the monitor that window is on: whenever that window moves or changes size, a monitor comes,
@@ -30,7 +34,9 @@ public:
     static constexpr QSize CreationSize { 398, 355 };
 
     // Created hidden. `owner` owns the window (it is freed with it) and is the window it docks beside.
-    explicit TFormColor(QWidget* owner);
+    // `placement`, when given, outlives the window: both windows are then read and placed on the window
+    // system's device pixels, else through Qt's coordinates alone.
+    explicit TFormColor(QWidget* owner, Platform::WindowPlacement* placement = nullptr);
     ~TFormColor() override;
 
     // The window this one docks beside; the owner unless told otherwise, nothing once it is gone.
@@ -58,15 +64,25 @@ private Q_SLOTS:
 
 private:
     void dockAfterOwnChange();
-    // The work area of the monitor the followed window is on; nullopt without one.
-    std::optional<PaletteGeometry::Rect> targetWorkArea() const;
+    // The followed window and the work area of the monitor it is on, in device pixels, and that monitor's
+    // scale; nullopt without a monitor.
+    struct DockFrame {
+        PaletteGeometry::Rect target;
+        PaletteGeometry::Rect workArea;
+        double scale = 1.0;
+    };
+    std::optional<DockFrame> dockFrame() const;
+    // Where this window stands in device pixels, and a move there.
+    QPoint devicePosition() const;
+    void moveToDevice(QPoint at);
 
     FramelessFrame* m_frame;
     QPointer<QWidget> m_dockTarget;
+    Platform::WindowPlacement* m_placement;
     // Coalesces this window's own move and resize events into one docking step.
     QTimer m_ownChangeDock;
-    // Where this window stood when a docking step last had to put it back: a window manager that keeps it
-    // there must not make us ask again and again.
+    // Where this window stood (device pixels) when a docking step last had to put it back: a window manager that keeps
+    // it there must not make us ask again and again.
     std::optional<QPoint> m_putBackFrom;
 
     RaisedLabel* RzLabel5 = nullptr; // "选择色盘类型"

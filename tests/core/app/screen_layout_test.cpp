@@ -126,3 +126,90 @@ TEST(ScreenLayout, ScaledAndDeviceCoordinates)
             ASSERT_EQ(toScaled(toDevice(scaled, { 1920, 0 }, scale), { 1920, 0 }, scale), scaled) << scale;
         }
 }
+
+TEST(ScreenLayout, MonitorHoldingAWindowsMiddle)
+{
+    struct Case {
+        const char* name;
+        Rect window;
+        std::size_t current;
+        std::optional<std::size_t> monitor;
+    };
+    const Case cases[] = {
+        { "middle on the current one", { 1700, 300, 386, 246 }, 0, 0 },
+        { "middle on the other one", { 1800, 300, 386, 246 }, 0, 1 },
+        { "middle one pixel before the join: halves round down", { 1535, 300, 770, 246 }, 1, 0 },
+        { "middle on the join's first pixel", { 1535, 300, 771, 246 }, 0, 1 },
+        { "middle in the hole below the right one: the one it touches", { 2000, 650, 386, 246 }, 0, 1 },
+        { "touching none: the current one", { 9000, 5000, 386, 246 }, 1, 1 },
+        { "current one out of range", { 0, 0, 386, 246 }, 2, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(monitorHoldingCentre(c.window, c.current, both), c.monitor);
+    }
+}
+
+TEST(ScreenLayout, MovedWindowSettlesOnTheMonitorOfItsScale)
+{
+    // The designed 386 x 246 window at scale 2 on the first monitor and at scale 1 on the second.
+    const std::vector<Point> sizes { { 772, 492 }, { 386, 246 } };
+    const std::vector<Monitor> sideBySide { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } },
+        { { 1920, 0, 1920, 1080 }, { 1920, 0, 1920, 1080 } } };
+    const std::vector<Monitor> leftOfOrigin { { { -1920, 0, 1920, 1080 }, { -1920, 0, 1920, 1080 } },
+        { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } } };
+    const std::vector<Monitor> stacked { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } },
+        { { 0, 1080, 1920, 1080 }, { 0, 1080, 1920, 1080 } } };
+    struct Case {
+        const char* name;
+        const std::vector<Monitor>& monitors;
+        Rect window;
+        std::size_t current;
+        Settled settled;
+    };
+    const Case cases[] = {
+        { "on the right, still drawn for the left", sideBySide, { 2402, 416, 772, 492 }, 0, { 1, { 2402, 416 } } },
+        { "on the right at its size there", sideBySide, { 2301, 303, 386, 246 }, 1, { 1, { 2301, 303 } } },
+        { "moved back onto the left at an odd pixel", sideBySide, { 601, 303, 386, 246 }, 1, { 0, { 601, 303 } } },
+        { "across the join, over it at either size", sideBySide, { 1800, 300, 772, 492 }, 0, { 1, { 1800, 300 } } },
+        { "across the join, the new size would go back: onto the join", sideBySide, { 1535, 300, 772, 492 }, 0,
+            { 1, { 1728, 300 } } },
+        { "coming back the same way from the right", sideBySide, { 1700, 300, 386, 246 }, 1, { 0, { 1534, 300 } } },
+        { "a report of the left's size on the right's scale", sideBySide, { 1600, 300, 772, 492 }, 1,
+            { 1, { 1728, 300 } } },
+        { "a size of neither: the current one keeps it", sideBySide, { 1200, 300, 1500, 492 }, 0,
+            { 0, { 1200, 300 } } },
+        { "left of the origin, middles rounded toward zero", leftOfOrigin, { -385, 300, 772, 492 }, 0,
+            { 1, { -193, 300 } } },
+        { "stacked, moved down across the join", stacked, { 500, 835, 772, 492 }, 0, { 1, { 500, 958 } } },
+        { "stacked, moved up across it: the new size would reach back", stacked, { 500, 900, 386, 246 }, 1,
+            { 0, { 500, 834 } } },
+        { "stacked, moved well up", stacked, { 500, 500, 386, 246 }, 1, { 0, { 500, 500 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(settleAfterMove(c.window, c.current, c.monitors, sizes), c.settled);
+    }
+    EXPECT_EQ(settleAfterMove({ 0, 0, 386, 246 }, 0, sideBySide, { { 772, 492 } }), std::nullopt);
+    EXPECT_EQ(settleAfterMove({ 0, 0, 386, 246 }, 0, {}, {}), std::nullopt);
+
+    // Wherever a move leaves it, at either size and drawn for either monitor, the window comes to rest where the
+    // toolkit's own measure keeps it on the monitor it is drawn for, and it stays there.
+    for (const std::vector<Monitor>* monitors : { &sideBySide, &leftOfOrigin, &stacked })
+        for (int step = -900; step <= 900; step += 3)
+            for (std::size_t drawnFor = 0; drawnFor < 2; ++drawnFor)
+                for (std::size_t current = 0; current < 2; ++current) {
+                    const Rect& join = (*monitors)[1].geometry;
+                    const bool across = join.top == 0;
+                    const Point at { across ? join.left + step : 500, across ? 300 : join.top + step };
+                    const Rect window { at.x, at.y, sizes[drawnFor].x, sizes[drawnFor].y };
+                    const std::optional<Settled> settled = settleAfterMove(window, current, *monitors, sizes);
+                    ASSERT_TRUE(settled);
+                    const Point size = sizes[settled->monitor];
+                    const Rect rest { settled->topLeft.x, settled->topLeft.y, size.x, size.y };
+                    ASSERT_EQ(monitorHoldingCentre(rest, settled->monitor, *monitors), settled->monitor)
+                        << at.x << "," << at.y;
+                    ASSERT_EQ(settleAfterMove(rest, settled->monitor, *monitors, sizes), settled)
+                        << at.x << "," << at.y;
+                }
+}

@@ -6,7 +6,9 @@
 #include <optional>
 
 using PaletteGeometry::dockedPaletteBounds;
+using PaletteGeometry::dockedPaletteDeviceBounds;
 using PaletteGeometry::menuOpenPaletteBounds;
+using PaletteGeometry::menuOpenPaletteDeviceBounds;
 using PaletteGeometry::paletteCellRect;
 using PaletteGeometry::Rect;
 
@@ -151,6 +153,41 @@ TEST(PaletteGeometry, DockingPutsThePaletteBesideTheMainWindow)
         const Rect docked = dockedPaletteBounds(c.main, c.palette, c.screen);
         EXPECT_EQ(docked, (Rect { c.left, c.top, c.palette.width, c.palette.height }));
     }
+}
+
+TEST(PaletteGeometry, DockingOnDevicePixelsOfAScaledMonitor)
+{
+    // The left monitor at scale 2, the right one at 1.5, the main window (386 x 246) and the web-safe palette
+    // window (398 x 355) at odd device pixels on either side of the join.
+    const Rect leftMonitor { 0, 0, 1920, 1080 };
+    const Rect rightMonitor { 1920, 0, 1920, 1080 };
+    const Rect palette { 0, 0, 398, 355 };
+    struct Case {
+        const char* name;
+        Rect main;
+        double scale;
+        Rect screen;
+        Rect docked;
+    };
+    const Case cases[] = {
+        { "scale 2, near the left edge: to the right, tops on the odd pixel", { 601, 303, 772, 492 }, 2.0, leftMonitor,
+            { 1373, 303, 796, 710 } },
+        { "scale 2, to the left at an odd column", { 1101, 303, 772, 492 }, 2.0, leftMonitor, { 305, 303, 796, 710 } },
+        { "scale 2, low: bottoms on the odd pixel", { 1101, 501, 772, 492 }, 2.0, leftMonitor, { 305, 283, 796, 710 } },
+        { "scale 1.5 right of the join: to the right, 532.5 rounds up", { 2301, 303, 579, 369 }, 1.5, rightMonitor,
+            { 2880, 303, 597, 533 } },
+        { "scale 1.5, far right and low: to the left, bottoms aligned", { 3001, 701, 579, 369 }, 1.5, rightMonitor,
+            { 2404, 537, 597, 533 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dockedPaletteDeviceBounds(c.main, palette, c.scale, c.screen), c.docked);
+    }
+    // The menu's placement on the same device pixels, the web-safe height at the scale.
+    EXPECT_EQ(menuOpenPaletteDeviceBounds({ 601, 303, 772, 492 }, { 0, 0, 398, 162 }, 2.0, leftMonitor),
+        (Rect { 1373, 0, 796, 710 }));
+    EXPECT_EQ(menuOpenPaletteDeviceBounds({ 3001, 303, 579, 369 }, { 0, 0, 398, 162 }, 1.5, rightMonitor),
+        (Rect { 2404, 0, 597, 533 }));
 }
 
 TEST(PaletteGeometry, MenuOpeningComparesWithTheScreensRealMiddle)
