@@ -22,6 +22,9 @@ QString measurable(const QString& text)
 PanelStatusBar::PanelStatusBar(QWidget* parent)
     : QWidget(parent)
 {
+    // paintEvent() fills the whole bar, so what lies beneath it is never painted: while the window is collapsed
+    // that is the mixer row, whose labels would otherwise load their Song face for pixels no one sees.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PanelStatusBar::addPanel(int width, const QString& text)

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void menuTree();
     void menuMarksAndIcons();
     void mixerButtonTogglesHeight();
+    void collapsedMixerRowIsNotPainted();
     void mixerButtonHeightRule_data();
     void mixerButtonHeightRule();
     void alwaysOnTopToggles();
@@ -148,6 +149,31 @@ void CommandsTest::mixerButtonTogglesHeight()
     QCOMPARE(form->size(), QSize(386, 246));
     QVERIFY(!bevel->isVisibleTo(form.get()));
     QCOMPARE(statusBar->y(), 198);
+}
+
+void CommandsTest::collapsedMixerRowIsNotPainted()
+{
+    // Counts the paint events of the widgets it watches.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    UiTestFixture fixture;
+    auto form = fixture.createForm();
+    for (const char* name : { "lab_r", "lab_g", "lab_b" })
+        control<QWidget>(form.get(), name)->installEventFilter(&counter);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->repaint();
+    // Collapsed, the status bar covers what of the mixer row lies inside the window: its labels (and the face
+    // of their size) are not painted.
+    QCOMPARE(counter.paints, 0);
+    control<QPushButton>(form.get(), "Button2")->click();
+    QTRY_COMPARE(counter.paints, 3);
 }
 
 void CommandsTest::mixerButtonHeightRule_data()
