@@ -27,6 +27,10 @@ public:
     // then nothing was drawn and the caller paints the usual way.
     virtual bool draw(WId window, const QImage& image, QPoint at) = 0;
 
+    // Fills `area` of the native window `window` with `color` (its alpha ignored): a few bytes, whatever the
+    // area's size. False when it cannot be drawn there (as for draw()).
+    virtual bool fill(WId window, const QRect& area, QRgb color) = 0;
+
     // A rectangle filled with one colour over a magnified view, in the view's coordinates.
     struct ViewFill {
         QRect area;
@@ -81,6 +85,7 @@ class NullWindowPainter : public WindowPainter {
 public:
     bool isAvailable() const override { return false; }
     bool draw(WId, const QImage&, QPoint) override { return false; }
+    bool fill(WId, const QRect&, QRgb) override { return false; }
     bool drawMagnified(WId, const Magnified&) override { return false; }
     void beginBatch() override { }
     void endBatch() override { }

@@ -134,6 +134,29 @@ bool X11WindowPainter::draw(WId window, const QImage& image, QPoint at)
     return true;
 }
 
+bool X11WindowPainter::fill(WId window, const QRect& area, QRgb color)
+{
+    if (!isAvailable() || window == 0)
+        return false;
+    const auto id = static_cast<uint32_t>(window);
+    const Target target = targetOf(id);
+    if (!target.drawable)
+        return false;
+    if (area.isEmpty())
+        return true;
+    const uint32_t context = contextFor(id, target.depth);
+    // The window's layout is QImage::Format_RGB32's: opaque where the pixels hold an alpha.
+    const uint32_t pixel = target.depth == 32 ? color | 0xff000000U : color & 0x00ffffffU;
+    if (const auto given = m_foregrounds.find(context); given == m_foregrounds.end() || given->second != pixel) {
+        xcb_change_gc(m_connection, context, XCB_GC_FOREGROUND, &pixel);
+        m_foregrounds[context] = pixel;
+    }
+    const xcb_rectangle_t filled = rectangle(area.x(), area.y(), area.width(), area.height());
+    xcb_poly_fill_rectangle(m_connection, id, context, 1, &filled);
+    sent();
+    return true;
+}
+
 void X11WindowPainter::sent()
 {
     if (m_batchDepth > 0)

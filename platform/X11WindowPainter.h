@@ -23,6 +23,7 @@ public:
 
     bool isAvailable() const override;
     bool draw(WId window, const QImage& image, QPoint at) override;
+    bool fill(WId window, const QRect& area, QRgb color) override;
     // With the RENDER extension: the square is copied from the root window into a pixmap of the server's,
     // which is composed into the window through a scaling transform with the nearest filter.
     bool drawMagnified(WId window, const Magnified& magnified) override;
@@ -47,6 +48,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::unordered_map<uint32_t, Target> m_targets;
     std::unordered_map<uint8_t, uint32_t> m_contexts; // a graphics context for each depth drawn into
+    std::unordered_map<uint32_t, uint32_t> m_foregrounds; // context -> the foreground it was last given
     // What the magnifier needs of RENDER, made on its first use.
     struct Render {
         bool checked = false;

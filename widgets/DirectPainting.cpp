@@ -187,6 +187,11 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
     return canDraw(widget, painter) && painter->draw(widget.internalWinId(), image, at);
 }
 
+bool fill(QWidget& widget, Platform::WindowPainter* painter, const QRect& area, QRgb color)
+{
+    return canDraw(widget, painter) && painter->fill(widget.internalWinId(), area, color);
+}
+
 bool drawMagnified(
     QWidget& widget, Platform::WindowPainter* painter, const Platform::WindowPainter::Magnified& magnified)
 {

@@ -74,6 +74,9 @@ private:
 // and then the widget has to be repainted the usual way.
 bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image, QPoint at = QPoint());
 
+// Fills `area` (device pixels) of the widget's native window with `color`; false when it cannot.
+bool fill(QWidget& widget, Platform::WindowPainter* painter, const QRect& area, QRgb color);
+
 // Has the display compose `magnified` (its view in device pixels of the widget's native window) into the
 // widget's native window (Platform::WindowPainter::drawMagnified); false when it cannot.
 bool drawMagnified(

@@ -42,11 +42,24 @@ void PictureBox::pictureChanged()
     update();
 }
 
-bool PictureBox::drawDirectly()
+void PictureBox::fill(QRgb color)
+{
+    canvas().fill(color);
+    const bool covers = coversControl();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    if (covers && drawDirectly(color))
+        return;
+    update();
+}
+
+bool PictureBox::drawDirectly(std::optional<QRgb> color)
 {
     if (!DirectPainting::canDraw(*this, m_painter))
         return false;
-    if (devicePixelRatio() == 1 && m_picture.devicePixelRatio() == 1)
+    const bool oneToOne = devicePixelRatio() == 1 && m_picture.devicePixelRatio() == 1;
+    if (oneToOne && color)
+        return DirectPainting::fill(*this, m_painter, DirectPainting::deviceRect(*this), *color);
+    if (oneToOne)
         return DirectPainting::draw(*this, m_painter, m_picture);
     // At another scale the picture is drawn as a repaint draws it, into the window's device pixels, where that
     // gives the repaint's very pixels: none of the window is left to what lies beneath.
@@ -57,6 +70,9 @@ bool PictureBox::drawDirectly()
         if (m_coveringSize.isEmpty())
             return false;
     }
+    // One colour over the whole window is that colour wherever Qt's scaling puts the picture.
+    if (color)
+        return DirectPainting::fill(*this, m_painter, m_frame.rect(), *color);
     QPainter painter;
     m_frame.begin(painter, m_frame.rect());
     painter.drawImage(0, 0, m_picture);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 namespace Platform {
 class WindowPainter;
 }
@@ -25,6 +27,8 @@ public:
     // pictureChanged() after drawing.
     QImage& canvas();
     void pictureChanged();
+    // Makes the picture all `color` (at the control's size when there is none) and shows it.
+    void fill(QRgb color);
     // Takes the picture away.
     void clear();
     // From now on a picture that covers the control is drawn straight into a native window of its own
@@ -36,8 +40,9 @@ protected:
 
 private:
     bool coversControl() const;
-    // Draws the picture straight into the control's window; false when it cannot.
-    bool drawDirectly();
+    // Draws the picture straight into the control's window, as a fill when it is all `color`; false when it
+    // cannot.
+    bool drawDirectly(std::optional<QRgb> color = std::nullopt);
 
     QImage m_picture;
     Platform::WindowPainter* m_painter = nullptr;

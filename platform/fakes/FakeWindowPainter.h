@@ -27,6 +27,20 @@ public:
             send();
         return true;
     }
+    bool fill(WId window, const QRect& area, QRgb color) override
+    {
+        if (!m_available || window == 0)
+            return false;
+        QImage filled(area.size(), QImage::Format_RGB32);
+        filled.fill(color);
+        m_pending.push_back({ window, filled, area.topLeft() });
+        ++m_fills;
+        if (m_batchDepth == 0)
+            send();
+        return true;
+    }
+    // How many fills were asked; each counts among draws() too.
+    int fills() const { return m_fills; }
     // The fake has no screen to magnify: it refuses, and callers draw the picture themselves, unless the test
     // lets it compose; then it keeps what was asked.
     bool drawMagnified(WId window, const Magnified& magnified) override
@@ -113,6 +127,7 @@ private:
     int m_batchDepth = 0;
     int m_sends = 0;
     int m_draws = 0;
+    int m_fills = 0;
     int m_syncs = 0;
     std::vector<Draw> m_pending;
     std::map<WId, QImage> m_shown;

@@ -120,6 +120,27 @@ TEST_F(X11WindowPainterTest, PictureLargerThanARequestArrivesWhole)
         waitFor([&] { return pixels(QRect(0, 0, width, 120)) == picture.copy(0, height - 120, width, 120); }, 5000));
 }
 
+// A fill covers its area in its colour, and a fill of another colour after a draw takes that colour, not the
+// one before: only the area changes.
+TEST_F(X11WindowPainterTest, FillsItsAreaInItsColour)
+{
+    QImage expected = pixels(QRect(0, 0, 60, 40));
+    const QImage picture = pattern(QSize(20, 20), 7);
+    {
+        const Platform::WindowPaintBatch batch(m_painter);
+        ASSERT_TRUE(m_painter.fill(m_window.winId(), QRect(3, 4, 25, 17), qRgb(0x12, 0x34, 0x56)));
+        ASSERT_TRUE(m_painter.draw(m_window.winId(), picture, QPoint(30, 0)));
+        ASSERT_TRUE(m_painter.fill(m_window.winId(), QRect(35, 5, 10, 30), qRgb(0xfe, 0x80, 0x01)));
+    }
+    QPainter painter(&expected);
+    painter.fillRect(QRect(3, 4, 25, 17), QColor(0x12, 0x34, 0x56));
+    painter.drawImage(30, 0, picture);
+    painter.fillRect(QRect(35, 5, 10, 30), QColor(0xfe, 0x80, 0x01));
+    painter.end();
+    EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 60, 40)) == expected; }, 2000));
+    EXPECT_FALSE(m_painter.fill(0, QRect(0, 0, 4, 4), qRgb(0, 0, 0)));
+}
+
 TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
 {
     EXPECT_FALSE(

@@ -466,7 +466,8 @@ void SamplerTest::handlersMarkNextTickDue()
 }
 
 // While the window is shown, each tick's magnifier, swatch and labels are drawn into the controls' own
-// windows in one batch, showing what Qt would paint there, and no control is repainted for it.
+// windows in one batch, showing what Qt would paint there (the swatch as a fill), and no control is repainted
+// for it.
 void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
 {
     createForm();
@@ -486,11 +487,14 @@ void SamplerTest::shownWindowDrawsTheLiveViewStraightIntoItsControls()
     for (const QPoint pointer : { QPoint(300, 200), QPoint(1, 2), QPoint(639, 479), QPoint(100, 100) }) {
         QCoreApplication::processEvents();
         const int sendsBefore = painter.sends();
+        const int fillsBefore = painter.fills();
         counter.paints = 0;
         screen().setPointer(pointer);
         tick();
         QCOMPARE(painter.sends(), sendsBefore + 1);
         QCOMPARE(counter.paints, 0);
+        // The swatch's new colour goes as a fill, not as its pixels.
+        QCOMPARE(painter.fills(), fillsBefore + 1);
         for (const char* name : live) {
             QWidget* drawn = control<QWidget>(m_form.get(), name);
             QVERIFY2(drawn->internalWinId() != 0, name);

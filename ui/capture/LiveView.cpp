@@ -393,11 +393,9 @@ void LiveView::paintSwatch(int n, QRgb realColor)
     const QRgb color = seenColor(realColor, m_vision);
     PictureBox* box = swatch(n);
     const bool hadPicture = box->hasPicture();
-    QImage& canvas = box->canvas();
-    if (hadPicture && canvas.pixel(0, 0) == (color | 0xFF000000))
+    if (hadPicture && box->canvas().pixel(0, 0) == (color | 0xFF000000))
         return;
-    canvas.fill(color);
-    box->pictureChanged();
+    box->fill(color);
 }
 
 void LiveView::clearMagnifier()
