@@ -8,12 +8,14 @@ namespace ScreenCastRules {
 
 namespace {
 
-// `logical` in device pixels at the scale of `pixels` over `logicalSize`.
+// `logical` in device pixels at the scale of `pixels` over `logicalSize`, held within FarthestOrigin.
 int scaled(int logical, int pixels, std::optional<int> logicalSize)
 {
-    if (!logicalSize || *logicalSize <= 0 || pixels <= 0)
-        return logical;
-    return static_cast<int>(std::lround(static_cast<double>(logical) * pixels / *logicalSize));
+    double origin = logical;
+    if (logicalSize && *logicalSize > 0 && pixels > 0)
+        origin = origin * pixels / *logicalSize;
+    const double farthest = FarthestOrigin;
+    return static_cast<int>(std::lround(std::clamp(origin, -farthest, farthest)));
 }
 
 } // namespace

@@ -28,8 +28,10 @@ struct StreamPlacement {
 
 // Where each stream's frames lie on the virtual screen, in device pixels, one pixel of a frame to one of
 // the screen: a stream's origin is its logical position times its scale (frame size over logical size, 1
-// where the size is not given). A stream without a position goes right of the one before it, at the top.
+// where the size is not given), held within FarthestOrigin of 0 so that no edge overflows. A stream without a
+// position goes right of the one before it, at the top.
 std::vector<Rect> screenAreas(std::span<const StreamPlacement> streams);
+inline constexpr int FarthestOrigin = 1 << 24;
 
 // The smallest rectangle holding every area; empty for none.
 Rect boundingArea(std::span<const Rect> areas);

@@ -30,6 +30,11 @@ TEST(ScreenCastRules, StreamsLieWhereTheDesktopPlacesThemScaledToTheirPixels)
             { { 0, 0, 800, 600 }, { 800, 0, 1024, 768 } } },
         { "a zero logical size is no scale", { { Point { 10, 10 }, Size { 0, 0 }, 100, 100 } },
             { { 10, 10, 100, 100 } } },
+        // A desktop's absurd position: the edges of this stream and of the one placed after it stay in range.
+        { "a position beyond any screen",
+            { { Point { 2147483000, -2147483000 }, Size { 1, 1 }, 1280, 800 },
+                { std::nullopt, std::nullopt, 1024, 768 } },
+            { { FarthestOrigin, -FarthestOrigin, 1280, 800 }, { FarthestOrigin + 1280, 0, 1024, 768 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
