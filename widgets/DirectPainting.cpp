@@ -53,6 +53,9 @@ protected:
                     const QRect geometry = m_widget.geometry();
                     m_widget.setGeometry(geometry.adjusted(0, 0, 1, 0));
                     m_widget.setGeometry(geometry);
+                    // What was drawn straight into the window at the old scale or size stays there until the
+                    // next change of picture, which a still pointer does not bring: Qt paints it afresh.
+                    m_widget.update();
                 },
                 Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
