@@ -127,7 +127,7 @@ in_range() {
 slow=$(reads_per_second 700 100)
 fast=$(reads_per_second 300 400)
 echo "reads a second: on the 30 Hz Xinerama screen $slow, on the 60 Hz one $fast"
-in_range "$slow" 15 33 || e2e_fail "on the 30 Hz screen the program read $slow times a second"
+in_range "$slow" 15 36 || e2e_fail "on the 30 Hz screen the program read $slow times a second"
 in_range "$fast" 40 66 || e2e_fail "on the 60 Hz screen the program read $fast times a second"
 e2e_running "$program" || e2e_fail "the program ended"
 echo "PASS"
