@@ -34,6 +34,14 @@ gnome_bus_has() {
         2>/dev/null | grep -q true
 }
 
+# Succeeds once XWayland answers a client. Mutter may write its authority file after it names the display, so the
+# file is looked for on each try.
+gnome_xwayland_answers() {
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+    export XAUTHORITY
+    [ -n "$XAUTHORITY" ] && timeout 5 xdpyinfo
+}
+
 # Processes of this session that were not started here: their environment names this run's runtime folder.
 gnome_session_processes() {
     for entry in /proc/[0-9]*; do
@@ -166,9 +174,7 @@ gnome_start() {
     gnome_step "XWayland"
     GNOME_X_NUMBER=$(sed -n 's/.*Using public X11 display :\([0-9]*\).*/\1/p' "$E2E_TMP/gnome-shell.log" | tail -n 1)
     export DISPLAY=":$GNOME_X_NUMBER"
-    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
-    export XAUTHORITY
-    e2e_wait_for 30 timeout 5 xdpyinfo || gnome_fail "XWayland on $DISPLAY takes no clients"
+    e2e_wait_for 60 gnome_xwayland_answers || gnome_fail "XWayland on $DISPLAY takes no clients"
 
     gnome_step "the desktop portal"
     # Services the bus starts on demand see the session's display and folders.
