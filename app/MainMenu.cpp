@@ -67,6 +67,7 @@ const Row Table[] = {
     { Item, "MAverage15", "15×15 平均", "MAverage", -1, &M::averageGroup, 15, true, false, nullptr, nullptr },
     { Item, "MAverage31", "31×31 平均", "MAverage", -1, &M::averageGroup, 31, true, false, nullptr, nullptr },
     { Item, "MPickMode", "精确取色", "N1", -1, nullptr, 0, false, false, &M::MPickMode, nullptr },
+    { Item, "MPickModeHotkey", "精确取色热键(无)", "N1", -1, nullptr, 0, false, false, &M::MPickModeHotkey, nullptr },
     { Menu, "N9", "帮助", nullptr, -1, nullptr, 0, false, false, nullptr, &M::N9 },
     { Item, "N11", "帮助", "N9", 4, nullptr, 0, false, false, &M::N11, nullptr },
     { Separator, "N8", "", "N9", -1, nullptr, 0, false, false, &M::N8, nullptr },

@@ -41,6 +41,7 @@ public:
     QAction* Mhotkey = nullptr;
     QAction* MDrag = nullptr;
     QAction* MPickMode = nullptr; // "精确取色": the pick mode
+    QAction* MPickModeHotkey = nullptr; // "精确取色热键(...)": the pick mode's hotkey dialog
     QAction* N3 = nullptr; // "调色盘取随机色": random swatch colours
     QAction* N14 = nullptr; // "查看标准色盘": the standard palettes
     QMenu* Mvision = nullptr; // "色觉模拟": how the magnifier and swatches show colours

@@ -21,6 +21,7 @@
 #include "ui/palettes/PaletteOpener.h"
 #include "ui/picking/CaptureMethodMenu.h"
 #include "ui/picking/ColorCapture.h"
+#include "ui/picking/PickModeMenu.h"
 #include "ui/placement/MonitorFollower.h"
 #include "ui/placement/WindowPosition.h"
 #include "ui/state/SettingsSession.h"
@@ -105,12 +106,14 @@ void TFormGetcolor::createParts()
         this);
     m_precision = new SamplingPrecision(
         m_state, control<PictureBox>(m_client, "img_zoom"), [this] { markSampleDue(); }, this);
-    m_pickMode = new PickMode(m_services.pickSession, m_services.screen, m_services.hotkey,
+    m_pickMode = new PickMode(m_services.pickSession, m_services.screen,
         { [this] { m_liveView->sampleNow(); }, [this] { m_capture->atPointer(true); },
             [this](int steps) { m_precision->stepZoomLevel(steps); },
             [this](int steps) { m_precision->stepAverageSide(steps); } },
         this);
     m_pickMode->setObjectName(QStringLiteral("pickMode"));
+    m_pickModeMenu
+        = new PickModeMenu(*m_pickMode, m_state.pickModeHotkey(), { m_menu->MPickMode, m_menu->MPickModeHotkey }, this);
     m_mixer = new Mixer({ control<QScrollBar>(m_client, "SB_R"), control<QScrollBar>(m_client, "SB_G"),
                             control<QScrollBar>(m_client, "SB_B"), control<ShapeBox>(m_client, "Shape"),
                             control<QLabel>(m_client, "lab_r"), control<QLabel>(m_client, "lab_g"),
@@ -147,6 +150,11 @@ void TFormGetcolor::setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs)
     m_capturedList->setFileDialogs(std::move(dialogs));
 }
 
+void TFormGetcolor::setPickModeHotkeyDialog(QDialog* dialog)
+{
+    m_pickModeMenu->setHotkeyDialog(dialog);
+}
+
 void TFormGetcolor::setMakerHost(const std::string& host)
 {
     m_notice->setMakerHost(host);
@@ -161,7 +169,6 @@ void TFormGetcolor::connectHandlers()
     for (QAction* side : m_menu->averageGroup->actions())
         connect(side, &QAction::triggered, this, [this, side] { m_precision->setAverageSide(MainMenu::tagOf(side)); });
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
-    connect(m_menu->MPickMode, &QAction::triggered, m_pickMode, &PickMode::start);
     connect(m_pickMode, &PickMode::activeChanged, m_liveView, &LiveView::setFollowing);
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
     connect(m_menu->N7, &QAction::triggered, this, &TFormGetcolor::N7Click);
@@ -247,7 +254,8 @@ void TFormGetcolor::InitMainForm()
 
     m_state.setStartingValues();
     m_precision->restore(PickerSettings::loadPrecision(*m_state.SettingsFile));
-    m_pickMode->startHotkey(UiText::fromUtf8(PickerSettings::loadPickModeHotkey(*m_state.SettingsFile)));
+    m_state.pickModeHotkey().start(UiText::fromUtf8(PickerSettings::loadPickModeHotkey(*m_state.SettingsFile)));
+    m_pickModeMenu->showHotkey();
 
     m_frame->setOuterSize(QSize(SetUpWidth, CollapsedHeight));
     setWindowTitle(windowTitle() + GetFileVersionText());
@@ -271,7 +279,7 @@ void TFormGetcolor::FormClose()
         m_precision->storeOnClose(*m_state.SettingsFile);
     m_state.hotkey().release();
     m_pickMode->stop();
-    m_pickMode->releaseHotkey();
+    m_state.pickModeHotkey().release();
 }
 
 void TFormGetcolor::MSethotkeyClick()
@@ -318,7 +326,7 @@ void TFormGetcolor::Button2Click()
 
 void TFormGetcolor::WMHotkey(std::uint32_t id)
 {
-    if (m_pickMode->acceptHotkeyPress(id) || !m_state.hotkey().acceptPress(id))
+    if (m_state.pickModeHotkey().acceptPress(id) || !m_state.hotkey().acceptPress(id))
         return;
     m_capture->byHotkey();
 }

@@ -27,10 +27,12 @@ class OnlineNotice;
 class PaletteOpener;
 class PanelStatusBar;
 class PickMode;
+class PickModeMenu;
 class SamplingPrecision;
 class WindowPosition;
 class QAction;
 class QComboBox;
+class QDialog;
 class QFrame;
 
 // The main window, in a frame of our own: it builds its controls from MainFormLayout and its menu from
@@ -57,6 +59,9 @@ public:
     // Makes the next tick of the live sampler read the screen even when the sampler saw no change:
     // for every change of what a tick draws (swatch number, notation, zoom, capture method, a clear).
     void markSampleDue();
+
+    // The dialog of the pick mode's hotkey, which MPickModeHotkey opens; set by the program.
+    void setPickModeHotkeyDialog(QDialog* dialog);
 
     // Replaces the file dialogs of "打开" and "另存为" (tests answer them).
     void setFileDialogs(std::unique_ptr<ColorFileDialogs> dialogs);
@@ -102,6 +107,7 @@ private:
     LiveView* m_liveView = nullptr;
     SamplingPrecision* m_precision = nullptr;
     PickMode* m_pickMode = nullptr;
+    PickModeMenu* m_pickModeMenu = nullptr;
     Mixer* m_mixer = nullptr;
     CapturedList* m_capturedList = nullptr;
     ColorCapture* m_capture = nullptr; // what a capture puts into the list

@@ -152,6 +152,10 @@ int main(int argc, char** argv)
     mainForm.pickerState().hotkey().takeRequestsFrom(captureRequests);
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
     FormHotkey = &hotkeyDialog;
+    TFormHotkey pickModeHotkeyDialog(
+        mainForm, mainForm.pickerState().pickModeHotkey(), windowManager, TFormHotkey::Kind::PickMode);
+    pickModeHotkeyDialog.showPressesOf(mainForm.pickerState().hotkey());
+    mainForm.setPickModeHotkeyDialog(&pickModeHotkeyDialog);
     if (wayland && !portalHotkey)
         hotkeyDialog.showDesktopBindingNote();
     // A signal or the end of the session closes the window as its close button does.

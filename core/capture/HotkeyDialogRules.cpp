@@ -27,4 +27,9 @@ std::string DesktopTriggerNote(std::string_view trigger)
     return "桌面使用的组合：" + std::string(trigger) + "（可在系统设置的快捷键中更改）";
 }
 
+std::string TakenByCaptureWarning(std::string_view refusedText)
+{
+    return "热键 " + std::string(refusedText) + " 已用于取色，请另选一组热键。";
+}
+
 } // namespace HotkeyDialogRules

@@ -28,4 +28,7 @@ inline constexpr int DesktopTriggerNoteHeight = 62;
 // the kept one as still in use when `keptInForce`, otherwise as not usable either.
 std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view keptText, bool keptInForce);
 
+// The warning when the pick mode's hotkey dialog meets the capture hotkey's combination.
+std::string TakenByCaptureWarning(std::string_view refusedText);
+
 } // namespace HotkeyDialogRules

@@ -117,6 +117,13 @@ std::string HotkeySettingsCaption(std::string_view hotkeyText, bool available)
     return "热键设置(" + std::string(hotkeyText) + (marked ? " 不可用)" : ")");
 }
 
+std::string PickModeHotkeyCaption(std::string_view hotkeyText, bool available)
+{
+    if (hotkeyText.empty())
+        return "精确取色热键(无)";
+    return "精确取色热键(" + std::string(hotkeyText) + (available ? ")" : " 不可用)");
+}
+
 std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod, bool available)
 {
     if (dragMethod)

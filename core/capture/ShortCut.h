@@ -82,4 +82,8 @@ std::string HotkeySettingsCaption(std::string_view hotkeyText, bool available);
 // and the text is not empty.
 std::string CaptureHintCaption(std::string_view hotkeyText, bool dragMethod, bool available);
 
+// The caption of the pick mode's hotkey item: "精确取色热键(" + text + ")", "(无)" for none, and
+// " 不可用" before the ")" when the combination is not `available`.
+std::string PickModeHotkeyCaption(std::string_view hotkeyText, bool available);
+
 } // namespace ShortCut

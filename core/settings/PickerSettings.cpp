@@ -71,6 +71,12 @@ std::string loadPickModeHotkey(const Chromapick::IniFile& file)
     return file.ReadString(hotkey.section, hotkey.key, std::string());
 }
 
+void storePickModeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText)
+{
+    const Key& hotkey = keyOf(Setting::PickModeHotkey);
+    file.WriteString(hotkey.section, hotkey.key, hotkeyText);
+}
+
 void storePrecision(Chromapick::IniFile& file, const Precision& precision)
 {
     writeInteger(file, Setting::AverageSide, precision.averageSide);

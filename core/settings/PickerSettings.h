@@ -66,8 +66,10 @@ void storeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
 // The precision as stored; a value missing or outside its table gives its default.
 Precision loadPrecision(const Chromapick::IniFile& file);
 
-// The text of the pick mode's hotkey ("Ctrl+Alt+P"); empty, the default, for none. Only the user writes it.
+// The text of the pick mode's hotkey ("Ctrl+Alt+P"); empty, the default, for none.
 std::string loadPickModeHotkey(const Chromapick::IniFile& file);
+// Writes it at once (empty for none). Throws the file's FileError when the write is refused.
+void storePickModeHotkey(Chromapick::IniFile& file, std::string_view hotkeyText);
 
 // Writes both precision values. Throws the file's FileError when the write is refused.
 void storePrecision(Chromapick::IniFile& file, const Precision& precision);

@@ -119,7 +119,7 @@ box_shows() {
     return 1
 }
 
-# Opens 设置 (designed 52, 38) and clicks its last item, "精确取色" (22 high, below a margin of 13).
+# Opens 设置 (designed 52, 38) and clicks its ninth item, "精确取色" (22 high, below a margin of 13).
 choose_pick_mode_item() {
     # shellcheck disable=SC2046 # x y
     xdotool mousemove $(at_scale 52 38) click 1
@@ -197,7 +197,7 @@ expect_row 5 255,255,255 "the row after the five captures"
 expect_value $orange "the value box after the click's capture"
 ! mode_keys_reached || e2e_fail "keys of the mode reached the other client: $(mode_keys_reached)"
 
-# --- From the 设置 menu, its last item chosen with the pointer (a key that came before the menu's grab would go
+# --- From the 设置 menu, its ninth item chosen with the pointer (a key that came before the menu's grab would go
 # to the other client); the wheel, Ctrl+wheel and "+" change the zoom and the square.
 choose_pick_mode_item
 expect_mode_on "the menu item"

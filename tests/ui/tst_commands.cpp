@@ -64,7 +64,8 @@ void CommandsTest::menuTree_data()
                                  QStringLiteral("MSethotkey=热键设置(Alt+C)"), QStringLiteral("N6=取色方式"),
                                  QStringLiteral("N3=调色盘取随机色"), QStringLiteral("N14=查看标准色盘"),
                                  QStringLiteral("Mvision=色觉模拟"), QStringLiteral("MAverage=取样范围"),
-                                 QStringLiteral("MPickMode=精确取色") };
+                                 QStringLiteral("MPickMode=精确取色"),
+                                 QStringLiteral("MPickModeHotkey=精确取色热键(无)") };
     QTest::newRow("色觉模拟") << QStringLiteral("Mvision")
                               << QStringList { QStringLiteral("Mvision_none=正常色觉"),
                                      QStringLiteral("Mvision_protanopia=红色盲模拟"),

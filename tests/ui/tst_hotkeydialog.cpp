@@ -1,9 +1,11 @@
 // The hotkey dialog over a set-up main window with the fake hotkey service: its layout and place, what OK,
-// 取消 and the close box do to the settings, the captions and the registration, and a refused combination.
+// 取消 and the close box do to the settings, the captions and the registration, and a refused combination;
+// the pick mode's hotkey dialog, with none allowed and the capture hotkey's combination refused.
 #include "UiTestSupport.h"
 #include "platform/fakes/FakeWindowManagerHints.h"
 #include "ui/capture/HotKeyField.h"
 #include "ui/capture/Hotkey.h"
+#include "ui/capture/PickModeHotkey.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,19 +26,29 @@ using Registration = Platform::FakeGlobalHotkey::Registration;
 
 constexpr Registration AltC { 1, 0x43 };
 constexpr Registration ShiftCtrlK { 6, 0x4B };
+constexpr Registration CtrlAltP { 3, 0x50 };
+constexpr Registration ShiftCtrlO { 6, 0x4F };
 
 // A set-up main window and its hotkey dialog, as the program creates them.
 struct DialogFixture {
     // `heldAtStart`: combinations that another program holds before the program starts.
-    explicit DialogFixture(const QStringList& settings = {}, const std::vector<Registration>& heldAtStart = {})
+    // `kind`: the dialog of the capture hotkey or the pick mode's, each wired as the program wires it.
+    explicit DialogFixture(const QStringList& settings = {}, const std::vector<Registration>& heldAtStart = {},
+        TFormHotkey::Kind kind = TFormHotkey::Kind::Capture)
     {
         if (!settings.isEmpty())
             fixture.writeSettings(settings);
         for (const Registration& held : heldAtStart)
             fixture.hotkey.holdElsewhere(held);
         form = fixture.createForm();
-        dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey(), windowManager);
-        FormHotkey = dialog.get();
+        if (kind == TFormHotkey::Kind::Capture) {
+            dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey(), windowManager);
+            FormHotkey = dialog.get();
+        } else {
+            dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().pickModeHotkey(), windowManager, kind);
+            dialog->showPressesOf(form->pickerState().hotkey());
+            form->setPickModeHotkeyDialog(dialog.get());
+        }
     }
     ~DialogFixture() { FormHotkey = nullptr; }
     DialogFixture(const DialogFixture&) = delete;
@@ -105,7 +117,34 @@ private Q_SLOTS:
     void registeredCombinationPressedIntoTheField();
     void desktopBindingNote();
     void desktopTriggerIsShownAndFollowed();
+    void pickModeItemOpensItsDialog();
+    void pickModeHotkeySetAndCleared();
+    void pickModeHotkeyRefused_data();
+    void pickModeHotkeyRefused();
+    void pickModeFieldShowsTheGrabbedPresses();
 };
+
+namespace {
+
+// The pick mode's hotkey dialog; `stored`: the pick mode's hotkey in the settings file, none when empty.
+struct PickModeDialog : DialogFixture {
+    explicit PickModeDialog(const QString& stored = {}, const std::vector<Registration>& heldAtStart = {})
+        : DialogFixture(stored.isEmpty()
+                ? QStringList {}
+                : QStringList { QStringLiteral("[Precision]"), QStringLiteral("PickModeHotkey=") + stored },
+            heldAtStart, TFormHotkey::Kind::PickMode)
+    {
+    }
+    bool pickModeStartsOn(Registration combination)
+    {
+        const bool pressed = fixture.hotkey.pressCombination(combination.modifiers, combination.virtualKey);
+        const bool started = fixture.pickSession.isActive();
+        fixture.pickSession.end();
+        return pressed && started;
+    }
+};
+
+} // namespace
 
 void HotkeyDialogTest::designedLayout()
 {
@@ -510,6 +549,109 @@ void HotkeyDialogTest::desktopTriggerIsShownAndFollowed()
     QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelTrigger")));
     QCOMPARE(dialog.size(), QSize(159, 142));
     QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Shift+Ctrl+K)"));
+}
+
+void HotkeyDialogTest::pickModeItemOpensItsDialog()
+{
+    // Where the item stands in the menu: tst_commands' menu tree.
+    PickModeDialog f;
+    bool modal = false;
+    QString shown;
+    QTimer::singleShot(0, f.dialog.get(), [&] {
+        modal = QApplication::activeModalWidget() == f.dialog.get();
+        shown = f.field()->text();
+        f.click("Button2");
+    });
+    control<QAction>(f.form.get(), "MPickModeHotkey")->trigger();
+    QVERIFY(modal);
+    QCOMPARE(shown, QString());
+    QCOMPARE(f.dialog->windowTitle(), QStringLiteral("精确取色热键"));
+    QCOMPARE(f.button("Button3")->text(), QStringLiteral("无热键"));
+    QCOMPARE(f.button("Button3")->geometry(), QRect(17, 107, 121, 21));
+    QCOMPARE(f.button("Button1")->geometry(), QRect(17, 80, 54, 21));
+    QCOMPARE(f.dialog->size(), QSize(159, 142 + 27));
+    // The capture hotkey's dialog has no such button.
+    DialogFixture capture;
+    QVERIFY(!capture.dialog->findChild<QPushButton*>(QStringLiteral("Button3")));
+}
+
+void HotkeyDialogTest::pickModeHotkeySetAndCleared()
+{
+    PickModeDialog f;
+    f.open();
+    f.press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    f.click("Button1");
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY2(f.fixture.readSettings().contains(QStringLiteral("PickModeHotkey=Ctrl+Alt+P\n")),
+        qPrintable(f.fixture.readSettings()));
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+P)"));
+    QVERIFY(f.fixture.hotkey.registered().at(PickModeHotkey::HotkeyId) == CtrlAltP);
+    QVERIFY(f.pickModeStartsOn(CtrlAltP));
+    // The capture hotkey is untouched.
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == AltC);
+
+    f.open();
+    QCOMPARE(f.field()->text(), QStringLiteral("Ctrl+Alt+P"));
+    f.click("Button3");
+    QCOMPARE(f.field()->text(), QString());
+    QVERIFY(f.field()->hasFocus());
+    f.click("Button1");
+    QVERIFY(!f.dialog->isVisible());
+    QVERIFY2(
+        f.fixture.readSettings().contains(QStringLiteral("PickModeHotkey=\n")), qPrintable(f.fixture.readSettings()));
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(无)"));
+    QCOMPARE(f.fixture.hotkey.registered().count(PickModeHotkey::HotkeyId), std::size_t(0));
+    QVERIFY(!f.pickModeStartsOn(CtrlAltP));
+}
+
+void HotkeyDialogTest::pickModeHotkeyRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("the capture hotkey's") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                          << QStringLiteral("热键 Alt+C 已用于取色，请另选一组热键。");
+    QTest::newRow("held by another program")
+        << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
+        << QStringLiteral(
+               "热键 Ctrl+Alt+P 已被其他程序占用，无法使用。\n仍使用原来的热键 Shift+Ctrl+O，请另选一组热键。");
+}
+
+void HotkeyDialogTest::pickModeHotkeyRefused()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, warning);
+    PickModeDialog f(QStringLiteral("Shift+Ctrl+O"), { CtrlAltP });
+    const QString settingsBefore = f.fixture.readSettings();
+    f.open();
+    f.press(static_cast<Qt::Key>(key), modifiers);
+    const SeenBox box = closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.icon, MessageBoxes::Icon::Warning);
+    QCOMPARE(box.text, warning);
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.fixture.readSettings(), settingsBefore);
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Shift+Ctrl+O)"));
+    f.click("Button2");
+    // The old combination still starts the mode, and the capture hotkey still captures.
+    QVERIFY(f.pickModeStartsOn(ShiftCtrlO));
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == AltC);
+}
+
+void HotkeyDialogTest::pickModeFieldShowsTheGrabbedPresses()
+{
+    // The grabs take the capture hotkey's and the pick mode's own combination before the field sees them.
+    PickModeDialog f(QStringLiteral("Shift+Ctrl+O"));
+    f.open();
+    QVERIFY(f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+    QCOMPARE(f.field()->text(), QStringLiteral("Alt+C"));
+    // While the dialog is open its own combination shows in the field and does not start the mode.
+    QVERIFY(f.fixture.hotkey.pressCombination(ShiftCtrlO.modifiers, ShiftCtrlO.virtualKey));
+    QCOMPARE(f.field()->text(), QStringLiteral("Shift+Ctrl+O"));
+    QVERIFY(!f.fixture.pickSession.isActive());
+    f.click("Button2");
+    QVERIFY(f.pickModeStartsOn(ShiftCtrlO));
 }
 
 CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)

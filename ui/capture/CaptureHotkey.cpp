@@ -4,14 +4,13 @@
 #include "widgets/UiText.h"
 
 CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
-    : QObject(parent)
-    , m_platform(platform)
+    : HotkeySetting(platform, parent)
 {
-    m_platform.setInForceHandler([this](std::uint32_t id, bool inForce) {
+    platform.setInForceHandler([this](std::uint32_t id, bool inForce) {
         if (m_id != 0 && id == m_id)
             setAvailable(inForce);
     });
-    m_platform.setTriggerHandler([this](std::uint32_t id, const std::string& trigger) {
+    platform.setTriggerHandler([this](std::uint32_t id, const std::string& trigger) {
         if (m_id != 0 && id == m_id)
             setDesktopTrigger(UiText::fromUtf8(trigger));
     });
@@ -19,8 +18,8 @@ CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
 
 CaptureHotkey::~CaptureHotkey()
 {
-    m_platform.setInForceHandler({});
-    m_platform.setTriggerHandler({});
+    platform().setInForceHandler({});
+    platform().setTriggerHandler({});
     if (m_requests)
         m_requests->setRequestHandler({});
 }
@@ -77,23 +76,8 @@ void CaptureHotkey::release()
 {
     if (m_id == 0)
         return;
-    m_platform.unregisterHotKey(m_id);
+    platform().unregisterHotKey(m_id);
     m_id = 0;
-}
-
-QString CaptureHotkey::textOf(ShortCut::TShortCut shortCut) const
-{
-    return UiText::fromUtf8(ShortCut::ShortCutToText(shortCut, keyboard()));
-}
-
-ShortCut::TShortCut CaptureHotkey::shortCutOf(const QString& text) const
-{
-    return ShortCut::TextToShortCut(UiText::toUtf8(text), keyboard());
-}
-
-ShortCut::KeyboardHasKey CaptureHotkey::keyboard() const
-{
-    return [&platform = m_platform](std::uint16_t key) { return platform.hasKey(key); };
 }
 
 Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortCut shortCut)
@@ -103,7 +87,7 @@ Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortC
     // The desktop tells the keys of the new registration anew, in its answer or later.
     setDesktopTrigger(QString());
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
-    return m_platform.registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
+    return platform().registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
 }
 
 void CaptureHotkey::setAvailable(bool available)
@@ -112,12 +96,4 @@ void CaptureHotkey::setAvailable(bool available)
         return;
     m_available = available;
     Q_EMIT availabilityChanged(m_available);
-}
-
-void CaptureHotkey::setDesktopTrigger(const QString& trigger)
-{
-    if (trigger == m_desktopTrigger)
-        return;
-    m_desktopTrigger = trigger;
-    Q_EMIT desktopTriggerChanged(m_desktopTrigger);
 }

@@ -2,8 +2,8 @@
 
 #include "core/capture/HotkeyDialogRules.h"
 #include "platform/WindowManagerHints.h"
-#include "ui/capture/CaptureHotkey.h"
 #include "ui/capture/HotKeyField.h"
+#include "ui/capture/HotkeySetting.h"
 #include "widgets/Fonts.h"
 #include "widgets/FormLayout.h"
 #include "widgets/FramelessFrame.h"
@@ -18,6 +18,32 @@
 TFormHotkey* FormHotkey = nullptr;
 
 namespace {
+
+struct KindRow {
+    TFormHotkey::Kind kind;
+    const char* objectName;
+    const char* title; // UTF-8
+    ShortCut::TShortCut initial; // the field's value until the dialog first shows
+    bool noneButton;
+};
+
+const KindRow Kinds[] = {
+    { TFormHotkey::Kind::Capture, "FormHotkey", "热键设置", ShortCut::DefaultShortCut, false },
+    { TFormHotkey::Kind::PickMode, "FormPickModeHotkey", "精确取色热键", 0, true },
+};
+
+const KindRow& rowOf(TFormHotkey::Kind kind)
+{
+    for (const KindRow& row : Kinds) {
+        if (row.kind == kind)
+            return row;
+    }
+    Q_UNREACHABLE();
+}
+
+// The row of 无热键 below the buttons.
+constexpr QRect NoneButtonGeometry { 17, 107, 121, 21 };
+constexpr int NoneButtonRowHeight = 27;
 
 QPushButton* designedButton(QWidget* client, const char* name, const QString& caption, QRect geometry)
 {
@@ -47,17 +73,20 @@ QLabel* newNote(QWidget* client, const char* name, int height)
 
 } // namespace
 
-TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::WindowManagerHints& windowManager)
+TFormHotkey::TFormHotkey(
+    QWidget& mainForm, HotkeySetting& hotkey, Platform::WindowManagerHints& windowManager, Kind kind)
     : QDialog(&mainForm, Qt::Dialog | Qt::FramelessWindowHint)
     , m_mainForm(mainForm)
     , m_hotkey(hotkey)
     , m_windowManager(windowManager)
     , m_frame(new FramelessFrame(this, FramelessFrame::Border::Dialog))
+    , m_contentHeight(HotkeyDialogRules::ClientHeight + (rowOf(kind).noneButton ? NoneButtonRowHeight : 0))
 {
-    setObjectName(QStringLiteral("FormHotkey"));
-    setWindowTitle(QStringLiteral("热键设置"));
+    const KindRow& row = rowOf(kind);
+    setObjectName(QString::fromLatin1(row.objectName));
+    setWindowTitle(UiText::fromUtf8(row.title));
     m_frame->setOuterSize(QSize(HotkeyDialogRules::ClientWidth + 2 * FramelessFrame::BorderWidth,
-        HotkeyDialogRules::ClientHeight + FramelessFrame::FrameHeight));
+        m_contentHeight + FramelessFrame::FrameHeight));
 
     QWidget* client = m_frame->clientView();
     FormLayout::dressClientArea(client, 11);
@@ -70,17 +99,22 @@ TFormHotkey::TFormHotkey(QWidget& mainForm, CaptureHotkey& hotkey, Platform::Win
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
     HotKey1->setGeometry(17, 55, 121, 19);
     HotKey1->setKeyboard(hotkey.keyboard());
-    HotKey1->setHotKey(ShortCut::DefaultShortCut);
+    HotKey1->setHotKey(row.initial);
     Button1 = designedButton(client, "Button1", QStringLiteral("确定"), QRect(17, 80, 54, 21));
     Button2 = designedButton(client, "Button2", QStringLiteral("取消"), QRect(84, 80, 54, 21));
     setTabOrder(HotKey1, Button1);
     setTabOrder(Button1, Button2);
+    if (row.noneButton) {
+        Button3 = designedButton(client, "Button3", QStringLiteral("无热键"), NoneButtonGeometry);
+        setTabOrder(Button2, Button3);
+        connect(Button3, &QPushButton::clicked, this, &TFormHotkey::Button3Click);
+    }
 
     connect(Button1, &QPushButton::clicked, this, &TFormHotkey::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormHotkey::Button2Click);
     connect(m_frame, &FramelessFrame::closeClicked, this, &TFormHotkey::Button2Click);
-    connect(&m_hotkey, &CaptureHotkey::pressed, this, &TFormHotkey::showGrabbedPress);
-    connect(&m_hotkey, &CaptureHotkey::desktopTriggerChanged, this, &TFormHotkey::showDesktopTrigger);
+    showPressesOf(m_hotkey);
+    connect(&m_hotkey, &HotkeySetting::desktopTriggerChanged, this, &TFormHotkey::showDesktopTrigger);
     showDesktopTrigger(m_hotkey.desktopTrigger());
 }
 
@@ -91,6 +125,11 @@ void TFormHotkey::showDesktopBindingNote()
     QLabel* note = newNote(m_frame->clientView(), "LabelDesktop", HotkeyDialogRules::DesktopBindingNoteHeight);
     note->setText(UiText::fromUtf8(HotkeyDialogRules::DesktopBindingNote));
     layOutNotes();
+}
+
+void TFormHotkey::showPressesOf(HotkeySetting& other)
+{
+    connect(&other, &HotkeySetting::pressed, this, [this, &other] { showGrabbedPress(other.shortCut()); });
 }
 
 void TFormHotkey::showDesktopTrigger(const QString& trigger)
@@ -111,7 +150,7 @@ void TFormHotkey::showDesktopTrigger(const QString& trigger)
 
 void TFormHotkey::layOutNotes()
 {
-    int top = HotkeyDialogRules::ClientHeight - 6;
+    int top = m_contentHeight - 6;
     for (const char* name : { "LabelDesktop", "LabelTrigger" }) {
         if (auto* note = findChild<QLabel*>(QString::fromLatin1(name))) {
             note->move(6, top);
@@ -155,32 +194,37 @@ void TFormHotkey::Button1Click()
     if (m_hotkey.change(shortCut))
         accept();
     else
-        tellRefused(m_hotkey.textOf(shortCut));
+        tellRefused(shortCut);
 }
 
-void TFormHotkey::tellRefused(const QString& refusedText)
+void TFormHotkey::tellRefused(ShortCut::TShortCut refused)
 {
     MessageBoxes::current().ask(this,
         { MessageBoxes::Icon::Warning, QStringLiteral("Chromapick"),
-            UiText::fromUtf8(HotkeyDialogRules::RefusedHotkeyWarning(
-                UiText::toUtf8(refusedText), UiText::toUtf8(m_hotkey.text()), m_hotkey.isAvailable())) });
+            UiText::fromUtf8(m_hotkey.refusalWarning(refused)) });
     // The keyboard comes back to the field for the next combination, also where no window manager hands
     // the focus back from the closed box.
     activateWindow();
     HotKey1->setFocus();
 }
 
-void TFormHotkey::showGrabbedPress()
+void TFormHotkey::showGrabbedPress(ShortCut::TShortCut pressed)
 {
-    // The capture hotkey's grab takes its combination before the field can see it. Pressed into the field,
+    // A registered hotkey's grab takes its combination before the field can see it. Pressed into the field,
     // the field shows it all the same, so that OK stores what the field shows. The grab stays: releasing it
     // while the field has the focus would let another program take the combination in the meantime, and the
-    // old combination captures until OK.
+    // old combination does its work until OK.
     if (HotKey1->hasFocus())
-        HotKey1->takeGrabbedPress(m_hotkey.shortCut());
+        HotKey1->takeGrabbedPress(pressed);
 }
 
 void TFormHotkey::Button2Click()
 {
     reject();
+}
+
+void TFormHotkey::Button3Click()
+{
+    HotKey1->setHotKey(0);
+    HotKey1->setFocus();
 }

@@ -1,7 +1,5 @@
 #include "ui/capture/PickMode.h"
 
-#include "core/capture/ShortCut.h"
-#include "platform/GlobalHotkey.h"
 #include "platform/ScreenSampler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiText.h"
@@ -25,12 +23,10 @@ const char* refusalText(Platform::PickSession::Refusal refusal)
 
 } // namespace
 
-PickMode::PickMode(Platform::PickSession& session, Platform::ScreenSampler& screen, Platform::GlobalHotkey& hotkey,
-    Actions actions, QWidget* window)
+PickMode::PickMode(Platform::PickSession& session, Platform::ScreenSampler& screen, Actions actions, QWidget* window)
     : QObject(window)
     , m_session(session)
     , m_screen(screen)
-    , m_hotkey(hotkey)
     , m_actions(std::move(actions))
     , m_window(window)
 {
@@ -38,7 +34,6 @@ PickMode::PickMode(Platform::PickSession& session, Platform::ScreenSampler& scre
 
 PickMode::~PickMode()
 {
-    releaseHotkey();
     m_session.end();
 }
 
@@ -108,33 +103,4 @@ void PickMode::pressed(const PickModeRules::Step& step)
     case Action::None:
         break;
     }
-}
-
-bool PickMode::startHotkey(const QString& text)
-{
-    releaseHotkey();
-    const ShortCut::TShortCut shortCut
-        = ShortCut::TextToShortCut(UiText::toUtf8(text), [this](std::uint16_t key) { return m_hotkey.hasKey(key); });
-    if (shortCut == 0)
-        return true;
-    const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
-    m_hotkeyRegistered = m_hotkey.registerHotKey(HotkeyId, ShortCut::ShiftToModifiers(key.shift), key.key)
-        == Platform::GlobalHotkey::Result::Registered;
-    return m_hotkeyRegistered;
-}
-
-void PickMode::releaseHotkey()
-{
-    if (!m_hotkeyRegistered)
-        return;
-    m_hotkey.unregisterHotKey(HotkeyId);
-    m_hotkeyRegistered = false;
-}
-
-bool PickMode::acceptHotkeyPress(std::uint32_t id)
-{
-    if (!m_hotkeyRegistered || id != HotkeyId)
-        return false;
-    start();
-    return true;
 }

@@ -7,6 +7,7 @@ PickerState::PickerState(
     : m_screen(screen)
     , m_swatches(swatches)
     , m_hotkey(hotkey)
+    , m_pickModeHotkey(hotkey, m_hotkey)
 {
 }
 

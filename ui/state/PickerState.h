@@ -4,6 +4,7 @@
 #include "core/program/PickerValues.h"
 #include "core/settings/IniFile.h"
 #include "ui/capture/CaptureHotkey.h"
+#include "ui/capture/PickModeHotkey.h"
 
 #include <QObject>
 #include <QString>
@@ -19,10 +20,10 @@ class ScreenSampler;
 class PictureBox;
 
 // What the sampler, the captures, the list, the notation selector, the dialogs and the online notice
-// share: the one owner of the capture hotkey, the capture method, the selected notation and the captured
-// text, each with a change signal that the widgets showing it follow. The main window owns the one
-// instance; everything is touched on the user-interface thread only. What another object owns is reached
-// through it, never copied: the screen (ScreenDC) and the nine swatch controls (Swatches).
+// share: the one owner of the capture hotkey and the pick mode's, the capture method, the selected notation and the
+// captured text, each with a change signal that the widgets showing it follow. The main window owns the one instance;
+// everything is touched on the user-interface thread only. What another object owns is reached through it, never
+// copied: the screen (ScreenDC) and the nine swatch controls (Swatches).
 class PickerState : public QObject, public PickerValues {
     Q_OBJECT
 
@@ -55,6 +56,7 @@ public:
 
     CaptureHotkey& hotkey() { return m_hotkey; }
     const CaptureHotkey& hotkey() const { return m_hotkey; }
+    PickModeHotkey& pickModeHotkey() { return m_pickModeHotkey; }
     // The registration id of the capture hotkey; 0 while none is registered.
     std::uint32_t HotkeyAtom() const { return m_hotkey.id(); }
 
@@ -80,6 +82,7 @@ private:
     const SwatchControls& m_swatches;
     Chromapick::ColorHistory m_capturedColors;
     CaptureHotkey m_hotkey;
+    PickModeHotkey m_pickModeHotkey;
     CaptureMethod m_captureMethod = CaptureMethod::Hotkey;
     int m_notation = 0;
     QString m_capturedText = QString::fromLatin1(InitialCapturedText);

@@ -23,6 +23,7 @@ PickerSettings::Values open(PickerState& state)
     QDir().mkpath(QFileInfo(name).absolutePath());
     state.SettingsFile = std::make_unique<Chromapick::IniFile>(QFile::encodeName(name).toStdString());
     state.hotkey().setSettingsFile(state.SettingsFile.get());
+    state.pickModeHotkey().setSettingsFile(state.SettingsFile.get());
     return PickerSettings::load(*state.SettingsFile);
 }
 

@@ -202,6 +202,8 @@ TEST(ShortCut, MenuCaptions)
     EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", false, true), "热键 ( Shift+Ctrl+F2 ) 取色");
     EXPECT_EQ(CaptureHintCaption("Shift+Ctrl+F2", true, true), "调色盘拖动取色");
     EXPECT_EQ(CaptureHintCaption(ShortCutToText(DefaultShortCut), false, true), "热键 ( Alt+C ) 取色");
+    EXPECT_EQ(PickModeHotkeyCaption("Ctrl+Alt+P", true), "精确取色热键(Ctrl+Alt+P)");
+    EXPECT_EQ(PickModeHotkeyCaption("", true), "精确取色热键(无)");
 }
 
 TEST(ShortCut, MenuCaptionsOfACombinationNotInForce)
@@ -212,4 +214,6 @@ TEST(ShortCut, MenuCaptionsOfACombinationNotInForce)
     EXPECT_EQ(CaptureHintCaption("Alt+C", true, false), "调色盘拖动取色");
     EXPECT_EQ(HotkeySettingsCaption("", false), "热键设置()");
     EXPECT_EQ(CaptureHintCaption("", false, false), "热键 (  ) 取色");
+    EXPECT_EQ(PickModeHotkeyCaption("Ctrl+Alt+P", false), "精确取色热键(Ctrl+Alt+P 不可用)");
+    EXPECT_EQ(PickModeHotkeyCaption("", false), "精确取色热键(无)");
 }

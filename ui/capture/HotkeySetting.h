@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/capture/ShortCut.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+namespace Platform {
+class GlobalHotkey;
+}
+
+// A global hotkey that the user sets in a hotkey dialog: its text as stored, the combination registered
+// last, whether it is in force, and the change that the dialog's OK asks for. The texts name the keys this
+// keyboard has.
+class HotkeySetting : public QObject {
+    Q_OBJECT
+
+public:
+    // The platform outlives the setting.
+    explicit HotkeySetting(Platform::GlobalHotkey& platform, QObject* parent = nullptr);
+
+    // The text as stored or set last ("Alt+C"); empty for none. It need not name a key.
+    virtual const QString& text() const = 0;
+    // The combination registered last; 0 for none.
+    virtual ShortCut::TShortCut shortCut() const = 0;
+    // False while the combination is not in force.
+    virtual bool isAvailable() const = 0;
+    // The keys the desktop says trigger the current registration, in its words ("Meta+K"); empty while it has
+    // said none (always on X11). Under a desktop's global shortcuts the user may bind them there.
+    const QString& desktopTrigger() const { return m_desktopTrigger; }
+    // What triggers it, for the captions: the desktop's trigger when it has said one, else text().
+    const QString& shownText() const { return m_desktopTrigger.isEmpty() ? text() : m_desktopTrigger; }
+    // Stores the combination's text and registers it in place of the old one; false when it is refused, and
+    // the old one stays (refusalWarning() says why). A refused write throws the file's error before anything
+    // changes.
+    virtual bool change(ShortCut::TShortCut shortCut) = 0;
+    // The warning for a combination that change() refused: by default, that another program holds it.
+    virtual std::string refusalWarning(ShortCut::TShortCut refused) const;
+
+    QString textOf(ShortCut::TShortCut shortCut) const;
+    ShortCut::TShortCut shortCutOf(const QString& text) const;
+    ShortCut::KeyboardHasKey keyboard() const;
+
+Q_SIGNALS:
+    // A change took effect.
+    void textChanged(const QString& text);
+    // The registered combination was pressed, wherever the keyboard focus was.
+    void pressed();
+    // isAvailable() turned; emitted after textChanged when a change turns both.
+    void availabilityChanged(bool available);
+    // desktopTrigger() changed: the desktop told another one, or a new registration has none yet.
+    void desktopTriggerChanged(const QString& trigger);
+
+protected:
+    Platform::GlobalHotkey& platform() const { return m_platform; }
+    void setDesktopTrigger(const QString& trigger);
+
+private:
+    Platform::GlobalHotkey& m_platform;
+    QString m_desktopTrigger;
+};
