@@ -1,6 +1,5 @@
 #include "app/MainMenu.h"
 
-#include "core/capture/PrecisionRules.h"
 #include "widgets/Pictures.h"
 #include "widgets/UiText.h"
 
@@ -131,23 +130,4 @@ MainMenu::MainMenu(QWidget* window, QMenuBar* bar)
         else
             bar->addAction(action);
     }
-}
-
-void MainMenu::showZoom(SamplerRules::Zoom zoom)
-{
-    const std::optional<int> level = PrecisionRules::LevelOfRadius(zoom.radius);
-    QAction* item = !zoom.enabled ? Mnot : level == 3 ? Mzoom : level == 9 ? M9 : nullptr;
-    for (QAction* action : zoomGroup->actions())
-        action->setChecked(action == item);
-}
-
-void MainMenu::showAverageSide(int side)
-{
-    for (QAction* action : averageGroup->actions())
-        action->setChecked(tagOf(action) == side);
-}
-
-int MainMenu::tagOf(const QAction* item)
-{
-    return item->data().toInt();
 }

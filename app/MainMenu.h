@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/program/PickerValues.h"
-
 #include <QObject>
 
 class QAction;
@@ -51,12 +49,4 @@ public:
     QAction* N13 = nullptr; // "意见或建议": feedback mail
     QAction* N12 = nullptr; // "访问官方网站": the maker's web site
     QAction* Minfo = nullptr; // the capture hint shown in the menu bar
-
-    // Checks the zoom item of the setting: "禁止" when off, "3倍" or "9倍" for their levels, none for the others.
-    void showZoom(SamplerRules::Zoom zoom);
-    // Checks the averaging item of the side.
-    void showAverageSide(int side);
-
-    // The Tag of a zoom item (1, 2, 3) or of an averaging item (its side).
-    static int tagOf(const QAction* item);
 };

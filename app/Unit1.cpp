@@ -11,6 +11,7 @@
 #include "ui/capture/Hotkey.h"
 #include "ui/capture/LiveView.h"
 #include "ui/capture/PickMode.h"
+#include "ui/capture/PrecisionMenu.h"
 #include "ui/capture/SamplingPrecision.h"
 #include "ui/color/Mixer.h"
 #include "ui/history/CapturedList.h"
@@ -106,6 +107,8 @@ void TFormGetcolor::createParts()
         this);
     m_precision = new SamplingPrecision(
         m_state, control<PictureBox>(m_client, "img_zoom"), [this] { markSampleDue(); }, this);
+    new PrecisionMenu(*m_liveView, *m_precision,
+        { m_menu->Mzoom, m_menu->M9, m_menu->Mnot, m_menu->zoomGroup, m_menu->averageGroup }, this);
     m_pickMode = new PickMode(m_services.pickSession, m_services.screen,
         { [this] { m_liveView->sampleNow(); }, [this] { m_capture->atPointer(true); },
             [this](int steps) { m_precision->stepZoomLevel(steps); },
@@ -164,10 +167,6 @@ void TFormGetcolor::connectHandlers()
 {
     connect(m_frame, &FramelessFrame::closeClicked, this, &TFormGetcolor::N7Click);
     connect(m_frame, &FramelessFrame::clientViewResized, this, &TFormGetcolor::layOutClient);
-    for (QAction* zoom : { m_menu->Mzoom, m_menu->M9, m_menu->Mnot })
-        connect(zoom, &QAction::triggered, this, [this, zoom] { MzoomClick(zoom); });
-    for (QAction* side : m_menu->averageGroup->actions())
-        connect(side, &QAction::triggered, this, [this, side] { m_precision->setAverageSide(MainMenu::tagOf(side)); });
     connect(m_menu->MSethotkey, &QAction::triggered, this, &TFormGetcolor::MSethotkeyClick);
     connect(m_pickMode, &PickMode::activeChanged, m_liveView, &LiveView::setFollowing);
     connect(m_menu->Montop, &QAction::triggered, this, &TFormGetcolor::MontopClick);
@@ -190,9 +189,7 @@ void TFormGetcolor::connectHandlers()
 
 void TFormGetcolor::connectStateViews()
 {
-    // The menu, the selector and the label show what the state holds.
-    connect(m_precision, &SamplingPrecision::averageSideChanged, m_menu, &MainMenu::showAverageSide);
-    connect(m_precision, &SamplingPrecision::zoomChanged, m_menu, &MainMenu::showZoom);
+    // The selector and the label show what the state holds.
     connect(combox_rgb, &QComboBox::currentIndexChanged, &m_state, &PickerState::setNotation);
     connect(&m_state, &PickerState::notationChanged, combox_rgb, &QComboBox::setCurrentIndex);
     // The live label takes a new notation at the next tick.
@@ -298,12 +295,6 @@ void TFormGetcolor::TimeGetcolorTimer()
 void TFormGetcolor::markSampleDue()
 {
     m_liveView->markSampleDue();
-}
-
-void TFormGetcolor::MzoomClick(QAction* Sender)
-{
-    Sender->setChecked(true);
-    m_liveView->applyZoomTag(MainMenu::tagOf(Sender));
 }
 
 void TFormGetcolor::MontopClick()

@@ -81,7 +81,6 @@ private Q_SLOTS:
     void FormCreate();
     void FormClose();
     void TimeGetcolorTimer();
-    void MzoomClick(QAction* Sender);
     void MSethotkeyClick();
     void MontopClick();
     void N7Click();
