@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -66,6 +68,13 @@ Message pickColorCall(const std::string& token)
         && dbus_message_iter_close_container(&entry, &value) && dbus_message_iter_close_container(&options, &entry)
         && dbus_message_iter_close_container(&args, &options);
     return built ? std::move(call) : nullptr;
+}
+
+// The unique name of the client that sent `message`; empty when the bus names none.
+std::string senderOf(DBusMessage* message)
+{
+    const char* sender = dbus_message_get_sender(message);
+    return sender ? sender : "";
 }
 
 // The "color" entry, (ddd), of a Response's results.
@@ -167,7 +176,9 @@ ColorPick::Result PortalColorPick::pick()
         return failed("out of memory for the portal call");
 
     std::string handle = expected; // until the reply names the request object
-    std::optional<ColorPick::Result> early; // a Response on `expected` before the reply
+    std::string portal; // the portal's unique name, from its reply: only it may answer the request
+    // Responses on `expected` before the reply, with their senders: the portal's is known once it replies.
+    std::vector<std::pair<std::string, ColorPick::Result>> early;
     bool replied = false;
     while (dbus_connection_read_write(bus.get(), -1)) {
         while (Message message { dbus_connection_pop_message(bus.get()) }) {
@@ -180,16 +191,21 @@ ColorPick::Result PortalColorPick::pick()
                 const char* path = nullptr;
                 if (dbus_message_get_args(m, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID))
                     handle = path;
+                portal = senderOf(m);
                 replied = true;
-                if (early && handle == expected)
-                    return *early;
+                if (handle == expected)
+                    for (const auto& [sender, result] : early)
+                        if (sender == portal)
+                            return result;
             } else if (dbus_message_is_signal(m, RequestInterface, "Response") && dbus_message_get_path(m)) {
+                // Any client of the bus may send a signal on our request's path; only the portal's counts.
                 const std::string path = dbus_message_get_path(m);
-                if (path == handle && replied)
+                if (path == handle && replied && senderOf(m) == portal)
                     return resultOfResponse(m);
                 if (path == expected && !replied)
-                    early = resultOfResponse(m);
-            } else if (dbus_message_is_signal(m, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+                    early.emplace_back(senderOf(m), resultOfResponse(m));
+            } else if (dbus_message_is_signal(m, DBUS_INTERFACE_DBUS, "NameOwnerChanged")
+                && dbus_message_has_sender(m, DBUS_SERVICE_DBUS)) {
                 const char* name = nullptr;
                 const char* before = nullptr;
                 const char* after = nullptr;

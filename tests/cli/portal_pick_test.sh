@@ -60,6 +60,7 @@ check() {
 check "picked" 0 "#FF8001" color 1.0 0.5019607843137255 0.0039215686 -- --to html
 check "just below a step" 0 "254,0,128" color 0.99607843137 0 0.50196078 --
 check "answer before the reply" 0 "0xFF0000" early 0 0 1 -- --to hex
+check "answers forged by another client" 0 "#FF8001" forged 1.0 0.5019607843137255 0.0039215686 -- --to html
 check "cancelled" 1 "" cancel --
 check "ended by the desktop" 3 "chromapick-cli: the desktop ended the pick without a colour" refuse --
 check "portal gone" 3 "chromapick-cli: the desktop portal ended before the pick was answered" vanish --

@@ -2,11 +2,14 @@
 """A desktop portal on the session bus whose Screenshot.PickColor answers as MODE says:
   color R G B   the Response carries (R, G, B), sent after the method's reply
   early R G B   the same, sent before the reply
+  forged R G B  as color, but first another client of the bus sends a black Response on the request's path
+                (before and after the reply) and a NameOwnerChanged saying the portal left
   cancel        Response code 1
   refuse        Response code 2
   vanish        the portal leaves the bus without a Response
   bare          the portal is there, without the Screenshot interface
 It writes "ready" to READY_FILE once it owns its name."""
+import os
 import sys
 
 import dbus
@@ -29,8 +32,25 @@ class Request(dbus.service.Object):
         pass
 
 
+def forge(path):
+    forger = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+    forgers.append(forger)
+    black = dbus.Struct([dbus.Double(0.0)] * 3, signature="ddd")
+    response = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request", "Response")
+    response.append(dbus.UInt32(0), dbus.Dictionary({"color": black}, signature="sv"), signature="ua{sv}")
+    forger.send_message(response)
+    gone = dbus.lowlevel.SignalMessage("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged")
+    gone.append(NAME, bus.get_unique_name(), "", signature="sss")
+    forger.send_message(gone)
+    forger.flush()
+    return False
+
+
+forgers = []
+
+
 def answer(request):
-    if mode in ("color", "early"):
+    if mode in ("color", "early", "forged"):
         rgb = dbus.Struct([dbus.Double(float(n)) for n in numbers], signature="ddd")
         request.Response(dbus.UInt32(0), {"color": rgb})
     elif mode == "cancel":
@@ -50,6 +70,10 @@ class Portal(dbus.service.Object):
         request = Request(bus, path)
         if mode == "early":
             answer(request)
+        elif mode == "forged":
+            forge(path)
+            GLib.timeout_add(20, forge, path)
+            GLib.timeout_add(50, answer, request)
         else:
             GLib.timeout_add(50, answer, request)
         return dbus.ObjectPath(path)
