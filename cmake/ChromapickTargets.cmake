@@ -44,3 +44,21 @@ function(chromapick_check_qt_free target)
         endif()
     endforeach()
 endfunction()
+
+# A module the program loads when it first needs it, built from `SOURCES` over the static `LIBRARY`, named
+# lib<output>.so. Only its export is visible, so its copies of the core and of `LIBRARY` never stand in for the
+# program's, and every symbol it needs is resolved at link time rather than at the first load (a sanitizer's run
+# time comes with the program).
+function(chromapick_add_module target output)
+    cmake_parse_arguments(PARSE_ARGV 2 MODULE "" "LIBRARY" "SOURCES")
+    add_library(${target} MODULE ${MODULE_SOURCES})
+    target_link_libraries(${target} PRIVATE ${MODULE_LIBRARY})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} CXX_VISIBILITY_PRESET hidden
+                                               VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF)
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+    chromapick_qt_defines(${target})
+    chromapick_warnings(${target})
+endfunction()
