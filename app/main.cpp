@@ -6,11 +6,11 @@
 #include "platform/Clock.h"
 #include "platform/DisplaySession.h"
 #include "platform/LibraryProbeLoader.h"
-#include "platform/PortalGlobalHotkey.h"
 #include "platform/ScreenCastModule.h"
 #include "platform/ShellOpener.h"
 #include "platform/SocketCaptureCommands.h"
 #include "platform/TerminationRequests.h"
+#include "platform/WaylandGlobalHotkey.h"
 #include "platform/X11GlobalHotkey.h"
 #include "platform/X11PickSession.h"
 #include "platform/X11ScreenSampler.h"
@@ -110,11 +110,11 @@ int main(int argc, char** argv)
     sayWhereCaptureRequestsGo(captureRequests);
     Platform::X11GlobalHotkey x11Hotkey;
     // Under Wayland an X11 grab sees only the keys pressed in XWayland windows: the desktop's global shortcuts
-    // take the combination where its portal offers them.
-    std::unique_ptr<Platform::PortalGlobalHotkey> portalHotkey;
-    if (wayland && Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()))
-        portalHotkey = std::make_unique<Platform::PortalGlobalHotkey>(x11Hotkey, QDBusConnection::sessionBus());
-    Platform::GlobalHotkey& hotkey = portalHotkey ? static_cast<Platform::GlobalHotkey&>(*portalHotkey) : x11Hotkey;
+    // take the combination where its portal offers them, once it has said so; nothing waits for its answer.
+    std::unique_ptr<Platform::WaylandGlobalHotkey> waylandHotkey;
+    if (wayland)
+        waylandHotkey = std::make_unique<Platform::WaylandGlobalHotkey>(x11Hotkey, QDBusConnection::sessionBus());
+    Platform::GlobalHotkey& hotkey = waylandHotkey ? static_cast<Platform::GlobalHotkey&>(*waylandHotkey) : x11Hotkey;
     // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
     // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.
     // The screen cast and PipeWire are a module of their own, loaded in a Wayland session only; without it the
@@ -156,8 +156,17 @@ int main(int argc, char** argv)
         mainForm, mainForm.pickerState().pickModeHotkey(), windowManager, TFormHotkey::Kind::PickMode);
     pickModeHotkeyDialog.showPressesOf(mainForm.pickerState().hotkey());
     mainForm.setPickModeHotkeyDialog(&pickModeHotkeyDialog);
-    if (wayland && !portalHotkey)
-        hotkeyDialog.showDesktopBindingNote();
+    if (waylandHotkey) {
+        waylandHotkey->setPortalListener([&hotkeyDialog, &portal = *waylandHotkey] {
+            using Portal = Platform::WaylandGlobalHotkey::Portal;
+            if (portal.portal() == Portal::NotOffered)
+                hotkeyDialog.showDesktopBindingNote();
+            else if (portal.portal() == Portal::Unanswered)
+                std::fputs("chromapick: the desktop portal has not said whether it offers global shortcuts; until it "
+                           "does, the hotkey works only while an XWayland window has the keyboard\n",
+                    stderr);
+        });
+    }
     // A signal or the end of the session closes the window as its close button does.
     Platform::TerminationRequests terminationRequests;
     QObject::connect(&terminationRequests, &Platform::TerminationRequests::closeRequested, &mainForm, [&mainForm] {

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QList>
 #include <QVariantMap>
@@ -72,14 +73,12 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 
 namespace Platform {
 
-bool PortalGlobalHotkey::offered(const QDBusConnection& bus)
+QDBusMessage PortalGlobalHotkey::offerQuestion()
 {
-    if (!bus.isConnected())
-        return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
         PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << ShortcutsInterface << QStringLiteral("version");
-    return bus.call(call, QDBus::Block, CallTimeoutMilliseconds).type() == QDBusMessage::ReplyMessage;
+    return call;
 }
 
 PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBusConnection& bus, QObject* parent)
@@ -103,12 +102,12 @@ PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBus
 
 PortalGlobalHotkey::~PortalGlobalHotkey()
 {
-    closeSession();
+    closeSession(Wait::No);
 }
 
 GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
 {
-    closeSession();
+    closeSession(Wait::ForTheClose);
     m_id = 0;
     const std::string trigger = PortalTrigger::Text(modifiers, virtualKey);
     if (trigger.empty())
@@ -131,15 +130,31 @@ GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsign
     QDBusMessage call = QDBusMessage::createMethodCall(
         PortalService, PortalPath, ShortcutsInterface, QStringLiteral("CreateSession"));
     call << options;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    // Not waited for: a portal that is stuck must not hold up the caller (the program's start). Its reply names
+    // the request; no reply within the bus's timeout puts the hotkey out of force.
+    m_creating = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(m_creating, &QDBusPendingCallWatcher::finished, this, &PortalGlobalHotkey::onCreated);
+    m_id = id;
+    m_inForce = true;
+    return Result::Registered;
+}
+
+void PortalGlobalHotkey::onCreated(QDBusPendingCallWatcher* reply)
+{
+    reply->deleteLater();
+    if (reply != m_creating)
+        return;
+    m_creating = nullptr;
+    const QDBusMessage message = reply->reply();
+    if (message.type() != QDBusMessage::ReplyMessage || message.arguments().isEmpty()) {
         m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
             SLOT(onResponse(QDBusMessage)));
         m_request.clear();
-        return Result::Unsupported;
+        lose();
+        return;
     }
-    const QString handle = pathText(reply.arguments().constFirst());
-    if (handle != m_request) {
+    const QString handle = pathText(message.arguments().constFirst());
+    if (handle != m_request && !m_request.isEmpty()) {
         // An older portal names the request itself; its answer comes on that path.
         m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
             SLOT(onResponse(QDBusMessage)));
@@ -147,9 +162,6 @@ GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsign
         m_bus.connect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
             SLOT(onResponse(QDBusMessage)));
     }
-    m_id = id;
-    m_inForce = true;
-    return Result::Registered;
 }
 
 bool PortalGlobalHotkey::hasKey(std::uint16_t virtualKey) const
@@ -161,7 +173,7 @@ void PortalGlobalHotkey::unregisterHotKey(std::uint32_t id)
 {
     if (id == 0 || id != m_id)
         return;
-    closeSession();
+    closeSession(Wait::ForTheClose);
     m_id = 0;
 }
 
@@ -261,8 +273,13 @@ void PortalGlobalHotkey::onSessionClosed(const QDBusMessage& message)
     lose();
 }
 
-void PortalGlobalHotkey::closeSession()
+void PortalGlobalHotkey::closeSession(Wait wait)
 {
+    if (m_creating) {
+        // Its reply, when it comes, is for a registration that is gone.
+        m_creating->deleteLater();
+        m_creating = nullptr;
+    }
     if (!m_request.isEmpty()) {
         m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
             SLOT(onResponse(QDBusMessage)));
@@ -272,9 +289,13 @@ void PortalGlobalHotkey::closeSession()
         return;
     m_bus.disconnect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
         SLOT(onSessionClosed(QDBusMessage)));
-    // Waited for: a new session under the same token may follow at once.
-    m_bus.call(QDBusMessage::createMethodCall(PortalService, m_session, SessionInterface, QStringLiteral("Close")),
-        QDBus::Block, CallTimeoutMilliseconds);
+    const QDBusMessage close
+        = QDBusMessage::createMethodCall(PortalService, m_session, SessionInterface, QStringLiteral("Close"));
+    // Waited for when a new session under the same token may follow at once; at the end nothing follows.
+    if (wait == Wait::ForTheClose)
+        m_bus.call(close, QDBus::Block, CallTimeoutMilliseconds);
+    else
+        m_bus.send(close);
     m_session.clear();
 }
 

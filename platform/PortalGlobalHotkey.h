@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QDBusMessage;
+class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 
 namespace Platform {
@@ -18,8 +19,9 @@ namespace Platform {
 // shortcut, "capture", whose preferred trigger is the combination; the desktop may let the user bind
 // another in its own settings, and a press of whatever it binds is reported under the registration's id.
 // The session's token is fixed, so that the desktop files the shortcut under one name from run to run.
-// The desktop's answer comes after registerHotKey() has returned Registered: a session it refuses or closes
-// later, or a portal that leaves the bus, is reported as not in force. The keys the desktop binds are reported
+// Nothing waits for the portal: registerHotKey() returns Registered once the request is sent, and a session the
+// desktop refuses, does not answer for or closes later, or a portal that leaves the bus, is reported as not in
+// force. The keys the desktop binds are reported
 // from its answer and from each change it announces (ShortcutsChanged), in the desktop's words; a change that
 // binds no keys puts the hotkey out of force until one binds some again. Which keys the keyboard
 // has is asked of `keyboard` (the X11 hotkey over XWayland), which outlives this one.
@@ -27,8 +29,8 @@ class PortalGlobalHotkey : public QObject, public GlobalHotkey {
     Q_OBJECT
 
 public:
-    // Whether the portal on `bus` offers GlobalShortcuts (waits for its answer, a few seconds at most).
-    static bool offered(const QDBusConnection& bus);
+    // The question whether the portal offers GlobalShortcuts: a reply says yes, an error no.
+    static QDBusMessage offerQuestion();
 
     PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBusConnection& bus, QObject* parent = nullptr);
     ~PortalGlobalHotkey() override;
@@ -46,13 +48,16 @@ public:
     void setTriggerHandler(TriggerHandler handler) override;
 
 private Q_SLOTS:
+    void onCreated(QDBusPendingCallWatcher* reply);
     void onResponse(const QDBusMessage& message);
     void onActivated(const QDBusMessage& message);
     void onSessionClosed(const QDBusMessage& message);
     void onShortcutsChanged(const QDBusMessage& message);
 
 private:
-    void closeSession();
+    enum class Wait { ForTheClose, No };
+    // Closes the open session; waits for the portal's answer when a new session under the same token follows.
+    void closeSession(Wait wait);
     void lose();
     // Reports the trigger of our shortcut among `shortcuts`, an a(sa{sv}); nothing when it is not there.
     void reportTrigger(const QVariant& shortcuts);
@@ -67,6 +72,7 @@ private:
     TriggerHandler m_triggerHandler;
     std::uint32_t m_id = 0; // the registration, 0 when none
     bool m_inForce = false;
+    QDBusPendingCallWatcher* m_creating = nullptr; // the CreateSession call awaiting its reply
     QString m_request; // the path of the CreateSession request awaiting its response
     QString m_session; // the path of the open session
     unsigned m_requestsMade = 0;

@@ -1,8 +1,10 @@
 // The GlobalShortcuts portal hotkey against the stub portal on a private session bus
 // (portal_shortcuts_test.sh starts both): what we ask of the desktop, its presses, a refused and a closed
-// session, a portal that leaves, and a desktop without the interface.
+// session, a portal that leaves, and a desktop without the interface; and the hotkey of a Wayland session,
+// which moves from X11 to the portal when it answers.
 #include "core/capture/ShortCut.h"
 #include "platform/PortalGlobalHotkey.h"
+#include "platform/WaylandGlobalHotkey.h"
 #include "platform/fakes/FakeGlobalHotkey.h"
 
 #include <QCoreApplication>
@@ -11,8 +13,10 @@
 #include <QDBusReply>
 #include <QDeadlineTimer>
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,14 +85,111 @@ protected:
     std::vector<std::pair<std::uint32_t, std::string>> triggers;
 };
 
-TEST(PortalHotkeyOffer, ThePortalOffersGlobalShortcuts)
+// The hotkey of a Wayland session: X11 grabs until the portal says it offers GlobalShortcuts, the portal's after.
+class WaylandHotkeyTest : public testing::Test {
+protected:
+    using Portal = Platform::WaylandGlobalHotkey::Portal;
+
+    explicit WaylandHotkeyTest(const QDBusConnection& bus = QDBusConnection::sessionBus())
+        : m_hotkey(x11, bus, std::chrono::milliseconds(300))
+    {
+        m_hotkey.setPortalListener([this] { portals.push_back(m_hotkey.portal()); });
+        m_hotkey.setPressHandler([this](std::uint32_t id) { presses.push_back(id); });
+        m_hotkey.setInForceHandler([this](std::uint32_t id, bool inForce) { turns.emplace_back(id, inForce); });
+        m_hotkey.setTriggerHandler(
+            [this](std::uint32_t id, const std::string& trigger) { triggers.emplace_back(id, trigger); });
+    }
+
+    unsigned offerAsked() { return control("OfferAsked").arguments().value(0).toUInt(); }
+
+    Platform::FakeGlobalHotkey x11;
+    Platform::WaylandGlobalHotkey m_hotkey;
+    std::vector<Portal> portals;
+    std::vector<std::uint32_t> presses;
+    std::vector<std::pair<std::uint32_t, bool>> turns;
+    std::vector<std::pair<std::uint32_t, std::string>> triggers;
+};
+
+using X11Registrations = std::map<std::uint32_t, Platform::FakeGlobalHotkey::Registration>;
+
+// A portal that takes its time: nothing waits for it, the combination is an X11 grab meanwhile, and the answer,
+// however late, moves it to the portal.
+TEST_F(WaylandHotkeyTest, TheGrabIsX11sUntilThePortalAnswersAndThePortalsAfter)
 {
-    EXPECT_TRUE(Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()));
+    ASSERT_EQ(m_hotkey.registerHotKey(7, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Registered);
+    EXPECT_EQ(x11.registered(), (X11Registrations { { 7, { ShortCut::ModAlt, KeyC } } }));
+    ASSERT_TRUE(spinUntil([this] { return offerAsked() == 1; }));
+    EXPECT_TRUE(x11.pressCombination(ShortCut::ModAlt, KeyC));
+    EXPECT_EQ(presses, std::vector<std::uint32_t> { 7 });
+
+    // Unanswered after the patience, said once; still the X11 grab, and no session asked for.
+    ASSERT_TRUE(spinUntil([this] { return !portals.empty(); }));
+    spinAWhile();
+    EXPECT_EQ(portals, std::vector<Portal> { Portal::Unanswered });
+    EXPECT_EQ(created(), QString());
+    EXPECT_EQ(x11.registered().size(), 1U);
+
+    control("AnswerOffer");
+    ASSERT_TRUE(spinUntil([this] { return portals.size() == 2; }));
+    EXPECT_EQ(portals.back(), Portal::Offered);
+    EXPECT_TRUE(x11.registered().empty()) << "the X11 grab is released";
+    ASSERT_TRUE(spinUntil([this] { return !triggers.empty(); }));
+    EXPECT_EQ(created(), QStringLiteral("chromapick ALT+C capture"));
+    EXPECT_EQ(triggers, (std::vector<std::pair<std::uint32_t, std::string>> { { 7, "ALT+C" } }));
+    EXPECT_TRUE(turns.empty()) << "in force before and after";
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return presses.size() == 2; }));
+    EXPECT_EQ(presses.back(), 7U);
+    x11.press(7); // a stale report of the X11 hotkey
+    spinAWhile();
+    EXPECT_EQ(presses.size(), 2U);
+
+    // Later registrations are the portal's.
+    ASSERT_EQ(m_hotkey.registerHotKey(8, ShortCut::ModControl | ShortCut::ModShift, KeyK),
+        Platform::GlobalHotkey::Result::Registered);
+    ASSERT_TRUE(spinUntil([] { return created() == QStringLiteral("chromapick CTRL+SHIFT+K capture"); }));
+    EXPECT_EQ(x11.registerCalls().size(), 1U);
+    EXPECT_EQ(offerAsked(), 1U);
 }
 
-TEST(PortalHotkeyMissing, APortalWithoutTheInterfaceOffersNothing)
+TEST_F(WaylandHotkeyTest, AGrabAnotherX11ClientHoldsIsInForceOnceThePortalHasIt)
 {
-    EXPECT_FALSE(Platform::PortalGlobalHotkey::offered(QDBusConnection::sessionBus()));
+    x11.holdElsewhere({ ShortCut::ModAlt, KeyC });
+    EXPECT_EQ(m_hotkey.registerHotKey(3, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Refused);
+    control("AnswerOffer");
+    ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
+    EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, bool>> { { 3, true } }));
+    ASSERT_TRUE(spinUntil([] { return created() == QStringLiteral("chromapick ALT+C capture"); }));
+}
+
+TEST_F(WaylandHotkeyTest, APortalWithoutTheInterfaceLeavesTheGrabOnX11)
+{
+    ASSERT_EQ(m_hotkey.registerHotKey(7, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Registered);
+    ASSERT_TRUE(spinUntil([this] { return !portals.empty(); }));
+    spinAWhile();
+    EXPECT_EQ(portals, std::vector<Portal> { Portal::NotOffered }) << "an answer, so never unanswered";
+    EXPECT_EQ(x11.registered().size(), 1U);
+    EXPECT_TRUE(x11.pressCombination(ShortCut::ModAlt, KeyC));
+    EXPECT_EQ(presses, std::vector<std::uint32_t> { 7 });
+    m_hotkey.unregisterHotKey(7);
+    EXPECT_TRUE(x11.registered().empty());
+}
+
+class WaylandHotkeyWithoutBus : public WaylandHotkeyTest {
+protected:
+    WaylandHotkeyWithoutBus()
+        : WaylandHotkeyTest(QDBusConnection(QStringLiteral("not connected")))
+    {
+    }
+};
+
+TEST_F(WaylandHotkeyWithoutBus, SaysTheDesktopOffersNothingFromTheEventLoop)
+{
+    EXPECT_EQ(m_hotkey.portal(), Portal::Asking);
+    ASSERT_TRUE(spinUntil([this] { return !portals.empty(); }));
+    EXPECT_EQ(portals, std::vector<Portal> { Portal::NotOffered });
+    EXPECT_EQ(m_hotkey.registerHotKey(7, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Registered);
+    EXPECT_EQ(x11.registered().size(), 1U);
 }
 
 TEST_F(PortalHotkeyTest, TheChosenCombinationIsThePreferredTriggerAndItsPressesCapture)
@@ -192,8 +293,10 @@ TEST_F(PortalHotkeyTest, ThePortalLeavingTakesTheHotkeyAway)
     control("Quit");
     ASSERT_TRUE(spinUntil([this] { return !turns.empty(); }));
     EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, bool>> { { 6, false } }));
-    // With no portal on the bus, a new registration cannot be made.
-    EXPECT_EQ(m_hotkey.registerHotKey(8, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Unsupported);
+    // With no portal on the bus, a new registration is not in force once the bus says so.
+    EXPECT_EQ(m_hotkey.registerHotKey(8, ShortCut::ModAlt, KeyC), Platform::GlobalHotkey::Result::Registered);
+    ASSERT_TRUE(spinUntil([this] { return turns.size() == 2; }));
+    EXPECT_EQ(turns.back(), (std::pair<std::uint32_t, bool> { 8, false }));
 }
 
 } // namespace

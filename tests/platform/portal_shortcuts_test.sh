@@ -1,6 +1,7 @@
 #!/bin/sh
 # The GlobalShortcuts portal hotkey against a stub portal on a private session bus: a portal without the
-# interface, then the full one (presses, changes, a refused and a closed session), then one that leaves.
+# interface, then the full one (presses, changes, a refused and a closed session), then one that leaves, then
+# one slow to say that it offers global shortcuts.
 set -u
 test_binary=$1
 here=$(dirname "$0")
@@ -40,7 +41,9 @@ run() {
     stub_pid=""
 }
 
-run bare 'PortalHotkeyMissing.*'
-run full 'PortalHotkeyOffer.*:PortalHotkeyTest.*-PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
+run bare 'WaylandHotkeyTest.APortalWithoutTheInterfaceLeavesTheGrabOnX11:WaylandHotkeyWithoutBus.*'
+run full 'PortalHotkeyTest.*-PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
 run full 'PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
+run held 'WaylandHotkeyTest.TheGrabIsX11sUntilThePortalAnswersAndThePortalsAfter'
+run held 'WaylandHotkeyTest.AGrabAnotherX11ClientHoldsIsInForceOnceThePortalHasIt'
 [ "$failures" -eq 0 ] || exit 1

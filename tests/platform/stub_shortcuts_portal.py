@@ -1,6 +1,9 @@
 #!/usr/bin/python3
-"""A desktop portal on the session bus with GlobalShortcuts as MODE says (full, or bare: without the interface),
-driven by the test through org.chromapick.StubControl on the same object:
+"""A desktop portal on the session bus with GlobalShortcuts as MODE says (full; held: as full, but the question
+whether it offers GlobalShortcuts is answered only on AnswerOffer(); bare: without the interface), driven by the
+test through org.chromapick.StubControl on the same object:
+  AnswerOffer()      held: answers the questions asked so far (and later ones at once)
+  OfferAsked() -> u  how many times it was asked whether it offers GlobalShortcuts
   Answer(u)          the Response code of the next CreateSession (0 at first)
   Activate(s)        emits Activated for that shortcut id on the open session
   CloseSession()     the desktop closes the open session (Session.Closed)
@@ -26,7 +29,8 @@ ready_file, mode = sys.argv[1:]
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 loop = GLib.MainLoop()
-state = {"answer": 0, "created": "", "closes": 0, "session": None}
+state = {"answer": 0, "created": "", "closes": 0, "session": None, "held": mode == "held", "waiting": [],
+         "asked": 0}
 
 
 class Request(dbus.service.Object):
@@ -98,6 +102,17 @@ class Control(dbus.service.Object):
         return state["closes"]
 
     @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
+    def AnswerOffer(self):
+        state["held"] = False
+        for reply in state["waiting"]:
+            reply(dbus.UInt32(1))
+        state["waiting"] = []
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="u")
+    def OfferAsked(self):
+        return state["asked"]
+
+    @dbus.service.method("org.chromapick.StubControl", in_signature="", out_signature="")
     def Quit(self):
         GLib.idle_add(loop.quit)
 
@@ -137,11 +152,17 @@ class Portal(Control):
     def ShortcutsChanged(self, session_handle, shortcuts):
         pass
 
-    @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
-        if interface == GS and name == "version":
-            return dbus.UInt32(1)
-        raise dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.InvalidArgs")
+    @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss", out_signature="v",
+                         async_callbacks=("reply", "error"))
+    def Get(self, interface, name, reply, error):
+        if interface != GS or name != "version":
+            error(dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.InvalidArgs"))
+            return
+        state["asked"] += 1
+        if state["held"]:
+            state["waiting"].append(reply)
+        else:
+            reply(dbus.UInt32(1))
 
 
 class BarePortal(Control):
