@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform {
 
@@ -19,6 +21,25 @@ ScreenCastRules::Rect toRect(const QRect& area)
 }
 
 } // namespace
+
+// How a handshake ended, on its way from the worker to the event loop. The PipeWire connection in it is closed
+// with it unless started() takes it: the event that carries it is dropped unrun when the sampler goes first (a
+// grant that came while it was being destroyed), and an answer to an older request is not taken.
+struct PortalScreenSampler::StartNews {
+    PortalScreenCast::Outcome outcome;
+
+    explicit StartNews(PortalScreenCast::Outcome answer)
+        : outcome(std::move(answer))
+    {
+    }
+    ~StartNews()
+    {
+        if (outcome.pipeWireFd >= 0)
+            ::close(outcome.pipeWireFd);
+    }
+    StartNews(const StartNews&) = delete;
+    StartNews& operator=(const StartNews&) = delete;
+};
 
 PortalScreenSampler::PortalScreenSampler(TokenStore tokens, std::chrono::milliseconds patience, QObject* parent)
     : QObject(parent)
@@ -66,10 +87,10 @@ void PortalScreenSampler::askForAccess()
     m_cast = std::make_unique<PortalScreenCast>();
     const unsigned generation = ++m_generation;
     m_worker = std::thread([this, cast = m_cast.get(), token, generation] {
-        PortalScreenCast::Outcome outcome = cast->start(token);
-        const bool running = outcome.kind == PortalScreenCast::Outcome::Kind::Started;
+        const auto news = std::make_shared<StartNews>(cast->start(token));
+        const bool running = news->outcome.kind == PortalScreenCast::Outcome::Kind::Started;
         QMetaObject::invokeMethod(
-            this, [this, generation, outcome] { started(generation, outcome); }, Qt::QueuedConnection);
+            this, [this, generation, news] { started(generation, *news); }, Qt::QueuedConnection);
         if (!running)
             return;
         // Returns nullopt only when cancelled: this object is going, or asks again.
@@ -96,15 +117,13 @@ void PortalScreenSampler::lostPatience()
         setAccess(ScreenAccess::NoPicture, "the desktop's screen cast has sent no picture for " + waited);
 }
 
-void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome outcome)
+void PortalScreenSampler::started(unsigned generation, StartNews& news)
 {
     using Kind = PortalScreenCast::Outcome::Kind;
     using ScreenCastRules::ScreenAccess;
-    if (generation != m_generation) {
-        if (outcome.pipeWireFd >= 0)
-            ::close(outcome.pipeWireFd);
+    const PortalScreenCast::Outcome& outcome = news.outcome;
+    if (generation != m_generation)
         return;
-    }
     m_answered = true;
     if (outcome.kind == Kind::Refused) {
         setAccess(ScreenAccess::Refused, outcome.error);
@@ -124,7 +143,7 @@ void PortalScreenSampler::started(unsigned generation, PortalScreenCast::Outcome
     // A late answer after Unanswered: the view waits for the first frame again, as patiently.
     setAccess(ScreenAccess::Waiting);
     m_patience->start();
-    m_frames = std::make_unique<PipeWireScreen>(outcome.pipeWireFd, outcome.streams, [this] {
+    m_frames = std::make_unique<PipeWireScreen>(std::exchange(news.outcome.pipeWireFd, -1), outcome.streams, [this] {
         // Once for each batch of news, however many frames come before the event loop gets to it.
         if (!m_newsQueued.exchange(true))
             QMetaObject::invokeMethod(

@@ -63,8 +63,10 @@ public:
     bool isDisplayScreen() const override { return false; }
 
 private:
+    struct StartNews;
     void stopWorker();
-    void started(unsigned generation, PortalScreenCast::Outcome outcome);
+    // Takes the PipeWire connection of `news` when it answers the current request.
+    void started(unsigned generation, StartNews& news);
     void ended(unsigned generation, const std::string& why);
     // On the event loop, after the PipeWire thread's news.
     void framesArrived();

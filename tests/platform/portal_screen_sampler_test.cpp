@@ -10,8 +10,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,7 +231,7 @@ TEST(PortalScreenSamplerUnanswered, SaysSoAfterAWhileTakesALateAnswerAndClosesTh
     EXPECT_EQ(second.access().state, ScreenAccess::Waiting);
     ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 3; })) << stubLog();
     EXPECT_EQ(countOf(stubLog(), "persist_mode=2"), 4U) << stubLog();
-    EXPECT_EQ(countOf(stubLog(), "request closed"), 1U) << stubLog();
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "request closed") == 1; })) << stubLog();
     EXPECT_EQ(countOf(stubLog(), "closed\n") - countOf(stubLog(), "request closed\n"), 1U) << stubLog();
     // Unanswered again after the same patience; the release answers the request still open.
     ASSERT_TRUE(waitFor([&] { return second.access().state == ScreenAccess::Unanswered; }));
@@ -237,6 +239,64 @@ TEST(PortalScreenSamplerUnanswered, SaysSoAfterAWhileTakesALateAnswerAndClosesTh
     ASSERT_TRUE(waitFor([&] {
         return second.access().state == ScreenAccess::Waiting || second.access().state == ScreenAccess::Live;
     })) << second.access().detail;
+}
+
+// The fds of this process naming `link` ("socket:[1234]").
+int openFdsNaming(const std::string& link)
+{
+    int count = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == link)
+            ++count;
+    }
+    return count;
+}
+
+// The desktop grants the screen cast while the sampler is being destroyed: the PipeWire connection it hands over
+// has reached this process, and the sampler goes before the event loop gets the news. The connection is closed.
+TEST(PortalScreenSamplerGone, ALateGrantLeavesNoPipeWireConnectionOpen)
+{
+    Recorder tokens;
+    stubControl("Hold");
+    auto sampler = std::make_unique<Platform::PortalScreenSampler>(tokens.store());
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 1; })) << stubLog();
+    stubControl("Release");
+    // From here on the event loop does not turn: the worker's news waits in the queue.
+    const auto waitWithoutEvents = [](const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 15000)
+            QThread::msleep(5);
+        return done();
+    };
+    std::string remote;
+    ASSERT_TRUE(waitWithoutEvents([&] {
+        const std::string log = stubLog();
+        const std::size_t at = log.find("remote socket:[");
+        const std::size_t end = at == std::string::npos ? at : log.find('\n', at);
+        if (end != std::string::npos)
+            remote = log.substr(at + 7, end - at - 7);
+        return !remote.empty();
+    })) << stubLog();
+    ASSERT_TRUE(waitWithoutEvents([&] { return openFdsNaming(remote) == 1; })) << remote << " never reached us";
+    sampler.reset();
+    EXPECT_EQ(openFdsNaming(remote), 0) << remote << " stays open after the sampler is gone";
+    // Nothing is left to call into the sampler that is gone.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openFdsNaming(remote), 0);
+    EXPECT_TRUE(tokens.stored.empty()) << "the news of the grant was not taken";
+
+    // Gone while the dialog is open: the request is closed, so the desktop's answer after it opens nothing.
+    stubControl("Hold");
+    sampler = std::make_unique<Platform::PortalScreenSampler>(tokens.store());
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "dialog open") == 2; })) << stubLog();
+    sampler.reset();
+    ASSERT_TRUE(waitFor([&] { return countOf(stubLog(), "request closed") == 1; })) << stubLog();
+    stubControl("Release");
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countOf(stubLog(), "remote socket:["), 1U) << stubLog();
 }
 
 } // namespace

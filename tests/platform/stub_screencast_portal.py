@@ -18,7 +18,8 @@ Screenshot.PickColor answers (0, 0, 0), as a click would.
 org.chromapick.StubControl.CloseSessions closes every session as a desktop that revokes it does.
 org.chromapick.StubControl.Hold leaves the dialog of every later Start open (no Response) until Release, which
 answers those not closed (as grant does); each Start held appends "dialog open" to LOG_FILE.
-Each SelectSources' options are appended to LOG_FILE, one line a call. It writes "ready" to READY_FILE once it
+Each SelectSources' options are appended to LOG_FILE, one line a call, and each PipeWire connection given
+"remote socket:[INODE]", as /proc/PID/fd names the socket. It writes "ready" to READY_FILE once it
 owns its name."""
 import os
 import socket
@@ -160,6 +161,8 @@ class Portal(dbus.service.Object):
             connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             connection.connect(socket_path)
             keep.append(connection)
+            with open(log_file, "a") as log:
+                log.write("remote socket:[%d]\n" % os.fstat(connection.fileno()).st_ino)
             return dbus.types.UnixFd(connection.fileno())
         with open("/dev/null") as null:
             return dbus.types.UnixFd(null.fileno())
