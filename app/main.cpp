@@ -151,6 +151,7 @@ int main(int argc, char** argv)
         { sampler, probeLoader, hotkey, shell, clipboard, painter, clock, placement, pickSession, notices });
     mainForm.pickerState().hotkey().takeRequestsFrom(captureRequests);
     TFormHotkey hotkeyDialog(mainForm, mainForm.pickerState().hotkey(), windowManager);
+    hotkeyDialog.showPressesOf(mainForm.pickerState().pickModeHotkey());
     FormHotkey = &hotkeyDialog;
     TFormHotkey pickModeHotkeyDialog(
         mainForm, mainForm.pickerState().pickModeHotkey(), windowManager, TFormHotkey::Kind::PickMode);

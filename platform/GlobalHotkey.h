@@ -13,8 +13,12 @@ public:
     enum class Result {
         Registered,
         Refused, // another program holds the combination, or the key has no code on this keyboard
+        HeldByOtherId, // this program holds the combination already, under another id
         Unsupported, // this platform cannot grab keys at all
     };
+
+    // Whether the combination was refused (by another program or by another id of this one).
+    static bool isRefusal(Result result) { return result == Result::Refused || result == Result::HeldByOtherId; }
 
     // Called from the event loop with the id of the registration whose combination was pressed.
     using PressHandler = std::function<void(std::uint32_t id)>;

@@ -85,7 +85,11 @@ public:
         if (!isConnected())
             return Result::Unsupported;
         unregisterHotKey(id);
-        std::vector<Grab> grabs = grab(plannedGrabs(modifiers, virtualKey));
+        const std::vector<Grab> planned = plannedGrabs(modifiers, virtualKey);
+        // The server would grant our own grabs again, so only our table tells that the combination is ours.
+        if (heldByAnotherId(planned))
+            return Result::HeldByOtherId;
+        std::vector<Grab> grabs = grab(planned);
         if (grabs.empty())
             return Result::Refused;
         m_registrations[id] = { modifiers, virtualKey, std::move(grabs) };

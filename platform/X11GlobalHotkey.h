@@ -26,9 +26,10 @@ public:
     // False when the application does not run on an X11 display.
     bool isConnected() const;
 
-    // Refused when the key has no code on this keyboard, when another client (or another id of ours)
-    // holds the combination in any lock state, or when the key cannot be grabbed. Registering an id
-    // again replaces its combination.
+    // HeldByOtherId when another id of this object holds the combination in any lock state (this program's
+    // own grab); Refused when the key has no code on this keyboard, when another client holds the combination
+    // in any lock state, or when the key cannot be grabbed. Registering an id again replaces its combination;
+    // a refusal leaves the other ids' grabs untouched.
     Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override;
     // True when some key of the current keyboard mapping carries the key's keysym.
     bool hasKey(std::uint16_t virtualKey) const override;

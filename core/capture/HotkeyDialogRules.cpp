@@ -27,9 +27,23 @@ std::string DesktopTriggerNote(std::string_view trigger)
     return "桌面使用的组合：" + std::string(trigger) + "（可在系统设置的快捷键中更改）";
 }
 
+namespace {
+
+std::string takenWarning(std::string_view refusedText, std::string_view use)
+{
+    return "热键 " + std::string(refusedText) + " 已用于" + std::string(use) + "，请另选一组热键。";
+}
+
+} // namespace
+
 std::string TakenByCaptureWarning(std::string_view refusedText)
 {
-    return "热键 " + std::string(refusedText) + " 已用于取色，请另选一组热键。";
+    return takenWarning(refusedText, "取色");
+}
+
+std::string TakenByPickModeWarning(std::string_view refusedText)
+{
+    return takenWarning(refusedText, "精确取色");
 }
 
 } // namespace HotkeyDialogRules

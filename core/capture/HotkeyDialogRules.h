@@ -30,5 +30,7 @@ std::string RefusedHotkeyWarning(std::string_view refusedText, std::string_view 
 
 // The warning when the pick mode's hotkey dialog meets the capture hotkey's combination.
 std::string TakenByCaptureWarning(std::string_view refusedText);
+// The warning when the capture hotkey's dialog meets the pick mode's hotkey's combination.
+std::string TakenByPickModeWarning(std::string_view refusedText);
 
 } // namespace HotkeyDialogRules

@@ -23,6 +23,14 @@ public:
     Result registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey) override
     {
         m_calls.push_back({ modifiers, virtualKey });
+        m_registered.erase(id);
+        // As the X11 grabs: one combination belongs to one id.
+        for (const auto& [otherId, registration] : m_registered) {
+            if (registration == Registration { modifiers, virtualKey })
+                return Result::HeldByOtherId;
+        }
+        if (m_heldByOtherId.count({ modifiers, virtualKey }) != 0)
+            return Result::HeldByOtherId;
         if (m_refuse || m_heldElsewhere.count({ modifiers, virtualKey }) != 0)
             return Result::Refused;
         m_registered[id] = { modifiers, virtualKey };
@@ -75,6 +83,9 @@ public:
     // Later registrations of this one combination are refused: another program holds it.
     void holdElsewhere(Registration combination) { m_heldElsewhere.insert(combination); }
     void releaseElsewhere(Registration combination) { m_heldElsewhere.erase(combination); }
+    // Later registrations of this one combination are refused as held by another id: the keyboard carries it
+    // on the keys of another registration's grab.
+    void holdByOtherId(Registration combination) { m_heldByOtherId.insert(combination); }
 
     // A keyboard-mapping change, as the platform handles it: registrations whose combination is now held
     // elsewhere lose their grab, lost ones that are free again get it back, and each turn is reported.
@@ -117,6 +128,7 @@ private:
     std::map<std::uint32_t, Registration> m_lost; // registered, but a mapping change took the grab away
     std::vector<Registration> m_calls;
     std::set<Registration> m_heldElsewhere;
+    std::set<Registration> m_heldByOtherId;
     std::set<std::uint16_t> m_keyboardKeys;
     int m_unregisterCount = 0;
     bool m_refuse = false;

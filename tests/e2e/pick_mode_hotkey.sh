@@ -1,7 +1,8 @@
 #!/bin/sh
 # The pick mode's hotkey dialog with the real program on a private Xvfb, as a user does: opened from the last
-# item of the 设置 menu with the keys; the capture hotkey's Alt+C pressed into it is refused with a warning and
-# the old combination kept; Ctrl+Alt+P pressed into it and OK clicked stores it at once and takes it from
+# item of the 设置 menu with the keys; its combination pressed into the capture hotkey's 热键设置 is refused there
+# with a warning, and both hotkeys keep working; the capture hotkey's Alt+C pressed into it is refused with a
+# warning and the old combination kept; Ctrl+Alt+P pressed into it and OK clicked stores it at once and takes it from
 # other programs while the old one is let go; after a restart Ctrl+Alt+P enters the pick mode with another
 # client focused and the old combination is nobody's; 无热键 and OK set none, which leaves Ctrl+Alt+P free.
 # Usage: pick_mode_hotkey.sh BIN_DIR GRAB_KEY GRAB_KEYBOARD (the folder holding chromapick and
@@ -23,11 +24,15 @@ e2e_start_xvfb 1920x1080x24
 settings="$XDG_CONFIG_HOME/Chromapick.ini"
 start_seconds=30
 # X modifier masks of the combinations (Shift 1, Control 4, Mod1 = Alt 8).
+alt=8
 shift_ctrl=5
 ctrl_alt=12
 # Window pixels: the client area starts below the 2-pixel border and the 25-pixel caption bar.
 client_x=2
 client_y=27
+# The middle of the first row of ListBox (240, 22; rows 20 high), right of its text.
+row_x=$((client_x + 240 + 110))
+row_y=$((client_y + 22 + 10))
 title=精确取色热键
 
 # Another client's grab of the combination: "free" when the server grants it, "held" when it refuses.
@@ -79,18 +84,23 @@ focus_is_named() {
 dialog_closed() {
     ! named_window "$title"
 }
+capture_dialog_closed() {
+    ! named_window 热键设置
+}
 window_gone() {
     ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
 }
 
-# Opens "文件" with a click, goes right to "设置" and up to its last item; waits for the dialog.
+# Opens "文件" with a click, goes right to "设置" and with the keys $2 to the item of dialog $1 (by default up to
+# the last item, the pick mode's); waits for the dialog.
 open_dialog() {
     xdotool mousemove $((win_x + client_x + 16)) $((win_y + client_y + 11)) click 1
     e2e_wait_for 10 named_window "Chromapick" || e2e_fail "the menu does not open"
-    xdotool key Right Up Return
-    e2e_wait_for 10 named_window "$title" || e2e_fail "the last item of 设置 opened no $title dialog"
-    dialog=$(named_window "$title")
-    e2e_wait_for 10 focus_is_named "$title" || e2e_fail "the dialog does not take the keyboard focus"
+    # shellcheck disable=SC2086 # the keys, one word each
+    xdotool key Right ${2:-Up} Return
+    e2e_wait_for 10 named_window "${1:-$title}" || e2e_fail "the menu item opened no ${1:-$title} dialog"
+    dialog=$(named_window "${1:-$title}")
+    e2e_wait_for 10 focus_is_named "${1:-$title}" || e2e_fail "the dialog does not take the keyboard focus"
 }
 # Clicks the dialog's button at designed client point ($1, $2).
 click_at() {
@@ -99,6 +109,7 @@ click_at() {
     xdotool mousemove $(($3 + client_x + $1)) $(($4 + client_y + $2)) click 1
 }
 click_ok() { click_at $((17 + 27)) $((80 + 10)); }
+click_cancel() { click_at $((84 + 27)) $((80 + 10)); }
 click_none() { click_at $((17 + 60)) $((107 + 10)); }
 
 # --- The program over an orange root with another client focused; the hotkey from the settings file.
@@ -109,6 +120,31 @@ e2e_start_program "$bin_dir" "$start_seconds"
 expect_grab o $shift_ctrl held "at start"
 expect_grab p $ctrl_alt free "at start"
 expect_pick_mode_on ctrl+shift+o "the stored hotkey"
+
+# --- The pick mode's combination in the capture hotkey's 热键设置 (the third item of 设置): its grab shows it in
+# the field; OK is refused with a warning (its words: tst_hotkeydialog), the dialog stays, nothing is stored,
+# and afterwards Alt+C still captures and the pick mode's hotkey still starts the mode.
+open_dialog 热键设置 "Down Down"
+xdotool key ctrl+shift+o
+click_ok
+e2e_wait_for 10 named_window "Chromapick" || e2e_fail "no warning box for the pick mode's combination in 热键设置"
+warning=$(named_window "Chromapick")
+e2e_wait_for 10 focus_is_named "Chromapick" || e2e_fail "the warning box does not take the keyboard focus"
+xdotool key Return
+e2e_wait_for 10 window_gone "$warning" || e2e_fail "the warning box stays after Enter"
+named_window 热键设置 >/dev/null || e2e_fail "热键设置 closed after the warning"
+click_cancel
+e2e_wait_for 10 capture_dialog_closed || e2e_fail "热键设置 stays open after 取消"
+stored_capture=$(e2e_ini_value "$settings" Options Hotkey || echo Alt+C)
+[ "$stored_capture" = Alt+C ] || e2e_fail "after the refusal in 热键设置 the settings hold Hotkey=$stored_capture"
+expect_stored Shift+Ctrl+O "after the refusal in 热键设置"
+expect_grab c $alt held "after the refusal in 热键设置"
+xdotool windowfocus --sync "$viewer_window"
+xdotool mousemove 1600 900
+xdotool key alt+c
+e2e_wait_for 10 e2e_pixels_are "$main_window" 255,128,0 "$row_x" "$row_y" \
+    || e2e_fail "Alt+C after the refusal in 热键设置: the first row shows $(e2e_window_pixel "$main_window" "$row_x" "$row_y")"
+expect_pick_mode_on ctrl+shift+o "the pick mode's hotkey after the refusal in 热键设置"
 
 # --- The capture hotkey's combination: its grab captures and shows it in the field; OK is refused with a
 # warning, the dialog stays and the old combination is kept.

@@ -219,7 +219,9 @@ TEST_F(X11GlobalHotkeyTest, UnregisterAndDestructionReleaseTheCombination)
 TEST_F(X11GlobalHotkeyTest, OneCombinationBelongsToOneId)
 {
     ASSERT_EQ(m_hotkey.registerHotKey(1, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::Registered);
-    EXPECT_EQ(m_hotkey.registerHotKey(2, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::Refused);
+    EXPECT_EQ(m_hotkey.registerHotKey(2, ShortCut::ModAlt, 'C'), GlobalHotkey::Result::HeldByOtherId);
+    // The refusal leaves the first id's grabs in every lock state.
+    EXPECT_FALSE(otherCanGrab(m_other.keycodeOf(XK_c), AltMask | NumLockMask));
     EXPECT_EQ(press(QStringLiteral("alt+c")), std::vector<std::uint32_t> { 1 });
 
     // Registering an id again replaces its combination.

@@ -43,6 +43,7 @@ struct DialogFixture {
         form = fixture.createForm();
         if (kind == TFormHotkey::Kind::Capture) {
             dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().hotkey(), windowManager);
+            dialog->showPressesOf(form->pickerState().pickModeHotkey());
             FormHotkey = dialog.get();
         } else {
             dialog = std::make_unique<TFormHotkey>(*form, form->pickerState().pickModeHotkey(), windowManager, kind);
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void pickModeHotkeyRefused_data();
     void pickModeHotkeyRefused();
     void pickModeFieldShowsTheGrabbedPresses();
+    void captureHotkeyRefusesThePickModes_data();
+    void captureHotkeyRefusesThePickModes();
 };
 
 namespace {
@@ -652,6 +655,68 @@ void HotkeyDialogTest::pickModeFieldShowsTheGrabbedPresses()
     QVERIFY(!f.fixture.pickSession.isActive());
     f.click("Button2");
     QVERIFY(f.pickModeStartsOn(ShiftCtrlO));
+}
+
+void HotkeyDialogTest::captureHotkeyRefusesThePickModes_data()
+{
+    QTest::addColumn<bool>("grabbed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    // The pick mode's grab takes its combination before the field sees it; the field shows it all the same.
+    QTest::newRow("the pick mode's, pressed through its grab")
+        << true << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
+        << QStringLiteral("Ctrl+Alt+P") << QStringLiteral("热键 Ctrl+Alt+P 已用于精确取色，请另选一组热键。");
+    // Another combination that the keyboard puts on the keys of the pick mode's grab: the platform's word.
+    QTest::newRow("one the platform finds held by the program")
+        << false << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+        << QStringLiteral("Shift+Ctrl+K") << QStringLiteral("热键 Shift+Ctrl+K 已用于精确取色，请另选一组热键。");
+}
+
+void HotkeyDialogTest::captureHotkeyRefusesThePickModes()
+{
+    QFETCH(bool, grabbed);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    DialogFixture f({ QStringLiteral("[Precision]"), QStringLiteral("PickModeHotkey=Ctrl+Alt+P") });
+    f.fixture.hotkey.holdByOtherId(ShiftCtrlK);
+    f.open();
+    if (grabbed) {
+        QVERIFY(f.fixture.hotkey.pressCombination(CtrlAltP.modifiers, CtrlAltP.virtualKey));
+        // The dialog is open: the press shows in the field and starts no pick mode.
+        QVERIFY(!f.fixture.pickSession.isActive());
+    } else {
+        f.press(static_cast<Qt::Key>(key), modifiers);
+    }
+    QCOMPARE(f.field()->text(), shown);
+
+    const SeenBox box = closeMessageBoxesDuring(f.fixture.messageBoxes, [&f] { f.click("Button1"); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.icon, MessageBoxes::Icon::Warning);
+    QCOMPARE(box.text, warning);
+    QVERIFY(f.dialog->isVisible());
+    // Neither hotkey's stored combination changes (the capture hotkey's may be stored again).
+    const QString settings = f.fixture.readSettings();
+    QVERIFY2(settings.contains(QStringLiteral("PickModeHotkey=Ctrl+Alt+P\n"))
+            && (!settings.contains(QStringLiteral("\nHotkey="))
+                || settings.contains(QStringLiteral("\nHotkey=Alt+C\n"))),
+        qPrintable(settings));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+P)"));
+    f.click("Button2");
+
+    // Alt+C still captures, and the pick mode's hotkey still starts the mode.
+    QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == AltC);
+    QCOMPARE(f.fixture.hotkey.registered().size(), std::size_t(2));
+    const int rowsBefore = control<QListView>(f.form.get(), "ListBox")->model()->rowCount();
+    QVERIFY(f.fixture.hotkey.pressCombination(AltC.modifiers, AltC.virtualKey));
+    QCOMPARE(control<QListView>(f.form.get(), "ListBox")->model()->rowCount(), rowsBefore + 1);
+    QVERIFY(f.fixture.hotkey.pressCombination(CtrlAltP.modifiers, CtrlAltP.virtualKey));
+    QVERIFY(f.fixture.pickSession.isActive());
+    f.fixture.pickSession.end();
 }
 
 CHROMAPICK_UI_TEST_MAIN(HotkeyDialogTest)

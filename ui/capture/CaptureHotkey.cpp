@@ -1,5 +1,6 @@
 #include "ui/capture/CaptureHotkey.h"
 
+#include "core/capture/HotkeyDialogRules.h"
 #include "core/settings/PickerSettings.h"
 #include "widgets/UiText.h"
 
@@ -40,15 +41,18 @@ void CaptureHotkey::start(const QString& text)
 
 bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
 {
+    if (takenByOther(shortCut))
+        return false;
     const QString text = textOf(shortCut);
     const ShortCut::TShortCut registered = m_shortCut;
     if (m_settings)
         PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(text));
     release();
     const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
-    if (result == Platform::GlobalHotkey::Result::Refused && shortCut != 0) {
-        // Another program holds the combination: the old one goes back into force, in the settings too. It
-        // may be refused as well, when it was not in force before either.
+    noteAnswer(shortCut, result);
+    if (Platform::GlobalHotkey::isRefusal(result) && shortCut != 0) {
+        // Another program (or the other hotkey) holds the combination: the old one goes back into force, in
+        // the settings too. It may be refused as well, when it was not in force before either.
         const bool oldInForce = registerShortCut(registered) == Platform::GlobalHotkey::Result::Registered;
         if (m_settings)
             PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(m_text));
@@ -96,4 +100,9 @@ void CaptureHotkey::setAvailable(bool available)
         return;
     m_available = available;
     Q_EMIT availabilityChanged(m_available);
+}
+
+std::string CaptureHotkey::takenWarning(const std::string& refusedText) const
+{
+    return HotkeyDialogRules::TakenByCaptureWarning(refusedText);
 }

@@ -33,10 +33,10 @@ public:
 
     // Takes the text as stored and registers its shortcut; a refused registration stays silent.
     void start(const QString& text);
-    // Stores the shortcut's text and registers it in place of the old one. When the desktop refuses it
-    // (a combination other than none), the old one is registered and stored again and false comes back;
-    // isAvailable() then tells whether the old one is in force. A refused write throws the file's error
-    // before anything changes.
+    // Stores the shortcut's text and registers it in place of the old one. The other hotkey's combination is
+    // refused before anything changes. When the desktop refuses it (a combination other than none), the old
+    // one is registered and stored again and false comes back; isAvailable() then tells whether the old one
+    // is in force. A refused write throws the file's error before anything changes.
     bool change(ShortCut::TShortCut shortCut) override;
     // Unregisters the hotkey; nothing happens while none is registered.
     void release();
@@ -58,6 +58,9 @@ public:
     // False while the combination is not in force: the desktop refused it, or a keyboard change took it
     // away (a later change may give it back). True before start().
     bool isAvailable() const override { return m_available; }
+
+protected:
+    std::string takenWarning(const std::string& refusedText) const override;
 
 private:
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);

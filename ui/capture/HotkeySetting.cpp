@@ -12,8 +12,22 @@ HotkeySetting::HotkeySetting(Platform::GlobalHotkey& platform, QObject* parent)
 
 std::string HotkeySetting::refusalWarning(ShortCut::TShortCut refused) const
 {
-    return HotkeyDialogRules::RefusedHotkeyWarning(
-        UiText::toUtf8(textOf(refused)), UiText::toUtf8(text()), isAvailable());
+    const std::string refusedText = UiText::toUtf8(textOf(refused));
+    // The platform's word counts as well: two combinations that differ here may come to one grab on this
+    // keyboard, and the program's only other registration is the other hotkey's.
+    if (m_other && (takenByOther(refused) || (refused != 0 && refused == m_heldByProgram)))
+        return m_other->takenWarning(refusedText);
+    return HotkeyDialogRules::RefusedHotkeyWarning(refusedText, UiText::toUtf8(text()), isAvailable());
+}
+
+bool HotkeySetting::takenByOther(ShortCut::TShortCut shortCut) const
+{
+    return shortCut != 0 && m_other && shortCut == m_other->shortCut();
+}
+
+void HotkeySetting::noteAnswer(ShortCut::TShortCut shortCut, Platform::GlobalHotkey::Result result)
+{
+    m_heldByProgram = result == Platform::GlobalHotkey::Result::HeldByOtherId ? shortCut : 0;
 }
 
 void HotkeySetting::setDesktopTrigger(const QString& trigger)

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "core/capture/ShortCut.h"
+#include "platform/GlobalHotkey.h"
 
 #include <QObject>
 #include <QString>
 
 #include <string>
 
-namespace Platform {
-class GlobalHotkey;
-}
-
 // A global hotkey that the user sets in a hotkey dialog: its text as stored, the combination registered
 // last, whether it is in force, and the change that the dialog's OK asks for. The texts name the keys this
-// keyboard has.
+// keyboard has. The program's other hotkey may be set as the one whose combination this one refuses.
 class HotkeySetting : public QObject {
     Q_OBJECT
 
@@ -36,8 +33,13 @@ public:
     // the old one stays (refusalWarning() says why). A refused write throws the file's error before anything
     // changes.
     virtual bool change(ShortCut::TShortCut shortCut) = 0;
-    // The warning for a combination that change() refused: by default, that another program holds it.
-    virtual std::string refusalWarning(ShortCut::TShortCut refused) const;
+    // The warning for a combination that change() refused: that the other hotkey has it (named by what that
+    // one is for), else that another program holds it.
+    std::string refusalWarning(ShortCut::TShortCut refused) const;
+
+    // The program's other hotkey on the same platform, whose combination change() refuses; nullptr for none.
+    // It outlives this one or is unset first.
+    void refuseCombinationOf(const HotkeySetting* other) { m_other = other; }
 
     QString textOf(ShortCut::TShortCut shortCut) const;
     ShortCut::TShortCut shortCutOf(const QString& text) const;
@@ -56,8 +58,17 @@ Q_SIGNALS:
 protected:
     Platform::GlobalHotkey& platform() const { return m_platform; }
     void setDesktopTrigger(const QString& trigger);
+    // What the other hotkey's dialog says when asked for this one's combination `refusedText`.
+    virtual std::string takenWarning(const std::string& refusedText) const = 0;
+    // Whether the other hotkey has `shortCut`; none is never taken.
+    bool takenByOther(ShortCut::TShortCut shortCut) const;
+    // Takes the platform's answer to change()'s registration of `shortCut`, for refusalWarning().
+    void noteAnswer(ShortCut::TShortCut shortCut, Platform::GlobalHotkey::Result result);
 
 private:
     Platform::GlobalHotkey& m_platform;
     QString m_desktopTrigger;
+    const HotkeySetting* m_other = nullptr;
+    // The combination of the last change() that the platform refused as held by this program; 0 for none.
+    ShortCut::TShortCut m_heldByProgram = 0;
 };

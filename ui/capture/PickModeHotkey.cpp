@@ -5,14 +5,17 @@
 #include "ui/capture/CaptureHotkey.h"
 #include "widgets/UiText.h"
 
-PickModeHotkey::PickModeHotkey(Platform::GlobalHotkey& platform, const CaptureHotkey& capture, QObject* parent)
+PickModeHotkey::PickModeHotkey(Platform::GlobalHotkey& platform, CaptureHotkey& capture, QObject* parent)
     : HotkeySetting(platform, parent)
     , m_capture(capture)
 {
+    refuseCombinationOf(&capture);
+    capture.refuseCombinationOf(this);
 }
 
 PickModeHotkey::~PickModeHotkey()
 {
+    m_capture.refuseCombinationOf(nullptr);
     release();
 }
 
@@ -20,20 +23,21 @@ void PickModeHotkey::start(const QString& text)
 {
     m_text = text;
     const ShortCut::TShortCut shortCut = shortCutOf(text);
-    m_available = !takenByCapture(shortCut) && registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Registered;
+    m_available = !takenByOther(shortCut) && registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Registered;
 }
 
 bool PickModeHotkey::change(ShortCut::TShortCut shortCut)
 {
-    if (takenByCapture(shortCut))
+    if (takenByOther(shortCut))
         return false;
     const QString text = textOf(shortCut);
     const ShortCut::TShortCut old = m_shortCut;
     store(text);
     const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
-    if (result == Platform::GlobalHotkey::Result::Refused) {
-        // Another program holds it: the old one goes back into force, in the settings too. It may be refused
-        // as well, when it was not in force before either.
+    noteAnswer(shortCut, result);
+    if (Platform::GlobalHotkey::isRefusal(result)) {
+        // Another program (or the capture hotkey) holds it: the old one goes back into force, in the settings
+        // too. It may be refused as well, when it was not in force before either.
         const bool oldInForce = registerShortCut(old) == Platform::GlobalHotkey::Result::Registered;
         store(m_text);
         if (oldInForce != m_available) {
@@ -51,11 +55,9 @@ bool PickModeHotkey::change(ShortCut::TShortCut shortCut)
     return true;
 }
 
-std::string PickModeHotkey::refusalWarning(ShortCut::TShortCut refused) const
+std::string PickModeHotkey::takenWarning(const std::string& refusedText) const
 {
-    if (takenByCapture(refused))
-        return HotkeyDialogRules::TakenByCaptureWarning(UiText::toUtf8(textOf(refused)));
-    return HotkeySetting::refusalWarning(refused);
+    return HotkeyDialogRules::TakenByPickModeWarning(refusedText);
 }
 
 void PickModeHotkey::release()
@@ -72,11 +74,6 @@ bool PickModeHotkey::acceptPress(std::uint32_t id)
         return false;
     Q_EMIT pressed();
     return true;
-}
-
-bool PickModeHotkey::takenByCapture(ShortCut::TShortCut shortCut) const
-{
-    return shortCut != 0 && shortCut == m_capture.shortCut();
 }
 
 Platform::GlobalHotkey::Result PickModeHotkey::registerShortCut(ShortCut::TShortCut shortCut)

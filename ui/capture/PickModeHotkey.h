@@ -11,8 +11,8 @@ class IniFile;
 class CaptureHotkey;
 
 // The pick mode's own hotkey, none unless set: `[Precision] PickModeHotkey` in the settings file, changed in
-// its hotkey dialog. It never takes the capture hotkey's combination. A press of it emits pressed(), on which
-// the pick mode starts.
+// its hotkey dialog. It never takes the capture hotkey's combination, nor the capture hotkey its. A press of it
+// emits pressed(), on which the pick mode starts.
 class PickModeHotkey : public HotkeySetting {
     Q_OBJECT
 
@@ -20,10 +20,13 @@ public:
     // The registration id, apart from those the capture hotkey issues.
     static constexpr std::uint32_t HotkeyId = 0x70000000;
 
-    // The platform and the capture hotkey outlive this one.
-    PickModeHotkey(Platform::GlobalHotkey& platform, const CaptureHotkey& capture, QObject* parent = nullptr);
-    // Unregisters it.
+    // The platform and the capture hotkey outlive this one; each refuses the other's combination from now on.
+    PickModeHotkey(Platform::GlobalHotkey& platform, CaptureHotkey& capture, QObject* parent = nullptr);
+    // Unregisters it; the capture hotkey refuses nothing any longer.
     ~PickModeHotkey() override;
+
+    PickModeHotkey(const PickModeHotkey&) = delete;
+    PickModeHotkey& operator=(const PickModeHotkey&) = delete;
 
     // The file that change() writes; none until the set-up has one.
     void setSettingsFile(Chromapick::IniFile* file) { m_settings = file; }
@@ -33,7 +36,6 @@ public:
     // None (0) is allowed: nothing is registered then. The capture hotkey's combination, or one that another
     // program holds, is refused.
     bool change(ShortCut::TShortCut shortCut) override;
-    std::string refusalWarning(ShortCut::TShortCut refused) const override;
     void release();
 
     // Whether a press that the platform reports under `id` is a press of this hotkey; pressed() follows.
@@ -44,13 +46,15 @@ public:
     // None counts as available.
     bool isAvailable() const override { return m_available; }
 
+protected:
+    std::string takenWarning(const std::string& refusedText) const override;
+
 private:
-    bool takenByCapture(ShortCut::TShortCut shortCut) const;
     // Registers `shortCut` in place of the old one; none registers nothing and counts as registered.
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
     void store(const QString& text);
 
-    const CaptureHotkey& m_capture;
+    CaptureHotkey& m_capture;
     Chromapick::IniFile* m_settings = nullptr;
     QString m_text;
     ShortCut::TShortCut m_shortCut = 0;
