@@ -121,6 +121,15 @@ Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& mo
     return { keepInside(stored.x, size.x, area.left, area.width), keepInside(stored.y, size.y, area.top, area.height) };
 }
 
+Point placeDefaultWindow(Point at, Point size, const std::vector<Monitor>& monitors)
+{
+    const std::optional<std::size_t> monitor = monitorOf({ at.x, at.y, size.x, size.y }, monitors);
+    if (!monitor)
+        return at;
+    const Rect& area = monitors[*monitor].workArea;
+    return { keepInside(at.x, size.x, area.left, area.width), keepInside(at.y, size.y, area.top, area.height) };
+}
+
 Point centredOverOwner(const Rect& owner, Point size, const std::vector<Monitor>& monitors)
 {
     const Point centred { owner.left + (owner.width - size.x) / 2, owner.top + (owner.height - size.y) / 2 };

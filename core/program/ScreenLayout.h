@@ -29,6 +29,12 @@ std::optional<std::size_t> monitorOf(const Rect& window, const std::vector<Monit
 // that is no longer there). Without monitors it stays at `stored`.
 Point placeStoredWindow(Point stored, Point size, const std::vector<Monitor>& monitors);
 
+// Where a window of `size` opens at a default place `at` that the program chose, not the user: there when
+// it lies wholly inside the work area of the monitor it is on (see monitorOf), else moved the least distance
+// into that work area; a window larger than the area keeps its top-left corner on it. Without monitors it
+// stays at `at`.
+Point placeDefaultWindow(Point at, Point size, const std::vector<Monitor>& monitors);
+
 // The top-left corner of a window of `size` centred over `owner` (half the difference of the sizes, rounded
 // toward zero), then moved the least distance that keeps it wholly inside the work area of the monitor the
 // owner is on (see monitorOf); a window larger than that area keeps its top-left corner on it. A modal dialog

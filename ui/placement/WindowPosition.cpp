@@ -31,9 +31,14 @@ void WindowPosition::open(QPoint stored, QSize size)
         = ScreenLayout::monitorOf({ at.x, at.y, size.width(), size.height() }, monitors);
     const double scale
         = monitor ? QGuiApplication::screens()[static_cast<qsizetype>(*monitor)]->devicePixelRatio() : 1.0;
-    const ScreenLayout::Point placed = ScreenLayout::placeStoredWindow(at,
-        { static_cast<int>(std::lround(size.width() * scale)), static_cast<int>(std::lround(size.height() * scale)) },
-        monitors);
+    const ScreenLayout::Point deviceSize { static_cast<int>(std::lround(size.width() * scale)),
+        static_cast<int>(std::lround(size.height() * scale)) };
+    // The default place is the program's choice, not the user's: on a small screen it would run past the
+    // edges, so it is kept on its monitor. A stored position equal to it counts as it, since the close stores
+    // the default back while the window has not been moved.
+    const bool defaultPlace = stored == QPoint(MainFormRules::DefaultLeft, MainFormRules::DefaultTop);
+    const ScreenLayout::Point placed = defaultPlace ? ScreenLayout::placeDefaultWindow(at, deviceSize, monitors)
+                                                    : ScreenLayout::placeStoredWindow(at, deviceSize, monitors);
     m_placed = QPoint(placed.x, placed.y);
     m_opened = true;
     ScreenGeometry::moveToDevice(m_window, m_placed, m_placement);

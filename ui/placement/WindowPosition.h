@@ -11,8 +11,9 @@ class WindowPlacement;
 }
 
 // The main window's position in device pixels (as the X server has them), so that a change of scale keeps
-// the window still: where the stored Left and Top open it (on the nearest monitor when theirs is gone),
-// the same pixel again once the native window exists, and what to store at the close.
+// the window still: where the stored Left and Top open it (on the nearest monitor when theirs is gone; the
+// default place wholly inside its monitor's work area), the same pixel again once the native window exists,
+// and what to store at the close.
 class WindowPosition : public QObject {
     Q_OBJECT
 

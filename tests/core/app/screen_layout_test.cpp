@@ -62,6 +62,34 @@ TEST(ScreenLayout, StoredPositionOpensOnAMonitor)
     }
 }
 
+TEST(ScreenLayout, DefaultPlaceIsKeptOnItsMonitor)
+{
+    constexpr Point size { 386, 246 };
+    constexpr Point at { 255, 280 };
+    const Monitor vga { { 0, 0, 640, 480 }, { 0, 0, 640, 480 } };
+    const Monitor vgaWithPanel { { 0, 0, 640, 480 }, { 0, 24, 640, 416 } };
+    const Monitor tiny { { 0, 0, 320, 200 }, { 0, 0, 320, 200 } };
+    const Monitor farRight { { 4000, 0, 1024, 768 }, { 4000, 0, 1024, 768 } };
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        Point placed;
+    };
+    const Case cases[] = {
+        { "fits: unchanged", both, at },
+        { "fits an 800 x 600 screen", { { { 0, 0, 800, 600 }, { 0, 0, 800, 600 } } }, at },
+        { "640 x 480: past the right edge and the bottom", { vga }, { 254, 234 } },
+        { "640 x 480 with a panel at the top and the bottom", { vgaWithPanel }, { 254, 194 } },
+        { "screen smaller than the window: top-left corner on it", { tiny }, { 0, 0 } },
+        { "on no monitor: onto the nearest", { farRight }, { 4000, 280 } },
+        { "no monitors known: as it is", {}, at },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(placeDefaultWindow(at, size, c.monitors), c.placed);
+    }
+}
+
 TEST(ScreenLayout, DialogsCentreOverTheirOwnerOnItsMonitor)
 {
     // The hotkey dialog's outer size (155 x 113 inside a two-pixel border and a 25-pixel caption), and a
