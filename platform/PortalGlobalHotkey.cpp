@@ -102,13 +102,18 @@ PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBus
 
 PortalGlobalHotkey::~PortalGlobalHotkey()
 {
-    closeSession(Wait::No);
+    closeSession();
 }
 
 GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
 {
-    closeSession(Wait::ForTheClose);
+    closeSession();
     m_id = 0;
+    if (m_closing) {
+        // The old session under the same token goes first (as long as the portal takes to answer, 5 s at most).
+        m_closing->waitForFinished();
+        m_closing.reset();
+    }
     const std::string trigger = PortalTrigger::Text(modifiers, virtualKey);
     if (trigger.empty())
         return Result::Refused;
@@ -173,7 +178,7 @@ void PortalGlobalHotkey::unregisterHotKey(std::uint32_t id)
 {
     if (id == 0 || id != m_id)
         return;
-    closeSession(Wait::ForTheClose);
+    closeSession();
     m_id = 0;
 }
 
@@ -273,7 +278,7 @@ void PortalGlobalHotkey::onSessionClosed(const QDBusMessage& message)
     lose();
 }
 
-void PortalGlobalHotkey::closeSession(Wait wait)
+void PortalGlobalHotkey::closeSession()
 {
     if (m_creating) {
         // Its reply, when it comes, is for a registration that is gone.
@@ -289,13 +294,10 @@ void PortalGlobalHotkey::closeSession(Wait wait)
         return;
     m_bus.disconnect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
         SLOT(onSessionClosed(QDBusMessage)));
-    const QDBusMessage close
-        = QDBusMessage::createMethodCall(PortalService, m_session, SessionInterface, QStringLiteral("Close"));
-    // Waited for when a new session under the same token may follow at once; at the end nothing follows.
-    if (wait == Wait::ForTheClose)
-        m_bus.call(close, QDBus::Block, CallTimeoutMilliseconds);
-    else
-        m_bus.send(close);
+    // Not waited for here: a release at the program's end must not wait for a portal that hangs.
+    m_closing = m_bus.asyncCall(
+        QDBusMessage::createMethodCall(PortalService, m_session, SessionInterface, QStringLiteral("Close")),
+        CallTimeoutMilliseconds);
     m_session.clear();
 }
 

@@ -3,10 +3,12 @@
 #include "platform/GlobalHotkey.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -55,9 +57,8 @@ private Q_SLOTS:
     void onShortcutsChanged(const QDBusMessage& message);
 
 private:
-    enum class Wait { ForTheClose, No };
-    // Closes the open session; waits for the portal's answer when a new session under the same token follows.
-    void closeSession(Wait wait);
+    // Closes the open session without waiting; a new session under the same token waits for the close first.
+    void closeSession();
     void lose();
     // Reports the trigger of our shortcut among `shortcuts`, an a(sa{sv}); nothing when it is not there.
     void reportTrigger(const QVariant& shortcuts);
@@ -75,6 +76,7 @@ private:
     QDBusPendingCallWatcher* m_creating = nullptr; // the CreateSession call awaiting its reply
     QString m_request; // the path of the CreateSession request awaiting its response
     QString m_session; // the path of the open session
+    std::optional<QDBusPendingCall> m_closing; // the Close of the last session
     unsigned m_requestsMade = 0;
 };
 
