@@ -70,7 +70,8 @@ public:
     // On: the listener is called once, for the first batch of events that holds a change, and listening
     // then ends by itself. Off (the default; for as long as the caller asks takeChanges() on its own
     // ticks): nothing wakes the caller, and what arrives waits for the next takeChanges(). One change is
-    // thus heard once, however many events it raises.
+    // thus heard once, however many events it raises. Turning it on may read the screen once, for what changed before
+    // the events were selected.
     virtual void listenForChanges(bool on) { (void)on; }
 
     // Moves the pointer by (dx, dy) device pixels, held at the screen's edges, on the connection the samples are

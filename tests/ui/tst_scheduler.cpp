@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class ManualClock : public TickClock {
@@ -15,6 +18,7 @@ public:
         m_active = true;
         m_period = period;
         m_firstDelay = firstDelay;
+        m_next = m_now + firstDelay;
         ++m_starts;
     }
     void stop() override { m_active = false; }
@@ -28,6 +32,16 @@ public:
             m_handler();
     }
     void advance(std::chrono::milliseconds time) { m_now += time; }
+    // Runs the clock on time, each tick at its deadline, until `time` (a tick due then included).
+    void runUntil(Duration time)
+    {
+        while (m_active && m_next <= time) {
+            m_now = m_next;
+            m_next += m_period;
+            tick();
+        }
+        m_now = std::max(m_now, time);
+    }
     int starts() const { return m_starts; }
     Duration period() const { return m_period; }
     Duration firstDelay() const { return m_firstDelay; }
@@ -39,6 +53,44 @@ private:
     Duration m_now { std::chrono::hours(1) };
     Duration m_period {};
     Duration m_firstDelay {};
+    Duration m_next {};
+};
+
+// Notes the time of every read of the screen: a look for changes, the start of listening (which may look) and a
+// sample, unless the sample follows a look that found a change: that look has read what it shows.
+class TimedScreen : public Platform::FakeScreenSampler {
+public:
+    bool takeChanges(const QRect& watched) override
+    {
+        noteRead();
+        m_freshLook = FakeScreenSampler::takeChanges(watched);
+        return m_freshLook;
+    }
+    void listenForChanges(bool on) override
+    {
+        if (on)
+            noteRead();
+        FakeScreenSampler::listenForChanges(on);
+    }
+    void noteSample()
+    {
+        if (!m_freshLook)
+            noteRead();
+        m_freshLook = false;
+    }
+
+    const TickClock* clock = nullptr;
+    std::vector<TickClock::Duration> reads;
+
+private:
+    void noteRead()
+    {
+        m_freshLook = false;
+        if (clock != nullptr)
+            reads.push_back(clock->now());
+    }
+
+    bool m_freshLook = false;
 };
 
 constexpr int IdleTicks = 5;
@@ -67,6 +119,7 @@ private Q_SLOTS:
     void changeAfterRestStartsAFrameAtOnce();
     void sampleNowTakesAFreshSampleForTheFrame();
     void notLiveRestListensWithoutTicking();
+    void readsFallInFramesOfTheirOwn();
 
 private:
     void create(bool reportsChanges);
@@ -95,10 +148,11 @@ private:
             m_clock->tick();
     }
 
-    Platform::FakeScreenSampler m_screen;
+    TimedScreen m_screen;
     ManualClock* m_clock = nullptr;
     std::unique_ptr<SamplingScheduler> m_scheduler;
     int m_samples = 0;
+    std::vector<TickClock::Duration> m_sampleTimes;
     bool m_live = true;
     std::optional<QRect> m_nextArea;
 };
@@ -114,6 +168,7 @@ void SchedulerTest::init()
 void SchedulerTest::cleanup()
 {
     m_scheduler.reset();
+    m_screen.clock = nullptr;
     m_screen.setReportsChanges(false);
 }
 
@@ -122,15 +177,20 @@ void SchedulerTest::create(bool reportsChanges)
     m_screen.setReportsChanges(reportsChanges);
     auto clock = std::make_unique<ManualClock>();
     m_clock = clock.get();
+    m_screen.clock = m_clock;
+    m_sampleTimes.clear();
     m_scheduler = std::make_unique<SamplingScheduler>(
         m_screen, std::move(clock),
         [this] {
             ++m_samples;
+            m_screen.noteSample();
+            m_sampleTimes.push_back(m_clock->now());
             return m_nextArea;
         },
         [this] { return m_live; }, SamplingScheduler::Policy { IdleTicks, PollMilliseconds });
     // Whatever the screen reported before the start is not a change the ticks have to see.
     m_screen.takeChanges(QRect());
+    m_screen.reads.clear();
 }
 
 void SchedulerTest::firstTickSamplesAndWatchesItsArea()
@@ -389,6 +449,81 @@ void SchedulerTest::notLiveRestListensWithoutTicking()
     QVERIFY(m_screen.isListening());
     QCOMPARE(m_clock->starts(), 1);
     QCOMPARE(m_samples, 0);
+}
+
+// Changes at awkward moments round a rest, the clock on time: no two reads of the screen come within one
+// frame, and each change is still sampled within two frames (seen within one, shown within the next).
+void SchedulerTest::readsFallInFramesOfTheirOwn()
+{
+    using namespace std::chrono;
+    enum class What { Move, UnreportedMove, MarkDue };
+    struct Step {
+        // Since the start; at 60 Hz the ticks rest at 83.3 ms (the fifth tick after the first), and the resting
+        // poll comes a frame later at the earliest. An unreported move is found by a poll at that time.
+        int atMilliseconds;
+        What what;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "a move just after the rest starts", { { 84, What::Move } } },
+        { "a move in the frame that rests", { { 80, What::Move } } },
+        { "a move the resting poll finds at its first poll", { { 101, What::UnreportedMove } } },
+        { "a sample asked for just after the rest starts", { { 84, What::MarkDue } } },
+        { "moves in bursts round two rests",
+            { { 84, What::Move }, { 130, What::Move }, { 131, What::Move }, { 190, What::Move }, { 275, What::Move },
+                { 276, What::MarkDue }, { 450, What::UnreportedMove } } },
+    };
+    for (const Case& test : cases) {
+        create(true);
+        const TickClock::Duration started = m_clock->now();
+        m_scheduler->start();
+        const TickClock::Duration period = m_scheduler->framePeriod();
+        std::vector<TickClock::Duration> changes;
+        QPoint pointer(20, 20);
+        for (const Step& step : test.steps) {
+            m_clock->runUntil(started + milliseconds(step.atMilliseconds));
+            changes.push_back(m_clock->now());
+            pointer += QPoint(3, 0);
+            switch (step.what) {
+            case What::Move:
+                m_screen.setPointer(pointer);
+                break;
+            case What::UnreportedMove:
+                m_screen.setReportsChanges(false);
+                m_screen.setPointer(pointer);
+                m_screen.setReportsChanges(true);
+                // The resting poll finds it, at the same time of the test's clock.
+                QTRY_VERIFY2_WITH_TIMEOUT(!m_scheduler->isResting(), test.name, 2000);
+                break;
+            case What::MarkDue:
+                m_scheduler->markSampleDue();
+                break;
+            }
+        }
+        m_clock->runUntil(changes.back() + milliseconds(500));
+        QVERIFY2(m_scheduler->isResting(), test.name);
+
+        const std::vector<TickClock::Duration>& reads = m_screen.reads;
+        for (std::size_t i = 1; i < reads.size(); ++i) {
+            const auto gap = duration_cast<microseconds>(reads[i] - reads[i - 1]);
+            QVERIFY2(reads[i] - reads[i - 1] >= period,
+                qPrintable(QStringLiteral("%1: reads %2 µs apart at %3 ms")
+                               .arg(QString::fromLatin1(test.name))
+                               .arg(gap.count())
+                               .arg(duration_cast<milliseconds>(reads[i] - started).count())));
+        }
+        for (const TickClock::Duration change : changes) {
+            const bool shown = std::any_of(m_sampleTimes.begin(), m_sampleTimes.end(),
+                [&](TickClock::Duration sampled) { return sampled >= change && sampled <= change + 2 * period; });
+            QVERIFY2(shown,
+                qPrintable(QStringLiteral("%1: the change at %2 ms was not sampled within two frames")
+                               .arg(QString::fromLatin1(test.name))
+                               .arg(duration_cast<milliseconds>(change - started).count())));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SchedulerTest)

@@ -99,7 +99,6 @@ SamplingScheduler::SamplingScheduler(Platform::ScreenSampler& screen, std::uniqu
     , m_restingPoll(new QTimer(this))
     , m_framePeriod(framePeriodOf(60.0))
 {
-    m_restingPoll->setInterval(m_policy.restingPollMilliseconds);
     connect(m_restingPoll, &QTimer::timeout, this, &SamplingScheduler::restingPollTimer);
     m_clock->setTickHandler([this] { tick(); });
 }
@@ -136,13 +135,25 @@ void SamplingScheduler::sampleNow()
 void SamplingScheduler::tick()
 {
     if (!m_isLive()) {
-        restWhenIdle();
+        // A tick does nothing then, so the ticks may rest even when the screen cannot report changes.
+        if (++m_idleTicks >= m_policy.idleTicksBeforeRest)
+            rest(false);
         return;
     }
-    if (!m_sampleDue && !m_screen.takeChanges(m_watched)) {
+    // The tick that rests leaves its look to the screen's start of listening, which looks once more at what
+    // changed before it listens: two looks in one frame otherwise. A change found then wakes the ticks a frame
+    // later. At least one idle look comes first, so that the screen knows the area the last sample read.
+    if (!m_sampleDue && m_canRest && m_idleTicks >= 1 && m_idleTicks + 1 >= m_policy.idleTicksBeforeRest) {
         if (m_idleRedraw)
-            m_idleRedraw(m_canRest && m_idleTicks + 1 >= m_policy.idleTicksBeforeRest);
-        restWhenIdle();
+            m_idleRedraw(true);
+        rest(true);
+        return;
+    }
+    if (!m_sampleDue && !lookForChanges()) {
+        if (m_idleRedraw)
+            m_idleRedraw(false);
+        if (m_canRest)
+            ++m_idleTicks;
         return;
     }
     m_idleTicks = 0;
@@ -156,9 +167,15 @@ void SamplingScheduler::tick()
     }
 }
 
+bool SamplingScheduler::lookForChanges()
+{
+    m_lastReadTime = m_clock->now();
+    return m_screen.takeChanges(m_watched);
+}
+
 void SamplingScheduler::takeSample()
 {
-    m_lastSampleTime = m_clock->now();
+    m_lastReadTime = m_clock->now();
     if (const std::optional<QRect> area = m_sample())
         m_watched = *area;
 }
@@ -168,15 +185,15 @@ bool SamplingScheduler::isResting() const
     return m_started && !m_clock->isActive();
 }
 
-void SamplingScheduler::restWhenIdle()
+void SamplingScheduler::rest(bool live)
 {
-    // When not live a tick does nothing, so it may rest even when the screen cannot report changes.
-    const bool live = m_isLive();
-    if ((!m_canRest && live) || ++m_idleTicks < m_policy.idleTicksBeforeRest)
-        return;
     m_clock->stop();
+    // The poll reads the screen too: never more often than once a frame.
     if (live)
-        m_restingPoll->start();
+        m_restingPoll->start(std::max(m_policy.restingPollMilliseconds,
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(m_framePeriod).count())));
+    // The screen may look once more before it listens.
+    m_lastReadTime = m_clock->now();
     m_screen.listenForChanges(true);
 }
 
@@ -187,9 +204,10 @@ void SamplingScheduler::resume()
         return;
     m_restingPoll->stop();
     m_screen.listenForChanges(false);
-    // A change after a rest starts a frame at once, unless the last sample is less than a frame old.
-    const Duration sinceSample = m_lastSampleTime ? m_clock->now() - *m_lastSampleTime : m_framePeriod;
-    startTicks(m_framePeriod - sinceSample);
+    // A change after a rest starts a frame at once, unless the screen was read less than a frame ago: the
+    // frame then starts when that read's frame ends.
+    const Duration sinceRead = m_lastReadTime ? m_clock->now() - *m_lastReadTime : m_framePeriod;
+    startTicks(m_framePeriod - sinceRead);
 }
 
 void SamplingScheduler::startTicks(Duration firstDelay)
@@ -206,12 +224,12 @@ void SamplingScheduler::changeHeard()
     }
     // Nothing to show while not live: the change is dropped, and listening goes on so that the screen's
     // events do not pile up unread.
-    m_screen.takeChanges(m_watched);
+    lookForChanges();
     m_screen.listenForChanges(true);
 }
 
 void SamplingScheduler::restingPollTimer()
 {
-    if (m_isLive() && m_screen.takeChanges(m_watched))
+    if (m_isLive() && lookForChanges())
         markSampleDue();
 }

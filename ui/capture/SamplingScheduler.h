@@ -60,12 +60,17 @@ private:
 // under the pointer), and not at all while nothing can change what a sample would show.
 //
 // A tick samples when a sample was asked for (markSampleDue) or the screen reports a change of the area
-// read last; everything that happened since the previous tick is thus coalesced into one sample. The first
-// change after a rest starts a frame at once (when the last sample is a frame old), so nothing is shown
-// later than a frame after it happened. After `idleTicksBeforeRest` idle ticks in a row the clock stops,
+// read last; everything that happened since the previous tick is thus coalesced into one sample. After
+// `idleTicksBeforeRest` ticks without a change (the last of which only starts the rest) the clock stops,
 // provided the screen reports its changes, and the screen is asked to listen: its change event, a slow
 // poll (for what only a query finds: a pointer moved over another client's window) and markSampleDue
 // start the ticks again. While sampling is not live (the drag method) ticks do nothing and rest.
+//
+// Every read of the screen falls in a frame of its own: an idle tick's look, a sample, the look with which
+// the screen starts to listen and the resting poll's query. While the clock runs the frames are its ticks;
+// the first change after a rest starts a frame at once when the last read is a frame old, and otherwise
+// when that read's frame ends, so nothing is shown later than a frame after it was seen. Only sampleNow
+// reads whenever it is asked.
 class SamplingScheduler : public QObject {
     Q_OBJECT
 
@@ -115,7 +120,10 @@ public:
 
 private:
     void takeSample();
-    void restWhenIdle();
+    // Asks the screen whether anything changed, which reads it.
+    bool lookForChanges();
+    // Stops the ticks and listens to the screen; `live`: the resting poll runs meanwhile.
+    void rest(bool live);
     void resume();
     void startTicks(TickClock::Duration firstDelay);
     void changeHeard();
@@ -134,5 +142,6 @@ private:
     bool m_canRest = false; // the screen reports its changes
     int m_idleTicks = 0;
     TickClock::Duration m_framePeriod;
-    std::optional<TickClock::Duration> m_lastSampleTime;
+    // The last time the screen was read: a look, a sample, the start of listening or the resting poll.
+    std::optional<TickClock::Duration> m_lastReadTime;
 };
