@@ -19,6 +19,7 @@
 #include "platform/X11WindowPainter.h"
 #include "platform/X11WindowPlacement.h"
 #include "ui/capture/Hotkey.h"
+#include "ui/capture/PickModeHotkey.h"
 #include "ui/online/NoticeModule.h"
 #include "widgets/ChromapickApplication.h"
 #include "widgets/PngFileIcon.h"
@@ -113,7 +114,14 @@ int main(int argc, char** argv)
     // take the combination where its portal offers them, once it has said so; nothing waits for its answer.
     std::unique_ptr<Platform::WaylandGlobalHotkey> waylandHotkey;
     if (wayland)
-        waylandHotkey = std::make_unique<Platform::WaylandGlobalHotkey>(x11Hotkey, QDBusConnection::sessionBus());
+        waylandHotkey = std::make_unique<Platform::WaylandGlobalHotkey>(
+            x11Hotkey, QDBusConnection::sessionBus(), [](std::uint32_t registration) {
+                // The desktop's settings list the two under these names; the capture hotkey's ids change.
+                if (registration == PickModeHotkey::HotkeyId)
+                    return Platform::PortalGlobalHotkey::Shortcut { QStringLiteral("pick-mode"),
+                        QStringLiteral("Chromapick: start the precise pick mode") };
+                return Platform::PortalGlobalHotkey::captureShortcut();
+            });
     Platform::GlobalHotkey& hotkey = waylandHotkey ? static_cast<Platform::GlobalHotkey&>(*waylandHotkey) : x11Hotkey;
     // Under Wayland XWayland shows us neither the pixels nor the pointer over native windows: they come from
     // the desktop's screen cast, whose restore token the settings file keeps so that the user answers once.

@@ -9,9 +9,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -25,7 +27,6 @@ const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session"
 // The desktop files the shortcuts of a session under its token (KDE: the global-shortcut component), so it
 // stays the same from run to run and the user's own binding of it is kept.
 const QString SessionToken = QStringLiteral("chromapick");
-const QString ShortcutId = QStringLiteral("capture");
 constexpr int CallTimeoutMilliseconds = 5000;
 
 // The sender part of the portal's request and session paths: the unique name without ':', '.' as '_'.
@@ -73,6 +74,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 
 namespace Platform {
 
+PortalGlobalHotkey::Shortcut PortalGlobalHotkey::captureShortcut()
+{
+    return { QStringLiteral("capture"), QStringLiteral("Chromapick: capture the colour under the pointer") };
+}
+
 QDBusMessage PortalGlobalHotkey::offerQuestion()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -81,10 +87,12 @@ QDBusMessage PortalGlobalHotkey::offerQuestion()
     return call;
 }
 
-PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBusConnection& bus, QObject* parent)
+PortalGlobalHotkey::PortalGlobalHotkey(
+    const GlobalHotkey& keyboard, const QDBusConnection& bus, ShortcutOf shortcutOf, QObject* parent)
     : QObject(parent)
     , m_keyboard(keyboard)
     , m_bus(bus)
+    , m_shortcutOf(shortcutOf ? std::move(shortcutOf) : [](std::uint32_t) { return captureShortcut(); })
     , m_portalWatcher(new QDBusServiceWatcher(PortalService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this))
 {
     qDBusRegisterMetaType<PortalShortcut>();
@@ -96,7 +104,7 @@ PortalGlobalHotkey::PortalGlobalHotkey(const GlobalHotkey& keyboard, const QDBus
     connect(m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         m_session.clear();
         m_request.clear();
-        lose();
+        loseAll();
     });
 }
 
@@ -107,66 +115,17 @@ PortalGlobalHotkey::~PortalGlobalHotkey()
 
 GlobalHotkey::Result PortalGlobalHotkey::registerHotKey(std::uint32_t id, unsigned modifiers, std::uint16_t virtualKey)
 {
-    closeSession();
-    m_id = 0;
-    if (m_closing) {
-        // The old session under the same token goes first (as long as the portal takes to answer, 5 s at most).
-        m_closing->waitForFinished();
-        m_closing.reset();
-    }
+    const Shortcut shortcut = m_shortcutOf(id);
+    // The earlier registration of the shortcut goes, whether or not this one can be made.
+    m_bindings.erase(shortcut.id);
+    scheduleSession();
     const std::string trigger = PortalTrigger::Text(modifiers, virtualKey);
     if (trigger.empty())
         return Result::Refused;
     if (!m_bus.isConnected())
         return Result::Unsupported;
-
-    const QString token = QStringLiteral("chromapick_capture_%1").arg(++m_requestsMade);
-    m_request = requestPath(token);
-    // Subscribed before the call: the portal may answer before its reply reaches us.
-    m_bus.connect(
-        PortalService, m_request, RequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
-
-    const PortalShortcut shortcut { ShortcutId,
-        { { QStringLiteral("description"), QStringLiteral("Chromapick: capture the colour under the pointer") },
-            { QStringLiteral("preferred_trigger"), QString::fromStdString(trigger) } } };
-    const QVariantMap options { { QStringLiteral("handle_token"), token },
-        { QStringLiteral("session_handle_token"), SessionToken },
-        { QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut> { shortcut }) } };
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        PortalService, PortalPath, ShortcutsInterface, QStringLiteral("CreateSession"));
-    call << options;
-    // Not waited for: a portal that is stuck must not hold up the caller (the program's start). Its reply names
-    // the request; no reply within the bus's timeout puts the hotkey out of force.
-    m_creating = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(m_creating, &QDBusPendingCallWatcher::finished, this, &PortalGlobalHotkey::onCreated);
-    m_id = id;
-    m_inForce = true;
+    m_bindings[shortcut.id] = { id, shortcut.description, trigger, true };
     return Result::Registered;
-}
-
-void PortalGlobalHotkey::onCreated(QDBusPendingCallWatcher* reply)
-{
-    reply->deleteLater();
-    if (reply != m_creating)
-        return;
-    m_creating = nullptr;
-    const QDBusMessage message = reply->reply();
-    if (message.type() != QDBusMessage::ReplyMessage || message.arguments().isEmpty()) {
-        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
-            SLOT(onResponse(QDBusMessage)));
-        m_request.clear();
-        lose();
-        return;
-    }
-    const QString handle = pathText(message.arguments().constFirst());
-    if (handle != m_request && !m_request.isEmpty()) {
-        // An older portal names the request itself; its answer comes on that path.
-        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
-            SLOT(onResponse(QDBusMessage)));
-        m_request = handle;
-        m_bus.connect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
-            SLOT(onResponse(QDBusMessage)));
-    }
 }
 
 bool PortalGlobalHotkey::hasKey(std::uint16_t virtualKey) const
@@ -176,10 +135,15 @@ bool PortalGlobalHotkey::hasKey(std::uint16_t virtualKey) const
 
 void PortalGlobalHotkey::unregisterHotKey(std::uint32_t id)
 {
-    if (id == 0 || id != m_id)
+    if (id == 0)
         return;
+    if (std::erase_if(m_bindings, [id](const auto& entry) { return entry.second.id == id; }) == 0)
+        return;
+    // At the program's end no event loop turns again: the session is closed here, and only the shortcuts still
+    // bound open another one, later.
     closeSession();
-    m_id = 0;
+    if (!m_bindings.empty())
+        scheduleSession();
 }
 
 void PortalGlobalHotkey::setPressHandler(PressHandler handler)
@@ -197,6 +161,76 @@ void PortalGlobalHotkey::setTriggerHandler(TriggerHandler handler)
     m_triggerHandler = std::move(handler);
 }
 
+void PortalGlobalHotkey::scheduleSession()
+{
+    if (m_sessionScheduled)
+        return;
+    m_sessionScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sessionScheduled = false;
+        openSession();
+    });
+}
+
+void PortalGlobalHotkey::openSession()
+{
+    closeSession();
+    if (m_closing) {
+        // The old session under the same token goes first (as long as the portal takes to answer, 5 s at most).
+        m_closing->waitForFinished();
+        m_closing.reset();
+    }
+    if (m_bindings.empty() || !m_bus.isConnected())
+        return;
+    const QString token = QStringLiteral("chromapick_capture_%1").arg(++m_requestsMade);
+    m_request = requestPath(token);
+    // Subscribed before the call: the portal may answer before its reply reaches us.
+    m_bus.connect(
+        PortalService, m_request, RequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
+
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [shortcutId, binding] : m_bindings) {
+        shortcuts.append({ shortcutId,
+            { { QStringLiteral("description"), binding.description },
+                { QStringLiteral("preferred_trigger"), QString::fromStdString(binding.trigger) } } });
+    }
+    const QVariantMap options { { QStringLiteral("handle_token"), token },
+        { QStringLiteral("session_handle_token"), SessionToken },
+        { QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts) } };
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, ShortcutsInterface, QStringLiteral("CreateSession"));
+    call << options;
+    // Not waited for: a portal that is stuck must not hold up the program. Its reply names the request; no reply
+    // within the bus's timeout puts the shortcuts out of force.
+    m_creating = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(m_creating, &QDBusPendingCallWatcher::finished, this, &PortalGlobalHotkey::onCreated);
+}
+
+void PortalGlobalHotkey::onCreated(QDBusPendingCallWatcher* reply)
+{
+    reply->deleteLater();
+    if (reply != m_creating)
+        return;
+    m_creating = nullptr;
+    const QDBusMessage message = reply->reply();
+    if (message.type() != QDBusMessage::ReplyMessage || message.arguments().isEmpty()) {
+        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+        m_request.clear();
+        loseAll();
+        return;
+    }
+    const QString handle = pathText(message.arguments().constFirst());
+    if (handle != m_request && !m_request.isEmpty()) {
+        // An older portal names the request itself; its answer comes on that path.
+        m_bus.disconnect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+        m_request = handle;
+        m_bus.connect(PortalService, m_request, RequestInterface, QStringLiteral("Response"), this,
+            SLOT(onResponse(QDBusMessage)));
+    }
+}
+
 void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
 {
     if (message.path() != m_request || m_request.isEmpty())
@@ -207,7 +241,7 @@ void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
     const QList<QVariant> arguments = message.arguments();
     const bool granted = arguments.size() >= 2 && arguments[0].toUInt() == 0;
     if (!granted) {
-        lose();
+        loseAll();
         return;
     }
     const QVariantMap results = qdbus_cast<QVariantMap>(arguments[1]);
@@ -216,18 +250,18 @@ void PortalGlobalHotkey::onResponse(const QDBusMessage& message)
         m_session = sessionPath();
     m_bus.connect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
         SLOT(onSessionClosed(QDBusMessage)));
-    reportTrigger(results.value(QStringLiteral("shortcuts")));
+    reportTriggers(results.value(QStringLiteral("shortcuts")));
 }
 
 void PortalGlobalHotkey::onShortcutsChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (m_id == 0 || m_session.isEmpty() || arguments.size() < 2 || pathText(arguments[0]) != m_session)
+    if (m_session.isEmpty() || arguments.size() < 2 || pathText(arguments[0]) != m_session)
         return;
-    reportTrigger(arguments[1]);
+    reportTriggers(arguments[1]);
 }
 
-void PortalGlobalHotkey::reportTrigger(const QVariant& shortcuts)
+void PortalGlobalHotkey::reportTriggers(const QVariant& shortcuts)
 {
     // A desktop may send anything: only an a(sa{sv}) is read.
     if (shortcuts.userType() != qMetaTypeId<QDBusArgument>())
@@ -238,34 +272,35 @@ void PortalGlobalHotkey::reportTrigger(const QVariant& shortcuts)
     const QList<PortalShortcut> list = qdbus_cast<QList<PortalShortcut>>(argument);
     for (const PortalShortcut& shortcut : list) {
         const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
-        if (shortcut.id != ShortcutId || trigger.userType() != QMetaType::QString)
+        const auto bound = m_bindings.find(shortcut.id);
+        if (bound == m_bindings.end() || trigger.userType() != QMetaType::QString)
             continue;
-        // No keys: the user took the binding away in the desktop's settings, and nothing captures until one
-        // is bound again.
+        Binding& binding = bound->second;
+        // No keys: the user took the binding away in the desktop's settings, and nothing triggers it until keys
+        // are bound again.
         if (trigger.toString().isEmpty()) {
-            lose();
-            return;
+            lose(binding);
+            continue;
         }
-        if (!m_inForce) {
-            m_inForce = true;
+        const std::uint32_t id = binding.id;
+        if (!binding.inForce) {
+            binding.inForce = true;
             if (m_inForceHandler)
-                m_inForceHandler(m_id, true);
+                m_inForceHandler(id, true);
         }
         if (m_triggerHandler)
-            m_triggerHandler(m_id, trigger.toString().toStdString());
-        return;
+            m_triggerHandler(id, trigger.toString().toStdString());
     }
 }
 
 void PortalGlobalHotkey::onActivated(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (m_id == 0 || m_session.isEmpty() || arguments.size() < 2)
+    if (m_session.isEmpty() || arguments.size() < 2 || pathText(arguments[0]) != m_session)
         return;
-    if (pathText(arguments[0]) != m_session || arguments[1].toString() != ShortcutId)
-        return;
-    if (m_pressHandler)
-        m_pressHandler(m_id);
+    const auto bound = m_bindings.find(arguments[1].toString());
+    if (bound != m_bindings.end() && m_pressHandler)
+        m_pressHandler(bound->second.id);
 }
 
 void PortalGlobalHotkey::onSessionClosed(const QDBusMessage& message)
@@ -275,13 +310,13 @@ void PortalGlobalHotkey::onSessionClosed(const QDBusMessage& message)
     m_bus.disconnect(PortalService, m_session, SessionInterface, QStringLiteral("Closed"), this,
         SLOT(onSessionClosed(QDBusMessage)));
     m_session.clear();
-    lose();
+    loseAll();
 }
 
 void PortalGlobalHotkey::closeSession()
 {
     if (m_creating) {
-        // Its reply, when it comes, is for a registration that is gone.
+        // Its reply, when it comes, is for shortcuts that have changed since.
         m_creating->deleteLater();
         m_creating = nullptr;
     }
@@ -301,13 +336,26 @@ void PortalGlobalHotkey::closeSession()
     m_session.clear();
 }
 
-void PortalGlobalHotkey::lose()
+void PortalGlobalHotkey::loseAll()
 {
-    if (m_id == 0 || !m_inForce)
+    // A handler may register anew: each binding is looked up again after the one before was told.
+    std::vector<QString> shortcutIds;
+    for (const auto& entry : m_bindings)
+        shortcutIds.push_back(entry.first);
+    for (const QString& shortcutId : shortcutIds) {
+        const auto bound = m_bindings.find(shortcutId);
+        if (bound != m_bindings.end())
+            lose(bound->second);
+    }
+}
+
+void PortalGlobalHotkey::lose(Binding& binding)
+{
+    if (!binding.inForce)
         return;
-    m_inForce = false;
+    binding.inForce = false;
     if (m_inForceHandler)
-        m_inForceHandler(m_id, false);
+        m_inForceHandler(binding.id, false);
 }
 
 QString PortalGlobalHotkey::requestPath(const QString& token) const

@@ -1,12 +1,11 @@
 #include "platform/WaylandGlobalHotkey.h"
 
-#include "platform/PortalGlobalHotkey.h"
-
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace Platform {
 
@@ -18,11 +17,12 @@ constexpr int QuestionTimeoutMilliseconds = 120000;
 
 } // namespace
 
-WaylandGlobalHotkey::WaylandGlobalHotkey(
-    GlobalHotkey& x11, const QDBusConnection& bus, std::chrono::milliseconds patience, QObject* parent)
+WaylandGlobalHotkey::WaylandGlobalHotkey(GlobalHotkey& x11, const QDBusConnection& bus,
+    PortalGlobalHotkey::ShortcutOf shortcutOf, std::chrono::milliseconds patience, QObject* parent)
     : QObject(parent)
     , m_x11(x11)
     , m_bus(bus)
+    , m_shortcutOf(std::move(shortcutOf))
     , m_patience(new QTimer(this))
 {
     listenTo(m_x11);
@@ -85,7 +85,7 @@ void WaylandGlobalHotkey::answered(QDBusPendingCallWatcher* reply)
 void WaylandGlobalHotkey::moveToThePortal()
 {
     // From here on the X11 grabs' reports are not passed on.
-    m_desktop = std::make_unique<PortalGlobalHotkey>(m_x11, m_bus);
+    m_desktop = std::make_unique<PortalGlobalHotkey>(m_x11, m_bus, m_shortcutOf);
     listenTo(*m_desktop);
     for (const Registration& registration : m_registrations)
         m_x11.unregisterHotKey(registration.id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GlobalHotkey.h"
+#include "platform/PortalGlobalHotkey.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -15,8 +16,6 @@ class QDBusPendingCallWatcher;
 class QTimer;
 
 namespace Platform {
-
-class PortalGlobalHotkey;
 
 // The global hotkey of a Wayland session. The desktop's GlobalShortcuts portal sees the keys pressed in every
 // window, an X11 grab only those pressed in XWayland windows; but a portal that is stuck, or still starting at
@@ -38,8 +37,9 @@ public:
     };
     static constexpr std::chrono::milliseconds DefaultPatience { 5000 };
 
-    // `x11` (the grabs over XWayland, which also tell which keys the keyboard has) outlives this object.
-    WaylandGlobalHotkey(GlobalHotkey& x11, const QDBusConnection& bus,
+    // `x11` (the grabs over XWayland, which also tell which keys the keyboard has) outlives this object;
+    // `shortcutOf` names the portal's shortcut of each registration (PortalGlobalHotkey).
+    WaylandGlobalHotkey(GlobalHotkey& x11, const QDBusConnection& bus, PortalGlobalHotkey::ShortcutOf shortcutOf = {},
         std::chrono::milliseconds patience = DefaultPatience, QObject* parent = nullptr);
     ~WaylandGlobalHotkey() override;
 
@@ -74,6 +74,7 @@ private:
 
     GlobalHotkey& m_x11;
     QDBusConnection m_bus;
+    PortalGlobalHotkey::ShortcutOf m_shortcutOf;
     std::unique_ptr<PortalGlobalHotkey> m_desktop;
     QDBusPendingCallWatcher* m_question = nullptr;
     QTimer* m_patience;

@@ -62,7 +62,8 @@ QString created()
 
 class PortalHotkeyTest : public testing::Test {
 protected:
-    PortalHotkeyTest()
+    explicit PortalHotkeyTest(Platform::PortalGlobalHotkey::ShortcutOf shortcutOf = {})
+        : m_hotkey(keyboard, QDBusConnection::sessionBus(), std::move(shortcutOf))
     {
         m_hotkey.setPressHandler([this](std::uint32_t id) { presses.push_back(id); });
         m_hotkey.setInForceHandler([this](std::uint32_t id, bool inForce) { turns.emplace_back(id, inForce); });
@@ -79,7 +80,7 @@ protected:
     }
 
     Platform::FakeGlobalHotkey keyboard;
-    Platform::PortalGlobalHotkey m_hotkey { keyboard, QDBusConnection::sessionBus() };
+    Platform::PortalGlobalHotkey m_hotkey;
     std::vector<std::uint32_t> presses;
     std::vector<std::pair<std::uint32_t, bool>> turns;
     std::vector<std::pair<std::uint32_t, std::string>> triggers;
@@ -91,7 +92,7 @@ protected:
     using Portal = Platform::WaylandGlobalHotkey::Portal;
 
     explicit WaylandHotkeyTest(const QDBusConnection& bus = QDBusConnection::sessionBus())
-        : m_hotkey(x11, bus, std::chrono::milliseconds(300))
+        : m_hotkey(x11, bus, {}, std::chrono::milliseconds(300))
     {
         m_hotkey.setPortalListener([this] { portals.push_back(m_hotkey.portal()); });
         m_hotkey.setPressHandler([this](std::uint32_t id) { presses.push_back(id); });
@@ -285,6 +286,55 @@ TEST_F(PortalHotkeyTest, AKeyThePortalCannotNameIsRefused)
     EXPECT_TRUE(turns.empty());
     // The old session was closed before the new combination was looked at, as for any change.
     EXPECT_EQ(control("Closes").arguments().value(0).toUInt(), closesBefore + 1);
+}
+
+class PortalHotkeyTwoShortcuts : public PortalHotkeyTest {
+protected:
+    static constexpr std::uint32_t PickMode = 0x70000000;
+    PortalHotkeyTwoShortcuts()
+        : PortalHotkeyTest([](std::uint32_t id) {
+            if (id == PickMode)
+                return Platform::PortalGlobalHotkey::Shortcut { QStringLiteral("pick-mode"), QStringLiteral("pick") };
+            return Platform::PortalGlobalHotkey::captureShortcut();
+        })
+    {
+    }
+};
+
+// The capture hotkey and the pick mode's are two shortcuts of one session; a registration replaces only the
+// earlier one of its own shortcut, and each press is reported under its own registration.
+TEST_F(PortalHotkeyTwoShortcuts, EachRegistrationIsAShortcutOfTheOneSessionAndReplacesOnlyItsOwn)
+{
+    registerAndWait(1, ShortCut::ModAlt, KeyC);
+    const unsigned closesBefore = control("Closes").arguments().value(0).toUInt();
+    ASSERT_EQ(m_hotkey.registerHotKey(PickMode, ShortCut::ModControl | ShortCut::ModAlt, KeyK),
+        Platform::GlobalHotkey::Result::Registered);
+    // A change of the capture hotkey in the same turn of the event loop: one new session for both.
+    m_hotkey.unregisterHotKey(1);
+    ASSERT_EQ(m_hotkey.registerHotKey(2, ShortCut::ModControl | ShortCut::ModShift, KeyC),
+        Platform::GlobalHotkey::Result::Registered);
+    spinAWhile();
+    EXPECT_EQ(created(), QStringLiteral("chromapick CTRL+SHIFT+C capture, CTRL+ALT+K pick-mode"));
+    EXPECT_EQ(control("Closes").arguments().value(0).toUInt(), closesBefore + 1);
+    using Trigger = std::pair<std::uint32_t, std::string>;
+    EXPECT_EQ(triggers, (std::vector<Trigger> { { 1, "ALT+C" }, { 2, "CTRL+SHIFT+C" }, { PickMode, "CTRL+ALT+K" } }));
+    control("Activate", { QStringLiteral("pick-mode") });
+    ASSERT_TRUE(spinUntil([this] { return presses.size() == 1; }));
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return presses.size() == 2; }));
+    EXPECT_EQ(presses, (std::vector<std::uint32_t> { PickMode, 2 }));
+
+    // The pick mode's released: the capture hotkey goes on alone.
+    m_hotkey.unregisterHotKey(PickMode);
+    spinAWhile();
+    EXPECT_EQ(created(), QStringLiteral("chromapick CTRL+SHIFT+C capture"));
+    control("Activate", { QStringLiteral("pick-mode") });
+    control("Activate", { QStringLiteral("capture") });
+    ASSERT_TRUE(spinUntil([this] { return presses.size() == 3; }));
+    spinAWhile();
+    EXPECT_EQ(presses.back(), 2U);
+    EXPECT_EQ(presses.size(), 3U);
+    EXPECT_TRUE(turns.empty());
 }
 
 TEST_F(PortalHotkeyTest, ThePortalLeavingTakesTheHotkeyAway)

@@ -42,7 +42,7 @@ run() {
 }
 
 run bare 'WaylandHotkeyTest.APortalWithoutTheInterfaceLeavesTheGrabOnX11:WaylandHotkeyWithoutBus.*'
-run full 'PortalHotkeyTest.*-PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
+run full 'PortalHotkeyTest.*:PortalHotkeyTwoShortcuts.*-PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
 run full 'PortalHotkeyTest.ThePortalLeavingTakesTheHotkeyAway'
 run held 'WaylandHotkeyTest.TheGrabIsX11sUntilThePortalAnswersAndThePortalsAfter'
 run held 'WaylandHotkeyTest.AGrabAnotherX11ClientHoldsIsInForceOnceThePortalHasIt'

@@ -9,7 +9,7 @@ test through org.chromapick.StubControl on the same object:
   CloseSession()     the desktop closes the open session (Session.Closed)
   ChangeShortcuts(ss) emits ShortcutsChanged on the open session: that shortcut id bound to that trigger
   Garble()           emits ShortcutsChanged on the open session with shortcuts of the wrong type (as)
-  Created() -> s     "token trigger id" of the last CreateSession, "" before
+  Created() -> s     "token trigger id, trigger id…" of the last CreateSession's shortcuts, "" before
   Closes() -> u      how many sessions the client closed itself
   Quit()             the portal leaves the bus
 It writes "ready" to READY_FILE once it owns its name."""
@@ -123,18 +123,17 @@ class Portal(Control):
         request_path = "%s/request/%s/%s" % (PATH, sender_part(sender), options["handle_token"])
         session_path = "%s/session/%s/%s" % (PATH, sender_part(sender), options["session_handle_token"])
         shortcuts = options.get("shortcuts", [])
-        first = shortcuts[0] if shortcuts else ("", {})
-        state["created"] = "%s %s %s" % (options["session_handle_token"], first[1].get("preferred_trigger", ""),
-                                         first[0])
+        state["created"] = options["session_handle_token"] + " " + ", ".join(
+            "%s %s" % (properties.get("preferred_trigger", ""), shortcut_id) for shortcut_id, properties in shortcuts)
         request = Request(bus, request_path)
         code = state["answer"]
         results = {}
         if code == 0:
             state["session"] = Session(bus, session_path)
             results = {"session_handle": session_path, "shortcuts": dbus.Array(
-                [(first[0], {"description": first[1].get("description", ""),
-                             "trigger_description": first[1].get("preferred_trigger", "")})],
-                signature="(sa{sv})")}
+                [(shortcut_id, {"description": properties.get("description", ""),
+                                "trigger_description": properties.get("preferred_trigger", "")})
+                 for shortcut_id, properties in shortcuts], signature="(sa{sv})")}
 
         def answer():
             request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
