@@ -29,6 +29,10 @@ public:
     struct PointerSample {
         std::optional<QPoint> pointer; // nullopt: the pointer cannot be read, and `square` is null
         QImage square; // the pixels of SampleArea(*pointer, radius), as grab() gives them
+        // Nothing was sampled, to keep to one read of the screen a frame: the look of the takeChanges() just
+        // before read around where the pointer was not. The next takeChanges() answers true, and the sample
+        // after it is taken; `pointer` is nullopt.
+        bool putOff = false;
     };
 
     // The square of side 2 * radius whose pixel at offset (radius, radius) is `point`; the pixel itself

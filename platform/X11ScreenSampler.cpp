@@ -360,11 +360,23 @@ ScreenSampler::PointerSample X11ScreenSampler::sampleAtPointer(int radius)
             ? m_lastLook
             : lookAt(withGuessMargin(SampleArea(*m_lastPointer + guessedPointerMove(), radius)));
         sample.pointer = look.pointer;
+        const bool putOff = std::exchange(m_lastSamplePutOff, false);
         if (sample.pointer) {
             const QRect area = SampleArea(*sample.pointer, radius);
-            sample.square = !look.pixels.isNull() && look.area.contains(area)
-                ? look.pixels.copy(area.translated(-look.area.topLeft()))
-                : grab(area);
+            const bool inLook = !look.pixels.isNull() && look.area.contains(area);
+            if (!inLook && lookIsFresh && !putOff) {
+                // The tick's look went where the pointer did not: reading again now would read the screen twice
+                // in one frame. The next look reads around where the pointer is now, and the sample comes a
+                // frame later; never twice in a row, so that the view falls at most a frame behind.
+                m_lastSamplePutOff = true;
+                m_changedOtherwise = true;
+                m_sampledArea = area;
+                m_lastLook = look;
+                sample.putOff = true;
+                sample.pointer.reset();
+                return sample;
+            }
+            sample.square = inLook ? look.pixels.copy(area.translated(-look.area.topLeft())) : grab(area);
         }
         // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
         drainEvents(EventSource::Queued);
@@ -380,12 +392,9 @@ bool X11ScreenSampler::lookForChanges()
     QRect around = m_sampledArea;
     if (m_lastPointer && before)
         around.translate(*m_lastPointer + guessedPointerMove() - *before);
-    Look look = lookAt(withGuessMargin(around));
-    // A pointer that stopped after a jump is not where its step said: its pixels are read where it is.
-    if (look.pointer == before && !m_sampledArea.isEmpty() && !look.area.contains(m_sampledArea)) {
-        look.area = m_sampledArea;
-        look.pixels = grab(m_sampledArea);
-    }
+    // From where the pointer was last sampled to where it is guessed to be: a pointer that stopped is found
+    // in the same read as one that kept its speed.
+    Look look = lookAt(withGuessMargin(around | m_sampledArea));
     // Events that arrived during the wait are queued inside xcb, where the socket notifier cannot see them.
     drainEvents(EventSource::Queued);
     const bool changed = look.pointer != before

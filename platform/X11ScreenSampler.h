@@ -149,6 +149,8 @@ private:
     QRect m_sampledArea;
     // m_lastLook is the look of a takeChanges() that found a change just now: the sample that follows uses it.
     bool m_lastLookIsFresh = false;
+    // The last sample was put off to the next frame, its look having missed the pointer.
+    bool m_lastSamplePutOff = false;
     uint32_t m_pointerQuerySequence = 0; // of the query that answered last
     uint32_t m_lookPointerSequence = 0; // of the pointer query of the last look
     uint32_t m_lookSequence = 0; // of the block read of the last look

@@ -211,10 +211,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !m_sampler.takeChanges(m_watched); }, 2000));
     }
 
-    // Like the live sampler: samples the square around the pointer, which the next question is about.
+    // Like the live sampler: samples the square around the pointer, which the next question is about; a
+    // sample put off is taken after the next question.
     void resample()
     {
-        const Platform::ScreenSampler::PointerSample sample = m_sampler.sampleAtPointer(radius);
+        Platform::ScreenSampler::PointerSample sample = m_sampler.sampleAtPointer(radius);
+        if (sample.putOff) {
+            ASSERT_TRUE(m_sampler.takeChanges(m_watched));
+            sample = m_sampler.sampleAtPointer(radius);
+        }
         ASSERT_TRUE(sample.pointer.has_value());
         m_watched = Platform::ScreenSampler::SampleArea(*sample.pointer, radius);
     }
@@ -346,8 +351,9 @@ TEST_F(X11SamplerChangesTest, ListenerHearsOnceOfMovesAndOfDrawingInTheWatchedAr
 }
 
 // While the ticks are due no motion is selected: the block is read around where the pointer is guessed to be,
-// the last query's position moved on by the step before it. A pointer moving steadily costs one read for the
-// look and the sample that uses it; one that strays far from the guess, one more.
+// from the last query's position to where the step before it leads. A pointer moving steadily or stopping costs
+// one read for the look and the sample that uses it; one that strays far from the guess has its sample put off
+// to the next look, which reads around where it went, and is never put off twice in a row.
 TEST_F(X11SamplerChangesTest, SampleReadsAroundWhereThePointerIsGoing)
 {
     const QString counts = QDir(m_countsDir.path()).filePath(QStringLiteral("counts"));
@@ -366,24 +372,35 @@ TEST_F(X11SamplerChangesTest, SampleReadsAroundWhereThePointerIsGoing)
     struct Step {
         QPoint to;
         uint64_t reads; // for the look and the sample
+        bool putOff;
     };
     const Step steps[] = {
-        { QPoint(60, 60), 2 }, // from where the sampler first saw it, far off
-        { QPoint(72, 66), 2 }, // the guess had no speed yet
-        { QPoint(84, 72), 1 },
-        { QPoint(96, 78), 1 },
-        { QPoint(110, 83), 1 }, // a little off the guess, inside its margin
-        { QPoint(250, 200), 2 },
+        { QPoint(60, 60), 1, true }, // from where the sampler first saw it, far off
+        { QPoint(72, 66), 2, false }, // the guess had no speed yet, but the last sample was put off
+        { QPoint(84, 72), 1, false }, { QPoint(96, 78), 1, false },
+        { QPoint(110, 83), 1, false }, // a little off the guess, inside its margin
+        { QPoint(250, 200), 1, true }, { QPoint(262, 206), 1, false },
+        { QPoint(262, 206), 1, false }, // stopped after a fast move: no change
     };
+    std::optional<QPoint> at;
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.to.x()) + "," + std::to_string(step.to.y()));
         moveWithXdotool(m_server.displayName(), step.to);
         const uint64_t before = blockReads();
-        ASSERT_TRUE(counted.takeChanges(m_watched));
-        const Platform::ScreenSampler::PointerSample sample = counted.sampleAtPointer(radius);
-        ASSERT_EQ(sample.pointer, std::optional<QPoint>(step.to));
+        const bool moved = at != step.to;
+        at = step.to;
+        ASSERT_EQ(counted.takeChanges(m_watched), moved);
+        const Platform::ScreenSampler::PointerSample sample
+            = moved ? counted.sampleAtPointer(radius) : Platform::ScreenSampler::PointerSample();
         EXPECT_EQ(blockReads(), before + step.reads);
-        EXPECT_EQ(sample.square, counted.grab(Platform::ScreenSampler::SampleArea(step.to, radius)));
+        if (!moved)
+            continue;
+        ASSERT_EQ(sample.putOff, step.putOff);
+        ASSERT_EQ(sample.pointer, step.putOff ? std::nullopt : std::optional<QPoint>(step.to));
+        if (step.putOff)
+            EXPECT_TRUE(sample.square.isNull());
+        else
+            EXPECT_EQ(sample.square, counted.grab(Platform::ScreenSampler::SampleArea(step.to, radius)));
     }
 }
 

@@ -82,7 +82,8 @@ public:
         int restingPollMilliseconds = 100;
     };
     // Takes one sample and gives the screen area it read, or nullopt when it read none (the pointer
-    // could not be read: the screen then reports a change, so the next tick tries again).
+    // could not be read, or the screen put the sample off to the next frame: the screen then reports a
+    // change, so the next tick tries again).
     using SampleStep = std::function<std::optional<QRect>()>;
     // Whether ticks sample at all.
     using LiveTest = std::function<bool()>;
