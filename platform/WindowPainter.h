@@ -8,6 +8,7 @@
 #include <QRgb>
 #include <QtGui/qwindowdefs.h>
 
+#include <cstdint>
 #include <span>
 
 namespace Platform {
@@ -54,6 +55,28 @@ public:
     // display cannot (then nothing was drawn and the caller draws the picture).
     virtual bool drawMagnified(WId window, const Magnified& magnified) = 0;
 
+    // An atlas: a picture the display keeps for drawing parts of it into windows again and again by a few bytes
+    // each, whatever their size (the glyphs of a label). 0 is no atlas.
+    using Atlas = std::uint32_t;
+    // Makes an atlas of `size` (device pixels, its pixels undefined) for windows like `window` (of its depth);
+    // 0 when the display cannot hold it (no such window, a pixel layout draw() refuses, no room).
+    virtual Atlas createAtlas(WId window, QSize size) = 0;
+    // Puts `image` (QImage::Format_RGB32) into `atlas` with its top-left corner at `at`; false when it cannot.
+    virtual bool upload(Atlas atlas, const QImage& image, QPoint at) = 0;
+    // A part of an atlas and where it goes in the window.
+    struct AtlasPiece {
+        QRect source;
+        QPoint at;
+    };
+    // Fills `area` of the native window `window` with `background` (its alpha ignored), then copies each of
+    // `pieces` from `atlas` into the window in their order, clipped to `area`. False when it cannot (as for
+    // draw(), or when the window is not of the atlas's depth): then nothing was drawn.
+    virtual bool drawFromAtlas(
+        WId window, Atlas atlas, const QRect& area, QRgb background, std::span<const AtlasPiece> pieces)
+        = 0;
+    // Gives the atlas's room back to the display; `atlas` is no longer used.
+    virtual void freeAtlas(Atlas atlas) = 0;
+
     // Draws go to the screen at once, except between beginBatch() and the matching endBatch(), which sends
     // them together: the pictures of one frame in one write. Batches may nest.
     virtual void beginBatch() = 0;
@@ -87,6 +110,10 @@ public:
     bool draw(WId, const QImage&, QPoint) override { return false; }
     bool fill(WId, const QRect&, QRgb) override { return false; }
     bool drawMagnified(WId, const Magnified&) override { return false; }
+    Atlas createAtlas(WId, QSize) override { return 0; }
+    bool upload(Atlas, const QImage&, QPoint) override { return false; }
+    bool drawFromAtlas(WId, Atlas, const QRect&, QRgb, std::span<const AtlasPiece>) override { return false; }
+    void freeAtlas(Atlas) override { }
     void beginBatch() override { }
     void endBatch() override { }
     void sync() override { }

@@ -58,6 +58,8 @@ X11WindowPainter::~X11WindowPainter()
         return;
     for (const auto& [depth, context] : m_contexts)
         xcb_free_gc(m_connection, context);
+    for (const auto& [atlas, depth] : m_atlases)
+        xcb_free_pixmap(m_connection, atlas);
     // The pictures of windows go with their windows; the server's own pixmap is ours to free.
     if (m_render.squarePicture != 0) {
         xcb_render_free_picture(m_connection, m_render.squarePicture);
@@ -116,22 +118,93 @@ bool X11WindowPainter::draw(WId window, const QImage& image, QPoint at)
     const Target target = targetOf(id);
     if (!target.drawable)
         return false;
-    const uint32_t context = contextFor(id, target.depth);
-    const int rowBytes = image.width() * 4;
-    if (image.bytesPerLine() != rowBytes)
+    if (image.bytesPerLine() != image.width() * 4)
         return false;
+    putImage(id, contextFor(id, target.depth), target.depth, image, at);
+    sent();
+    return true;
+}
+
+void X11WindowPainter::putImage(uint32_t drawable, uint32_t context, uint8_t depth, const QImage& image, QPoint at)
+{
+    const int rowBytes = image.width() * 4;
     // A request may not exceed the server's limit: a large picture goes in bands of whole rows.
     const std::size_t limit = static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4;
     const int header = 24;
     const int rowsPerRequest = std::max(1, static_cast<int>((limit - header) / static_cast<std::size_t>(rowBytes)));
     for (int top = 0; top < image.height(); top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, image.height() - top);
-        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, context, static_cast<uint16_t>(image.width()),
-            static_cast<uint16_t>(rows), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y() + top), 0,
-            target.depth, static_cast<uint32_t>(rows * rowBytes), image.constScanLine(top));
+        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, context, static_cast<uint16_t>(image.width()),
+            static_cast<uint16_t>(rows), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y() + top), 0, depth,
+            static_cast<uint32_t>(rows * rowBytes), image.constScanLine(top));
     }
+}
+
+X11WindowPainter::Atlas X11WindowPainter::createAtlas(WId window, QSize size)
+{
+    if (!isAvailable() || window == 0 || size.isEmpty() || size.width() > 32767 || size.height() > 32767)
+        return 0;
+    const auto id = static_cast<uint32_t>(window);
+    const Target target = targetOf(id);
+    if (!target.drawable)
+        return 0;
+    // Made once for a label's font, colour and scale: a round trip tells whether the server had the room.
+    const uint32_t pixmap = xcb_generate_id(m_connection);
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection,
+        xcb_create_pixmap_checked(m_connection, target.depth, pixmap, id, static_cast<uint16_t>(size.width()),
+            static_cast<uint16_t>(size.height()))));
+    if (error)
+        return 0;
+    m_atlases.emplace(pixmap, target.depth);
+    return pixmap;
+}
+
+bool X11WindowPainter::upload(Atlas atlas, const QImage& image, QPoint at)
+{
+    const auto found = m_atlases.find(atlas);
+    if (!isAvailable() || found == m_atlases.end() || image.isNull() || image.format() != QImage::Format_RGB32
+        || image.bytesPerLine() != image.width() * 4)
+        return false;
+    putImage(atlas, contextFor(atlas, found->second), found->second, image, at);
     sent();
     return true;
+}
+
+bool X11WindowPainter::drawFromAtlas(
+    WId window, Atlas atlas, const QRect& area, QRgb background, std::span<const AtlasPiece> pieces)
+{
+    const auto found = m_atlases.find(atlas);
+    if (!isAvailable() || window == 0 || found == m_atlases.end())
+        return false;
+    const auto id = static_cast<uint32_t>(window);
+    const Target target = targetOf(id);
+    if (!target.drawable || target.depth != found->second)
+        return false;
+    {
+        // The fill and the copies go in one write.
+        WindowPaintBatch batch(*this);
+        fill(window, area, background);
+        const uint32_t context = contextFor(id, target.depth);
+        for (const AtlasPiece& piece : pieces) {
+            const QRect shown = QRect(piece.at, piece.source.size()) & area;
+            if (shown.isEmpty())
+                continue;
+            const QPoint from = piece.source.topLeft() + (shown.topLeft() - piece.at);
+            xcb_copy_area(m_connection, atlas, id, context, static_cast<int16_t>(from.x()),
+                static_cast<int16_t>(from.y()), static_cast<int16_t>(shown.x()), static_cast<int16_t>(shown.y()),
+                static_cast<uint16_t>(shown.width()), static_cast<uint16_t>(shown.height()));
+        }
+        sent();
+    }
+    return true;
+}
+
+void X11WindowPainter::freeAtlas(Atlas atlas)
+{
+    if (m_atlases.erase(atlas) == 0 || !isAvailable())
+        return;
+    xcb_free_pixmap(m_connection, atlas);
+    sent();
 }
 
 bool X11WindowPainter::fill(WId window, const QRect& area, QRgb color)

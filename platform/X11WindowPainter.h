@@ -27,6 +27,12 @@ public:
     // With the RENDER extension: the square is copied from the root window into a pixmap of the server's,
     // which is composed into the window through a scaling transform with the nearest filter.
     bool drawMagnified(WId window, const Magnified& magnified) override;
+    // An atlas is a pixmap of the window's depth, filled by PutImage and drawn from by CopyArea.
+    Atlas createAtlas(WId window, QSize size) override;
+    bool upload(Atlas atlas, const QImage& image, QPoint at) override;
+    bool drawFromAtlas(
+        WId window, Atlas atlas, const QRect& area, QRgb background, std::span<const AtlasPiece> pieces) override;
+    void freeAtlas(Atlas atlas) override;
     void beginBatch() override;
     void endBatch() override;
     // One round trip on Qt's connection.
@@ -40,6 +46,8 @@ private:
     };
     Target targetOf(uint32_t window);
     uint32_t contextFor(uint32_t window, uint8_t depth);
+    // Sends `image` (32-bit RGB) to `drawable` at `at`, in bands within the server's request limit.
+    void putImage(uint32_t drawable, uint32_t context, uint8_t depth, const QImage& image, QPoint at);
     bool renderIsReady();
     uint32_t pictureOf(uint32_t window, uint32_t visual);
     void prepareSquare(int side, const PrecisionRules::ViewAxis& axis);
@@ -63,6 +71,7 @@ private:
         std::unordered_map<uint32_t, uint32_t> windowPictures;
     };
     Render m_render;
+    std::unordered_map<uint32_t, uint8_t> m_atlases; // pixmap -> its depth
     int m_batchDepth = 0;
     bool m_unsent = false;
 };

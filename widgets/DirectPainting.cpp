@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,15 @@ namespace DirectPainting {
 
 namespace {
 
+class ExposeRepainter;
+
+// The expose watcher of each widget that has one: the draws of every frame look theirs up.
+QHash<const QWidget*, ExposeRepainter*>& repainters()
+{
+    static QHash<const QWidget*, ExposeRepainter*> watchers;
+    return watchers;
+}
+
 // Qt answers an expose of a window by flushing what its backing store holds there, which misses every
 // picture drawn straight into the window since the last repaint: the exposed control is repainted instead.
 class ExposeRepainter : public QObject {
@@ -25,7 +35,15 @@ public:
     {
         setObjectName(QStringLiteral("exposeRepainter"));
         m_widget.installEventFilter(this);
+        repainters().insert(&m_widget, this);
     }
+    ~ExposeRepainter() override
+    {
+        if (repainters().value(&m_widget) == this)
+            repainters().remove(&m_widget);
+    }
+    ExposeRepainter(const ExposeRepainter&) = delete;
+    ExposeRepainter& operator=(const ExposeRepainter&) = delete;
 
     // Watches the widget's window, which Qt may replace.
     void watch(QWindow* window)
@@ -76,7 +94,8 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     widget.setAttribute(Qt::WA_DontCreateNativeAncestors);
     widget.setAttribute(Qt::WA_NativeWindow);
-    new ExposeRepainter(widget);
+    if (!repainters().contains(&widget))
+        new ExposeRepainter(widget);
 }
 
 QRect deviceRect(const QWidget& widget)
@@ -168,6 +187,14 @@ bool WindowFrame::coveredBy(const QImage& picture) const
     return true;
 }
 
+QPoint WindowFrame::place(QPoint point) const
+{
+    // Qt rounds the scaled place of such a picture half up; the margin keeps it positive.
+    const QPointF mapped = m_transform.map(QPointF(point));
+    return QPoint(static_cast<int>(std::floor(mapped.x() + 0.5)), static_cast<int>(std::floor(mapped.y() + 0.5)))
+        - QPoint(FrameMargin, FrameMargin);
+}
+
 QImage WindowFrame::picture(const QRect& area) const
 {
     return m_image.copy((area & rect()).translated(FrameMargin, FrameMargin));
@@ -178,7 +205,7 @@ bool canDraw(QWidget& widget, const Platform::WindowPainter* painter)
     // Hidden, or not made yet: Qt paints it when it is shown.
     if (painter == nullptr || !widget.isVisible() || widget.internalWinId() == 0)
         return false;
-    auto* repainter = widget.findChild<ExposeRepainter*>(QStringLiteral("exposeRepainter"), Qt::FindDirectChildrenOnly);
+    ExposeRepainter* repainter = repainters().value(&widget);
     if (repainter == nullptr)
         return false;
     repainter->watch(widget.windowHandle());
@@ -193,6 +220,17 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 bool fill(QWidget& widget, Platform::WindowPainter* painter, const QRect& area, QRgb color)
 {
     return canDraw(widget, painter) && painter->fill(widget.internalWinId(), area, color);
+}
+
+Platform::WindowPainter::Atlas createAtlas(QWidget& widget, Platform::WindowPainter* painter, QSize size)
+{
+    return canDraw(widget, painter) ? painter->createAtlas(widget.internalWinId(), size) : 0;
+}
+
+bool drawFromAtlas(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Atlas atlas,
+    const QRect& area, QRgb background, std::span<const Platform::WindowPainter::AtlasPiece> pieces)
+{
+    return canDraw(widget, painter) && painter->drawFromAtlas(widget.internalWinId(), atlas, area, background, pieces);
 }
 
 bool drawMagnified(

@@ -57,6 +57,9 @@ public:
     QRectF widgetArea(const QRect& area) const;
     // Starts `painter` on the frame in the widget's coordinates, clipped to `area` of the window.
     void begin(QPainter& painter, const QRect& area);
+    // The device pixel of the window where Qt's painting in begin() puts the top-left corner of a picture drawn at
+    // `point` (the widget's coordinates) that is whole device pixels wide and high, and so drawn 1:1.
+    QPoint place(QPoint point) const;
     // `area` of the window as drawn, for draw().
     QImage picture(const QRect& area) const;
     // Whether an opaque picture of the size and pixel ratio of `picture`, drawn at the widget's (0, 0), covers
@@ -76,6 +79,14 @@ bool draw(QWidget& widget, Platform::WindowPainter* painter, const QImage& image
 
 // Fills `area` (device pixels) of the widget's native window with `color`; false when it cannot.
 bool fill(QWidget& widget, Platform::WindowPainter* painter, const QRect& area, QRgb color);
+
+// Makes an atlas of `size` (device pixels) for the widget's native window; 0 when it cannot.
+Platform::WindowPainter::Atlas createAtlas(QWidget& widget, Platform::WindowPainter* painter, QSize size);
+
+// Fills `area` (device pixels) of the widget's native window with `background` and copies `pieces` of `atlas`
+// over it (Platform::WindowPainter::drawFromAtlas); false when it cannot.
+bool drawFromAtlas(QWidget& widget, Platform::WindowPainter* painter, Platform::WindowPainter::Atlas atlas,
+    const QRect& area, QRgb background, std::span<const Platform::WindowPainter::AtlasPiece> pieces);
 
 // Has the display compose `magnified` (its view in device pixels of the widget's native window) into the
 // widget's native window (Platform::WindowPainter::drawMagnified); false when it cannot.

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,11 @@ LiveLabel::LiveLabel(const QString& text, QWidget* parent)
     // When the label grows or shrinks with its text, what it showed before stays and only newly shown
     // parts are painted.
     setAttribute(Qt::WA_StaticContents);
+}
+
+LiveLabel::~LiveLabel()
+{
+    dropAtlas();
 }
 
 void LiveLabel::setText(const QString& text)
@@ -82,27 +88,156 @@ std::optional<QColor> LiveLabel::plainBackground() const
 
 bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
 {
-    if (m_painter == nullptr || size().isEmpty() || !DirectPainting::drawsExactly(devicePixelRatio()))
+    if (m_painter == nullptr || size().isEmpty() || !DirectPainting::drawsExactly(devicePixelRatio())
+        || !DirectPainting::canDraw(*this, m_painter))
         return false;
     if (!m_background)
         m_background = plainBackground();
     if (!*m_background)
         return false;
-    // The frame holds the label's window as last drawn; only the changed characters are drawn again and
-    // sent, unless the frame is new.
-    if (!m_frame.fit(*this))
-        m_frameDrawn = false;
-    const QRect redrawn = m_frameDrawn ? m_frame.reach(changed & rect()) : m_frame.rect();
+    if (!m_frame.fit(*this)) {
+        m_windowDrawn = false;
+        m_frameCurrent = false;
+    }
+    // Only the changed characters are drawn again, unless the window may show something else.
+    const QRect redrawn = m_windowDrawn ? m_frame.reach(changed & rect()) : m_frame.rect();
     if (redrawn.isEmpty())
         return true;
+    if (drawFromAtlas(redrawn, x)) {
+        m_windowDrawn = true;
+        m_frameCurrent = false;
+        return true;
+    }
+    // The frame holds the window as last drawn, unless the atlas drew it since: then all of it is drawn again.
+    const QRect painted = m_frameCurrent ? redrawn : m_frame.rect();
     QPainter painter;
-    m_frame.begin(painter, redrawn);
-    // Over all of the window, the clip keeps it to the redrawn part.
+    m_frame.begin(painter, painted);
+    // Over all of the window, the clip keeps it to the painted part.
     painter.fillRect(QRectF(rect()).adjusted(-1, -1, 1, 1), **m_background);
-    drawGlyphs(painter, m_frame.widgetArea(redrawn), x);
+    drawGlyphs(painter, m_frame.widgetArea(painted), x);
     painter.end();
-    m_frameDrawn = DirectPainting::draw(*this, m_painter, m_frame.picture(redrawn), redrawn.topLeft());
-    return m_frameDrawn;
+    m_windowDrawn = DirectPainting::draw(*this, m_painter, m_frame.picture(painted), painted.topLeft());
+    m_frameCurrent = m_windowDrawn;
+    return m_windowDrawn;
+}
+
+bool LiveLabel::drawFromAtlas(const QRect& redrawn, const std::vector<int>& x)
+{
+    const QRgb background = (*m_background)->rgb();
+    const qreal scale = devicePixelRatio();
+    if (m_atlas.background != background || m_atlas.scale != scale || m_atlas.height != height()) {
+        dropAtlas();
+        m_atlas.background = background;
+        m_atlas.scale = scale;
+        m_atlas.height = height();
+    }
+    if (m_atlas.refused)
+        return false;
+    std::vector<Platform::WindowPainter::AtlasPiece> pieces;
+    pieces.reserve(static_cast<std::size_t>(m_text.size()));
+    int inkEnd = std::numeric_limits<int>::min(); // the right end of the ink placed so far
+    for (qsizetype index = 0; index < m_text.size(); ++index) {
+        const StoredGlyph* stored = storedGlyph(m_text[index]);
+        if (stored == nullptr)
+            return false;
+        if (stored->x < 0)
+            continue;
+        const QPoint at = m_frame.place(QPoint(x[static_cast<std::size_t>(index)], 0));
+        const QRect ink(at.x() + stored->inkLeft, at.y(), stored->inkRight - stored->inkLeft, stored->opaque.height());
+        if (!ink.intersects(redrawn))
+            continue;
+        // Where the ink of two glyphs shares columns, Qt blends the one over the other: no copy shows that.
+        if (ink.left() < inkEnd)
+            return false;
+        inkEnd = ink.right() + 1;
+        pieces.push_back({ QRect(stored->x + stored->inkLeft, 0, ink.width(), ink.height()), ink.topLeft() });
+    }
+    if (DirectPainting::drawFromAtlas(*this, m_painter, m_atlas.id, redrawn, background, pieces))
+        return true;
+    // Not for this window (another depth, say): the frame draws it from now on.
+    dropAtlas();
+    m_atlas.refused = true;
+    return false;
+}
+
+const LiveLabel::StoredGlyph* LiveLabel::storedGlyph(QChar character)
+{
+    if (const auto found = m_atlas.glyphs.constFind(character.unicode()); found != m_atlas.glyphs.constEnd())
+        return &*found;
+    const Glyph& drawn = glyph(character);
+    StoredGlyph stored;
+    // Drawn as the frame draws it, over the background: the same blend, so the same pixels.
+    stored.opaque = QImage(drawn.image.size(), QImage::Format_RGB32);
+    stored.opaque.setDevicePixelRatio(drawn.image.devicePixelRatio());
+    stored.opaque.fill(m_atlas.background);
+    QPainter painter(&stored.opaque);
+    painter.drawImage(QPoint(0, 0), drawn.image);
+    painter.end();
+    stored.inkLeft = drawn.image.width();
+    for (int y = 0; y < drawn.image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(drawn.image.constScanLine(y));
+        for (int column = 0; column < drawn.image.width(); ++column)
+            if (line[column] != 0) {
+                stored.inkLeft = std::min(stored.inkLeft, column);
+                stored.inkRight = std::max(stored.inkRight, column + 1);
+            }
+    }
+    if (stored.inkLeft < stored.inkRight) {
+        const int width = stored.opaque.width();
+        if (m_atlas.id == 0 || m_atlas.used + width > m_atlas.width) {
+            if (!growAtlas(m_atlas.used + width, stored.opaque.height()))
+                return nullptr;
+        }
+        if (!m_painter->upload(m_atlas.id, stored.opaque, QPoint(m_atlas.used, 0))) {
+            dropAtlas();
+            m_atlas.refused = true;
+            return nullptr;
+        }
+        stored.x = m_atlas.used;
+        m_atlas.used += width;
+    }
+    return &*m_atlas.glyphs.insert(character.unicode(), stored);
+}
+
+bool LiveLabel::growAtlas(int width, int height)
+{
+    // Room for a few texts' glyphs at first, then twice as much each time: few atlases are ever made.
+    const int room = std::max({ width, 2 * m_atlas.width, 16 * height });
+    const Platform::WindowPainter::Atlas grown = DirectPainting::createAtlas(*this, m_painter, QSize(room, height));
+    bool copied = grown != 0;
+    for (auto stored = m_atlas.glyphs.cbegin(); copied && stored != m_atlas.glyphs.cend(); ++stored)
+        if (stored->x >= 0)
+            copied = m_painter->upload(grown, stored->opaque, QPoint(stored->x, 0));
+    if (!copied) {
+        if (grown != 0)
+            m_painter->freeAtlas(grown);
+        dropAtlas();
+        m_atlas.refused = true;
+        return false;
+    }
+    if (m_atlas.id != 0)
+        m_painter->freeAtlas(m_atlas.id);
+    m_atlas.id = grown;
+    m_atlas.width = room;
+    return true;
+}
+
+void LiveLabel::dropAtlas()
+{
+    if (m_atlas.id != 0)
+        m_painter->freeAtlas(m_atlas.id);
+    // What it was made for stays, so that a refusal holds until that changes.
+    m_atlas.id = 0;
+    m_atlas.width = 0;
+    m_atlas.used = 0;
+    m_atlas.refused = false;
+    m_atlas.glyphs.clear();
+}
+
+void LiveLabel::forgetGlyphs()
+{
+    m_glyphs.clear();
+    dropAtlas();
 }
 
 QSize LiveLabel::sizeHint() const
@@ -133,14 +268,14 @@ void LiveLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
         || event->type() == QEvent::EnabledChange)
-        m_glyphs.clear();
+        forgetGlyphs();
     // The text's room changes with its font: a label given its place before its font shows all of it.
     if (event->type() == QEvent::FontChange)
         grow();
     // What lies beneath may now be another colour.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         m_background.reset();
-        m_frameDrawn = false;
+        m_windowDrawn = false;
     }
     QWidget::changeEvent(event);
 }
@@ -149,8 +284,8 @@ bool LiveLabel::event(QEvent* event)
 {
     // On a screen of another scale the glyphs are drawn again at its resolution.
     if (event->type() == QEvent::ScreenChangeInternal) {
-        m_glyphs.clear();
-        m_frameDrawn = false;
+        forgetGlyphs();
+        m_windowDrawn = false;
         grow();
         update();
     }

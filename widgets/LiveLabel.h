@@ -32,6 +32,9 @@ public:
     };
 
     explicit LiveLabel(const QString& text, QWidget* parent = nullptr);
+    ~LiveLabel() override;
+    LiveLabel(const LiveLabel&) = delete;
+    LiveLabel& operator=(const LiveLabel&) = delete;
 
     QString text() const { return m_text; }
     void setText(const QString& text);
@@ -41,7 +44,8 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // From now on a new text is drawn straight into a native window of the label's own through `painter`
     // (which outlives the label) instead of by a repaint, over the plain colour that its nearest ancestor
-    // filling its background shows; call before the label is shown.
+    // filling its background shows; call before the label is shown. Where the painter's display holds atlases,
+    // each glyph goes to it once, drawn over that colour, and a new text is drawn from there: no pixels travel.
     void paintDirectly(Platform::WindowPainter& painter);
 
 protected:
@@ -68,11 +72,41 @@ private:
     // into its window (`x`: the positions() of the text); false when it cannot.
     bool drawDirectly(const QRect& changed, const std::vector<int>& x);
 
+    // A glyph as the display's atlas holds it: drawn over the background, opaque.
+    struct StoredGlyph {
+        QImage opaque; // device pixels
+        int x = -1; // its place in the atlas; -1 when it has no ink and is not held
+        int inkLeft = 0; // the columns of the glyph's image that hold ink, [inkLeft, inkRight)
+        int inkRight = 0;
+    };
+    // The glyphs of the label the display holds, for one background, scale and height.
+    struct GlyphAtlas {
+        Platform::WindowPainter::Atlas id = 0;
+        QRgb background = 0;
+        qreal scale = 0;
+        int height = 0;
+        int width = 0; // its room and the part of it used, device pixels
+        int used = 0;
+        bool refused = false; // the display held no atlas for this background, scale and height
+        QHash<char16_t, StoredGlyph> glyphs;
+    };
+    // Draws `redrawn` of the window (device pixels) from the atlas, which takes the glyphs it lacks; false when
+    // it cannot show Qt's pixels that way (the display refuses, or the ink of two glyphs meets there).
+    bool drawFromAtlas(const QRect& redrawn, const std::vector<int>& x);
+    const StoredGlyph* storedGlyph(QChar character);
+    // Makes the atlas at least `width` wide, keeping what it holds; false when the display refuses.
+    bool growAtlas(int width, int height);
+    void dropAtlas();
+    // The glyphs are drawn again from the next text on.
+    void forgetGlyphs();
+
     QString m_text;
     Growth m_growth = Growth::FitText;
     mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
     Platform::WindowPainter* m_painter = nullptr;
     DirectPainting::WindowFrame m_frame; // the label's window as drawn straight into it
-    bool m_frameDrawn = false; // the window shows all of m_frame
+    bool m_windowDrawn = false; // the window shows the text as last drawn, all of it
+    bool m_frameCurrent = false; // m_frame holds what the window shows (the atlas did not draw since)
+    GlyphAtlas m_atlas;
     std::optional<std::optional<QColor>> m_background; // plainBackground(), once asked
 };

@@ -9,7 +9,8 @@
 namespace Platform {
 
 // Keeps what was drawn into each native window as one picture per window, as a screen would show it;
-// drawn pictures reach it only when their batch has ended.
+// drawn pictures reach it only when their batch has ended. Atlases are pictures of the fake's own, copied
+// from as a display copies; a test can have it refuse them.
 class FakeWindowPainter : public WindowPainter {
 public:
     explicit FakeWindowPainter(bool available = true)
@@ -62,6 +63,51 @@ public:
         std::vector<ViewFill> over;
     };
     void setComposes(bool composes) { m_composes = composes; }
+
+    Atlas createAtlas(WId window, QSize size) override
+    {
+        if (!m_available || !m_holdsAtlases || window == 0 || size.isEmpty())
+            return 0;
+        QImage atlas(size, QImage::Format_RGB32);
+        atlas.fill(Qt::magenta); // undefined: whatever is copied from where nothing was put shows
+        m_atlases[++m_lastAtlas] = atlas;
+        return m_lastAtlas;
+    }
+    bool upload(Atlas atlas, const QImage& image, QPoint at) override
+    {
+        const auto found = m_atlases.find(atlas);
+        if (found == m_atlases.end() || image.format() != QImage::Format_RGB32)
+            return false;
+        copy(image, image.rect(), found->second, at);
+        ++m_uploads;
+        return true;
+    }
+    bool drawFromAtlas(
+        WId window, Atlas atlas, const QRect& area, QRgb background, std::span<const AtlasPiece> pieces) override
+    {
+        const auto found = m_atlases.find(atlas);
+        if (!m_available || window == 0 || found == m_atlases.end())
+            return false;
+        QImage drawn(area.size(), QImage::Format_RGB32);
+        drawn.fill(background | 0xff000000U);
+        for (const AtlasPiece& piece : pieces) {
+            const QRect target = QRect(piece.at, piece.source.size()) & area;
+            copy(found->second, target.translated(piece.source.topLeft() - piece.at), drawn,
+                target.topLeft() - area.topLeft());
+        }
+        m_pending.push_back({ window, drawn, area.topLeft() });
+        ++m_atlasDraws;
+        if (m_batchDepth == 0)
+            send();
+        return true;
+    }
+    void freeAtlas(Atlas atlas) override { m_atlases.erase(atlas); }
+    void setHoldsAtlases(bool holds) { m_holdsAtlases = holds; }
+    // The atlases made and not freed.
+    std::size_t atlases() const { return m_atlases.size(); }
+    int uploads() const { return m_uploads; }
+    // How many draws came from an atlas; each counts among draws() too.
+    int atlasDraws() const { return m_atlasDraws; }
     const std::vector<Composed>& magnified() const { return m_magnified; }
     void beginBatch() override { ++m_batchDepth; }
     void endBatch() override
@@ -97,6 +143,15 @@ private:
         QImage image;
         QPoint at;
     };
+    // Copies `source` of `from` (which holds it) to `at` in `to`, clipped to `to`.
+    static void copy(const QImage& from, const QRect& source, QImage& to, QPoint at)
+    {
+        const QPoint offset = at - source.topLeft();
+        const QRect target = (source & from.rect()).translated(offset) & to.rect();
+        for (int row = target.top(); row <= target.bottom(); ++row)
+            std::copy_n(from.constScanLine(row - offset.y()) + (target.x() - offset.x()) * 4, target.width() * 4,
+                to.scanLine(row) + target.x() * 4);
+    }
     void send()
     {
         if (m_pending.empty())
@@ -123,6 +178,11 @@ private:
 
     bool m_available;
     bool m_composes = false;
+    bool m_holdsAtlases = true;
+    std::map<Atlas, QImage> m_atlases;
+    Atlas m_lastAtlas = 0;
+    int m_uploads = 0;
+    int m_atlasDraws = 0;
     std::vector<Composed> m_magnified;
     int m_batchDepth = 0;
     int m_sends = 0;
