@@ -95,29 +95,24 @@ bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
         m_background = plainBackground();
     if (!*m_background)
         return false;
-    if (!m_frame.fit(*this)) {
+    if (!m_frame.fit(*this))
         m_windowDrawn = false;
-        m_frameCurrent = false;
-    }
     // Only the changed characters are drawn again, unless the window may show something else.
     const QRect redrawn = m_windowDrawn ? m_frame.reach(changed & rect()) : m_frame.rect();
     if (redrawn.isEmpty())
         return true;
     if (drawFromAtlas(redrawn, x)) {
         m_windowDrawn = true;
-        m_frameCurrent = false;
         return true;
     }
-    // The frame holds the window as last drawn, unless the atlas drew it since: then all of it is drawn again.
-    const QRect painted = m_frameCurrent ? redrawn : m_frame.rect();
+    // Else the frame paints all of the redrawn part, background and glyphs, and sends it.
     QPainter painter;
-    m_frame.begin(painter, painted);
-    // Over all of the window, the clip keeps it to the painted part.
+    m_frame.begin(painter, redrawn);
+    // Over all of the window, the clip keeps it to the redrawn part.
     painter.fillRect(QRectF(rect()).adjusted(-1, -1, 1, 1), **m_background);
-    drawGlyphs(painter, m_frame.widgetArea(painted), x);
+    drawGlyphs(painter, m_frame.widgetArea(redrawn), x);
     painter.end();
-    m_windowDrawn = DirectPainting::draw(*this, m_painter, m_frame.picture(painted), painted.topLeft());
-    m_frameCurrent = m_windowDrawn;
+    m_windowDrawn = DirectPainting::draw(*this, m_painter, m_frame.picture(redrawn), redrawn.topLeft());
     return m_windowDrawn;
 }
 

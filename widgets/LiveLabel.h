@@ -104,9 +104,8 @@ private:
     Growth m_growth = Growth::FitText;
     mutable QHash<char16_t, Glyph> m_glyphs; // for the font, colour and height they were drawn in
     Platform::WindowPainter* m_painter = nullptr;
-    DirectPainting::WindowFrame m_frame; // the label's window as drawn straight into it
+    DirectPainting::WindowFrame m_frame; // where the label's window is painted before it is sent
     bool m_windowDrawn = false; // the window shows the text as last drawn, all of it
-    bool m_frameCurrent = false; // m_frame holds what the window shows (the atlas did not draw since)
     GlyphAtlas m_atlas;
     std::optional<std::optional<QColor>> m_background; // plainBackground(), once asked
 };

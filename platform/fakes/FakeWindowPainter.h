@@ -76,7 +76,7 @@ public:
     bool upload(Atlas atlas, const QImage& image, QPoint at) override
     {
         const auto found = m_atlases.find(atlas);
-        if (found == m_atlases.end() || image.format() != QImage::Format_RGB32)
+        if (!m_holdsAtlases || found == m_atlases.end() || image.format() != QImage::Format_RGB32)
             return false;
         copy(image, image.rect(), found->second, at);
         ++m_uploads;
@@ -102,6 +102,7 @@ public:
         return true;
     }
     void freeAtlas(Atlas atlas) override { m_atlases.erase(atlas); }
+    // Whether new atlases are made and pictures go into them (those made stay usable).
     void setHoldsAtlases(bool holds) { m_holdsAtlases = holds; }
     // The atlases made and not freed.
     std::size_t atlases() const { return m_atlases.size(); }

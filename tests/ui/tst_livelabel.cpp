@@ -73,6 +73,11 @@ private Q_SLOTS:
     void growsWithItsText();
     void drawnStraightIntoItsWindowOverAPlainBackground();
     void repaintedOverAPatternedBackground();
+    void newTextsAreCopiedFromGlyphsTheDisplayHolds();
+    void drawnThroughItsFrameWhereTheDisplayHoldsNoGlyphs();
+    void inkPastTheAdvanceShowsAsQtBlendsIt_data();
+    void inkPastTheAdvanceShowsAsQtBlendsIt();
+    void heldGlyphsFollowTheBackgroundAndFontAndGoWithTheLabel();
 };
 
 void LiveLabelTest::looksAsAPlainLabel_data()
@@ -247,6 +252,135 @@ void LiveLabelTest::repaintedOverAPatternedBackground()
     shown.label->setText(QStringLiteral("255,128,0"));
     QTRY_VERIFY(!shown.recorder.painted.isEmpty());
     QCOMPARE(painter.draws(), 0);
+}
+
+namespace {
+
+// Sets `text` and checks that the label's window shows it as Qt paints the label, without a repaint.
+void showsAsQtPaintsIt(LabelWindow& shown, Platform::FakeWindowPainter& painter, const QString& text)
+{
+    shown.recorder.painted = QRegion();
+    shown.label->setText(text);
+    QVERIFY2(shown.recorder.painted.isEmpty(), qPrintable(text));
+    QVERIFY2(painter.shown(shown.label->internalWinId()) == shown.renderedByQt(), qPrintable(text));
+}
+
+// Texts of the live value and the coordinates, over every character they use and more.
+const QStringList liveTexts { QStringLiteral("255,128,0"), QStringLiteral("[1919, 1079]"), QStringLiteral("#FF8000"),
+    QStringLiteral("360,100%100%"), QStringLiteral("$000080FF"), QStringLiteral("0,0,0"),
+    QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"), QStringLiteral("[5, 7]") };
+
+} // namespace
+
+// Where the display holds atlases, each new text is one draw from the glyphs it holds, with Qt's pixels; a
+// glyph is sent to it once, however many texts show it, and the atlas grows for a text of many new ones.
+void LiveLabelTest::newTextsAreCopiedFromGlyphsTheDisplayHolds()
+{
+    Platform::FakeWindowPainter painter;
+    LabelWindow shown(painter, QColor(0xd4, 0xd0, 0xc8));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    for (const QString& text : liveTexts) {
+        const int atlasDraws = painter.atlasDraws();
+        const int draws = painter.draws();
+        showsAsQtPaintsIt(shown, painter, text);
+        QCOMPARE(painter.atlasDraws(), atlasDraws + 1);
+        QCOMPARE(painter.draws(), draws + 1);
+    }
+    QCOMPARE(painter.atlases(), std::size_t(1));
+    const int uploads = painter.uploads();
+    QVERIFY(uploads > 0);
+    // Every glyph is held now: the texts again, in another order, send none.
+    for (auto text = liveTexts.crbegin(); text != liveTexts.crend(); ++text)
+        showsAsQtPaintsIt(shown, painter, *text);
+    QCOMPARE(painter.uploads(), uploads);
+}
+
+// Where the display holds no atlas, or stops taking glyphs, the label draws its frame and sends its pixels;
+// the frame, which did not see what the atlas drew, sends all of the window the first time.
+void LiveLabelTest::drawnThroughItsFrameWhereTheDisplayHoldsNoGlyphs()
+{
+    for (const bool heldAtFirst : { false, true }) {
+        Platform::FakeWindowPainter painter;
+        painter.setHoldsAtlases(heldAtFirst);
+        LabelWindow shown(painter, QColor(0x30, 0x60, 0x90));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QCoreApplication::processEvents();
+        showsAsQtPaintsIt(shown, painter, QStringLiteral("255,128,0"));
+        QCOMPARE(painter.atlasDraws(), heldAtFirst ? 1 : 0);
+        painter.setHoldsAtlases(false);
+        // New characters, which the display no longer takes; then a change of one character alone.
+        for (const QString& text : { QStringLiteral("#FF8000"), QStringLiteral("#FF8001") }) {
+            const int atlasDraws = painter.atlasDraws();
+            showsAsQtPaintsIt(shown, painter, text);
+            QCOMPARE(painter.atlasDraws(), atlasDraws);
+        }
+        QCOMPARE(painter.atlases(), std::size_t(0));
+    }
+}
+
+void LiveLabelTest::inkPastTheAdvanceShowsAsQtBlendsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("copied");
+    // The top of the F reaches over the dot's columns, which hold no ink of the dot: each is copied alone.
+    QTest::newRow("beside another's ink") << QStringLiteral("F.") << true;
+    // Ink of each f in columns of the next one's ink: Qt blends the one over the other, which no copy of glyphs
+    // drawn alone shows, and the text is drawn through the frame.
+    QTest::newRow("over another's ink") << QStringLiteral("fff") << false;
+}
+
+// Ink that reaches past a glyph's advance (a slanted face) shows as Qt blends it.
+void LiveLabelTest::inkPastTheAdvanceShowsAsQtBlendsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, copied);
+    Platform::FakeWindowPainter painter;
+    LabelWindow shown(painter, QColor(0xd4, 0xd0, 0xc8));
+    QFont slanted(QStringLiteral("DejaVu Serif"));
+    slanted.setPixelSize(12);
+    slanted.setItalic(true);
+    shown.label->setFont(slanted);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    showsAsQtPaintsIt(shown, painter, QStringLiteral("ll"));
+    const int atlasDraws = painter.atlasDraws();
+    const int draws = painter.draws();
+    showsAsQtPaintsIt(shown, painter, text);
+    QCOMPARE(painter.atlasDraws(), atlasDraws + (copied ? 1 : 0));
+    QCOMPARE(painter.draws(), draws + 1);
+}
+
+// The glyphs are held as drawn over the background in the label's font: a new colour beneath or a new font
+// has them drawn and sent again in an atlas of their own, the old one given back, and none is left once the
+// label is gone.
+void LiveLabelTest::heldGlyphsFollowTheBackgroundAndFontAndGoWithTheLabel()
+{
+    Platform::FakeWindowPainter painter;
+    {
+        LabelWindow shown(painter, QColor(0xd4, 0xd0, 0xc8));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QCoreApplication::processEvents();
+        showsAsQtPaintsIt(shown, painter, QStringLiteral("255,128,0"));
+        QCOMPARE(painter.atlases(), std::size_t(1));
+
+        QPalette colours = shown.window.palette();
+        colours.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+        shown.window.setPalette(colours);
+        QCoreApplication::processEvents();
+        int uploads = painter.uploads();
+        showsAsQtPaintsIt(shown, painter, QStringLiteral("255,128,1"));
+        QVERIFY(painter.uploads() > uploads);
+        QCOMPARE(painter.atlases(), std::size_t(1));
+
+        shown.label->setFont(Fonts::songTi(13));
+        QCoreApplication::processEvents();
+        uploads = painter.uploads();
+        showsAsQtPaintsIt(shown, painter, QStringLiteral("255,128,2"));
+        QVERIFY(painter.uploads() > uploads);
+        QCOMPARE(painter.atlases(), std::size_t(1));
+    }
+    QCOMPARE(painter.atlases(), std::size_t(0));
 }
 
 QTEST_MAIN(LiveLabelTest)
