@@ -168,6 +168,69 @@ TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
     EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 8, 8)) == picture; }, 2000));
 }
 
+// A draw from an atlas fills its area and copies each piece from where the atlas holds it to its place, in
+// their order, clipped to the area; nothing outside the area changes.
+TEST_F(X11WindowPainterTest, AtlasPiecesAreCopiedOverTheFillClippedToItsArea)
+{
+    const Platform::WindowPainter::Atlas atlas = m_painter.createAtlas(m_window.winId(), QSize(64, 24));
+    ASSERT_NE(atlas, 0u);
+    const QImage first = pattern(QSize(30, 24), 8);
+    const QImage second = pattern(QSize(20, 10), 9);
+    ASSERT_TRUE(m_painter.upload(atlas, first, QPoint(0, 0)));
+    ASSERT_TRUE(m_painter.upload(atlas, second, QPoint(40, 5)));
+    const QRect area(10, 10, 50, 20);
+    const QRgb background = qRgb(0x21, 0x43, 0x65);
+    // Over the area's left edge and bottom; within it; over the right edge, the second over the first.
+    const Platform::WindowPainter::AtlasPiece pieces[]
+        = { { QRect(0, 0, 30, 24), QPoint(2, 14) }, { QRect(40, 5, 20, 10), QPoint(25, 12) },
+              { QRect(5, 3, 20, 8), QPoint(50, 15) }, { QRect(42, 6, 6, 6), QPoint(20, 16) } };
+    ASSERT_TRUE(m_painter.drawFromAtlas(m_window.winId(), atlas, area, background, pieces));
+
+    QImage held(64, 24, QImage::Format_RGB32);
+    QPainter(&held).drawImage(0, 0, first);
+    QPainter(&held).drawImage(40, 5, second);
+    QImage expected = pixels(QRect(0, 0, 80, 50));
+    QPainter painter(&expected);
+    painter.fillRect(area, QColor(background));
+    painter.setClipRect(area);
+    for (const auto& piece : pieces)
+        painter.drawImage(piece.at, held, piece.source);
+    painter.end();
+    EXPECT_TRUE(waitFor([&] { return pixels(QRect(0, 0, 80, 50)) == expected; }, 2000));
+
+    // Not into a window that is not there, nor from an atlas given back.
+    EXPECT_FALSE(m_painter.drawFromAtlas(0, atlas, area, background, pieces));
+    m_painter.freeAtlas(atlas);
+    EXPECT_FALSE(m_painter.upload(atlas, first, QPoint(0, 0)));
+    EXPECT_FALSE(m_painter.drawFromAtlas(m_window.winId(), atlas, area, background, pieces));
+}
+
+// Atlases are pixmaps of the server's: each is given back when freed, and those left when the painter goes.
+TEST_F(X11WindowPainterTest, AtlasesLeaveNothingOnTheServer)
+{
+    const auto exists = [&](uint32_t pixmap) {
+        const XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_reader, xcb_get_geometry(m_reader, pixmap), nullptr));
+        return geometry != nullptr;
+    };
+    Platform::WindowPainter::Atlas freed = 0;
+    Platform::WindowPainter::Atlas kept = 0;
+    {
+        X11WindowPainter painter;
+        freed = painter.createAtlas(m_window.winId(), QSize(32, 16));
+        kept = painter.createAtlas(m_window.winId(), QSize(48, 16));
+        ASSERT_NE(freed, 0u);
+        ASSERT_NE(kept, 0u);
+        ASSERT_TRUE(exists(freed));
+        ASSERT_TRUE(exists(kept));
+        painter.freeAtlas(freed);
+        EXPECT_TRUE(waitFor([&] { return !exists(freed); }, 2000));
+        EXPECT_TRUE(exists(kept));
+    }
+    EXPECT_TRUE(waitFor([&] { return !exists(kept); }, 2000));
+    EXPECT_EQ(m_painter.createAtlas(0, QSize(32, 16)), 0u);
+}
+
 // The display's composed magnifier shows, pixel for pixel, what the magnifier's own picture of the screen
 // read back shows: over a root of all different pixels, with the white window on it, at the screen's edges,
 // for both radii and views of other sizes and places.
