@@ -60,32 +60,24 @@ echo "$monitors" | grep -q '^Monitors: 2$' || e2e_fail "xrandr did not set up tw
 
 e2e_start_program "$bin_dir" 30
 
-# Reads a second while the pointer moves round a square at ($1, $2) for 4 s.
-reads_per_second() {
-    "$read_rate" "$1" "$2" 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
-    awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out"
-}
-
 # Below the program's window, on each monitor.
-fast_first=$(reads_per_second 300 440)
-slow=$(reads_per_second 940 440)
-fast_again=$(reads_per_second 300 440)
+fast_first=$(e2e_reads_per_second "$read_rate" 300 440)
+slow=$(e2e_reads_per_second "$read_rate" 940 440)
+fast_again=$(e2e_reads_per_second "$read_rate" 300 440)
 # The 30 Hz monitor switched to 60 Hz while the program runs: RandR tells it, and the cap follows.
 xrandr --output DUMMY1 --mode fast60
-switched=$(reads_per_second 940 440)
+switched=$(e2e_reads_per_second "$read_rate" 940 440)
 echo "reads a second: 60 Hz monitor $fast_first, 30 Hz monitor $slow, 60 Hz again $fast_again," \
     "the 30 Hz monitor switched to 60 Hz $switched"
 
-# Near the cap (under heavy load 33.7 was once counted on the 30 Hz monitor, so a little room above it); on the
-# 60 Hz monitor clearly more than the 30 Hz cap.
-in_range() {
-    echo "$1 $2 $3" | awk '{ exit !($1 >= $2 && $1 <= $3) }'
-}
-in_range "$slow" 15 36 || e2e_fail "on the 30 Hz monitor the program read $slow times a second"
-in_range "$fast_first" 40 66 || e2e_fail "on the 60 Hz monitor the program read $fast_first times a second"
-in_range "$fast_again" 40 66 \
+# At most one read a frame: just above the monitor's rate (screen_read_rate's figure leaves room for reads that
+# the server handled late at either end of its count, not for two reads beyond one a frame); on the 60 Hz monitor
+# clearly more than the 30 Hz cap.
+e2e_in_range "$slow" 15 30.5 || e2e_fail "on the 30 Hz monitor the program read $slow times a second"
+e2e_in_range "$fast_first" 40 60.5 || e2e_fail "on the 60 Hz monitor the program read $fast_first times a second"
+e2e_in_range "$fast_again" 40 60.5 \
     || e2e_fail "back on the 60 Hz monitor the program read $fast_again times a second"
-in_range "$switched" 40 66 \
+e2e_in_range "$switched" 40 60.5 \
     || e2e_fail "on the monitor switched to 60 Hz the program read $switched times a second"
 e2e_running "$program" || e2e_fail "the program ended"
 echo "PASS"

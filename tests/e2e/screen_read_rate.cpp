@@ -1,28 +1,31 @@
 // How often the other clients of a display read the screen while the pointer moves: XTest motion (as a real
 // mouse moves it) 240 times a second, one pixel at a time round a 16-pixel square whose top left corner is
 // (X, Y), for SECONDS seconds; meanwhile XRecord reports every GetImage and MIT-SHM GetImage request any
-// client makes, stamped with the server's time. Prints "reads/s N" over all but the first half second, which
-// leaves the readers time to notice the pointer's new place. Usage: screen_read_rate X Y SECONDS
-#include <xcb/record.h>
+// client makes, stamped with the server's time. Prints "reads/s N" for the reads after the first half second
+// (which leaves the readers time to notice the pointer's new place): the reads between the first and the last
+// of them over the time between. A read that the server handled late at either end then moves the figure by a
+// fraction of a read, where a count over a fixed window can gain a whole one.
+// Usage: screen_read_rate X Y SECONDS
+#include "support/XRecordRequests.h"
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <memory>
+#include <span>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-struct Free {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
+using XRecord::Reply;
 
 constexpr long movesPerSecond = 240;
 constexpr int side = 16;
@@ -74,22 +77,6 @@ void move(const char* display, int left, int top, long count)
     xcb_disconnect(connection);
 }
 
-// The length, in bytes, of the request at `data` (BIG-REQUESTS: a zero length field, then the real one).
-std::size_t requestLength(const std::uint8_t* data, std::size_t available)
-{
-    if (available < 4)
-        return 0;
-    std::uint16_t units = 0;
-    std::memcpy(&units, data + 2, sizeof units);
-    if (units != 0)
-        return std::size_t { units } * 4;
-    if (available < 8)
-        return 0;
-    std::uint32_t bigUnits = 0;
-    std::memcpy(&bigUnits, data + 4, sizeof bigUnits);
-    return std::size_t { bigUnits } * 4;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,87 +93,52 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    xcb_connection_t* control = xcb_connect(nullptr, nullptr);
-    xcb_connection_t* data = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(control) != 0 || xcb_connection_has_error(data) != 0) {
-        std::fprintf(stderr, "screen_read_rate: cannot open the display\n");
-        return 1;
+    XRecord::Recording recording;
+    std::string error = recording.connect();
+    if (error.empty()) {
+        xcb_record_range_t ranges[2] {};
+        ranges[0].core_requests = { getImageOpcode, getImageOpcode };
+        std::size_t rangeCount = 1;
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(recording.control(), &xcb_shm_id);
+        if (shm != nullptr && shm->present != 0) {
+            ranges[1].ext_requests.major = { shm->major_opcode, shm->major_opcode };
+            ranges[1].ext_requests.minor = { XCB_SHM_GET_IMAGE, XCB_SHM_GET_IMAGE };
+            rangeCount = 2;
+        }
+        error = recording.record(XCB_RECORD_CS_ALL_CLIENTS, std::span(ranges, rangeCount), true);
     }
-    const xcb_query_extension_reply_t* record = xcb_get_extension_data(control, &xcb_record_id);
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(control, &xcb_shm_id);
-    if (record == nullptr || record->present == 0) {
-        std::fprintf(stderr, "screen_read_rate: the server has no RECORD extension\n");
-        return 1;
-    }
-    Reply<xcb_record_query_version_reply_t>(
-        xcb_record_query_version_reply(control, xcb_record_query_version(control, 1, 13), nullptr));
-
-    xcb_record_range_t ranges[2] {};
-    ranges[0].core_requests = { getImageOpcode, getImageOpcode };
-    std::uint32_t rangeCount = 1;
-    if (shm != nullptr && shm->present != 0) {
-        ranges[1].ext_requests.major = { shm->major_opcode, shm->major_opcode };
-        ranges[1].ext_requests.minor = { XCB_SHM_GET_IMAGE, XCB_SHM_GET_IMAGE };
-        rangeCount = 2;
-    }
-    const xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
-    const xcb_record_context_t context = xcb_generate_id(control);
-    Reply<xcb_generic_error_t> error(xcb_request_check(control,
-        xcb_record_create_context_checked(
-            control, context, XCB_RECORD_H_TYPE_FROM_CLIENT_TIME, 1, rangeCount, &clients, ranges)));
-    if (error) {
-        std::fprintf(stderr, "screen_read_rate: cannot create a recording context (error %d)\n", error->error_code);
+    if (!error.empty()) {
+        std::fprintf(stderr, "screen_read_rate: %s\n", error.c_str());
         return 1;
     }
 
-    const xcb_record_enable_context_cookie_t enabled = xcb_record_enable_context(data, context);
-    xcb_flush(data);
     std::thread mover;
     std::uint32_t start = 0;
-    long reads = 0;
+    std::vector<std::uint32_t> reads; // the server's times since the start, after the settling
     const auto window = static_cast<std::uint32_t>(seconds * 1000);
-    for (;;) {
-        Reply<xcb_record_enable_context_reply_t> reply(xcb_record_enable_context_reply(data, enabled, nullptr));
-        if (!reply) {
-            std::fprintf(stderr, "screen_read_rate: the recording ended early\n");
-            return 1;
-        }
-        if (reply->category == 4) { // start of data: the server's time now
-            start = reply->server_time;
+    error = recording.run(
+        [&](std::uint32_t serverTime) {
+            start = serverTime;
             const long count = static_cast<long>(seconds * movesPerSecond);
-            mover = std::thread([=] {
+            mover = std::thread([=, &recording] {
                 move(nullptr, left, top, count);
-                // Ends the recording: the server answers with the end of data on the other connection.
-                xcb_record_disable_context(control, context);
-                xcb_flush(control);
+                recording.stop();
             });
-            continue;
-        }
-        if (reply->category == 5) // end of data
-            break;
-        if (reply->category != 1) // requests from clients
-            continue;
-        const auto* bytes = xcb_record_enable_context_data(reply.get());
-        const auto length = static_cast<std::size_t>(xcb_record_enable_context_data_length(reply.get()));
-        // Each element: the server's time, then the request.
-        for (std::size_t at = 0; at + 4 <= length;) {
-            std::uint32_t time = 0;
-            std::memcpy(&time, bytes + at, sizeof time);
-            const std::size_t size = requestLength(bytes + at + 4, length - at - 4);
-            if (size == 0)
-                break;
-            const std::uint32_t since = time - start;
+        },
+        [&](const XRecord::Request& request) {
+            const std::uint32_t since = request.serverTime - start;
             if (since >= settleMilliseconds && since < window)
-                ++reads;
-            at += 4 + size;
-        }
-    }
+                reads.push_back(since);
+        });
     if (mover.joinable())
         mover.join();
-    xcb_record_free_context(control, context);
-    xcb_flush(control);
-    std::printf("reads/s %.1f\n", static_cast<double>(reads) * 1000.0 / (window - settleMilliseconds));
-    xcb_disconnect(data);
-    xcb_disconnect(control);
+    if (!error.empty()) {
+        std::fprintf(stderr, "screen_read_rate: %s\n", error.c_str());
+        return 1;
+    }
+    // Two reads in the same millisecond and none else still count as too many.
+    const double span = reads.size() < 2 ? 0.0 : std::max<double>(reads.back() - reads.front(), 1.0);
+    const double rate = reads.size() < 2 ? 0.0 : static_cast<double>(reads.size() - 1) * 1000.0 / span;
+    std::printf("reads/s %.1f\n", rate);
     return 0;
 }

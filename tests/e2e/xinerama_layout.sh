@@ -116,18 +116,11 @@ xdotool mousemove 700 230
 expect_view "on the smaller screen" 255,128,0 0 0
 expect_view "below the smaller screen" 0,0,0 0 12
 
-# Reads a second while the pointer moves round a square at ($1, $2) for 4 s.
-reads_per_second() {
-    "$read_rate" "$1" "$2" 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
-    awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out"
-}
-in_range() {
-    echo "$1 $2 $3" | awk '{ exit !($1 >= $2 && $1 <= $3) }'
-}
-slow=$(reads_per_second 700 100)
-fast=$(reads_per_second 300 400)
+# Reads a second while the pointer moves on each screen: at most one a frame.
+slow=$(e2e_reads_per_second "$read_rate" 700 100)
+fast=$(e2e_reads_per_second "$read_rate" 300 400)
 echo "reads a second: on the 30 Hz Xinerama screen $slow, on the 60 Hz one $fast"
-in_range "$slow" 15 36 || e2e_fail "on the 30 Hz screen the program read $slow times a second"
-in_range "$fast" 40 66 || e2e_fail "on the 60 Hz screen the program read $fast times a second"
+e2e_in_range "$slow" 15 30.5 || e2e_fail "on the 30 Hz screen the program read $slow times a second"
+e2e_in_range "$fast" 40 60.5 || e2e_fail "on the 60 Hz screen the program read $fast times a second"
 e2e_running "$program" || e2e_fail "the program ended"
 echo "PASS"

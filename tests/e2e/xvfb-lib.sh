@@ -284,3 +284,15 @@ e2e_cpu_nanoseconds() {
         sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($12 + $13) * 1e9 / hz }'
     fi
 }
+
+# The screen reads a second of the display's clients while XTest moves the pointer round a square at (X, Y)
+# for 4 s, as tests/e2e/screen_read_rate counts them. Usage: e2e_reads_per_second SCREEN_READ_RATE X Y
+e2e_reads_per_second() {
+    "$1" "$2" "$3" 4 >"$E2E_TMP/rate.out" 2>&1 || e2e_fail "screen_read_rate failed: $(cat "$E2E_TMP/rate.out")"
+    awk '/^reads\/s/ { print $2 }' "$E2E_TMP/rate.out"
+}
+
+# Whether the number VALUE lies within [LOW, HIGH]. Usage: e2e_in_range VALUE LOW HIGH
+e2e_in_range() {
+    echo "$1 $2 $3" | awk 'NF == 3 { exit !($1 >= $2 && $1 <= $3) } { exit 1 }'
+}
