@@ -122,6 +122,7 @@ private Q_SLOTS:
     void pickModeHotkeySetAndCleared();
     void pickModeHotkeyRefused_data();
     void pickModeHotkeyRefused();
+    void pickModeFollowsTheDesktop();
     void pickModeFieldShowsTheGrabbedPresses();
     void captureHotkeyRefusesThePickModes_data();
     void captureHotkeyRefusesThePickModes();
@@ -640,6 +641,50 @@ void HotkeyDialogTest::pickModeHotkeyRefused()
     // The old combination still starts the mode, and the capture hotkey still captures.
     QVERIFY(f.pickModeStartsOn(ShiftCtrlO));
     QVERIFY(f.fixture.hotkey.registered().at(f.form->pickerState().HotkeyAtom()) == AltC);
+}
+
+void HotkeyDialogTest::pickModeFollowsTheDesktop()
+{
+    PickModeDialog f(QStringLiteral("Ctrl+Alt+P"));
+    TFormHotkey& dialog = *f.dialog;
+    const std::uint32_t captureId = f.form->pickerState().HotkeyAtom();
+
+    // The desktop binds Ctrl+Alt+O to the pick mode: its item and dialog name those keys, and the capture
+    // hotkey's keep theirs. News of the capture hotkey's registration says nothing of the pick mode's.
+    f.fixture.hotkey.reportTrigger(PickModeHotkey::HotkeyId, "Ctrl+Alt+O");
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+O)"));
+    QVERIFY(
+        control<QLabel>(&dialog, "LabelTrigger")->text().startsWith(QStringLiteral("桌面使用的组合：Ctrl+Alt+O（")));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Alt+C)"));
+    f.fixture.hotkey.reportTrigger(captureId, "Meta+K");
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Meta+K)"));
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+O)"));
+    QVERIFY(f.pickModeStartsOn(CtrlAltP));
+
+    // The pick mode's combination goes out of force and back, the capture hotkey's stays.
+    f.fixture.hotkey.holdElsewhere(CtrlAltP);
+    f.fixture.hotkey.changeMapping();
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+O 不可用)"));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Meta+K)"));
+    f.fixture.hotkey.releaseElsewhere(CtrlAltP);
+    f.fixture.hotkey.changeMapping();
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Ctrl+Alt+O)"));
+
+    // A new combination is a new registration, of which the desktop has said nothing yet; then none.
+    f.open();
+    f.press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    f.click("Button1");
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(Shift+Ctrl+O)"));
+    QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelTrigger")));
+    f.fixture.hotkey.reportTrigger(PickModeHotkey::HotkeyId, "Ctrl+Alt+O");
+    f.open();
+    f.click("Button3");
+    f.click("Button1");
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(无)"));
+    // News under its id while none is registered is not the pick mode's.
+    f.fixture.hotkey.reportTrigger(PickModeHotkey::HotkeyId, "Ctrl+Alt+O");
+    QCOMPARE(f.menuText("MPickModeHotkey"), QStringLiteral("精确取色热键(无)"));
+    QCOMPARE(f.menuText("MSethotkey"), QStringLiteral("热键设置(Meta+K)"));
 }
 
 void HotkeyDialogTest::pickModeFieldShowsTheGrabbedPresses()

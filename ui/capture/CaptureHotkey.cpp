@@ -8,12 +8,14 @@ CaptureHotkey::CaptureHotkey(Platform::GlobalHotkey& platform, QObject* parent)
     : HotkeySetting(platform, parent)
 {
     platform.setInForceHandler([this](std::uint32_t id, bool inForce) {
-        if (m_id != 0 && id == m_id)
-            setAvailable(inForce);
+        takeInForce(id, inForce);
+        if (m_newsListener)
+            m_newsListener->takeInForce(id, inForce);
     });
     platform.setTriggerHandler([this](std::uint32_t id, const std::string& trigger) {
-        if (m_id != 0 && id == m_id)
-            setDesktopTrigger(UiText::fromUtf8(trigger));
+        takeTrigger(id, UiText::fromUtf8(trigger));
+        if (m_newsListener)
+            m_newsListener->takeTrigger(id, UiText::fromUtf8(trigger));
     });
 }
 

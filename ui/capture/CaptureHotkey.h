@@ -47,6 +47,10 @@ public:
     void takeRequestsFrom(Platform::CaptureCommands& requests);
     void setCommandHandler(std::function<bool()> handler) { m_commandHandler = std::move(handler); }
 
+    // The other hotkey on the same platform, which takes the platform's news of its registrations from here;
+    // nullptr for none. It outlives this one or is unset first.
+    void passNewsTo(HotkeySetting* other) { m_newsListener = other; }
+
     // The registration id, 0 while none is registered.
     std::uint32_t id() const { return m_id; }
     // Whether a press that the platform reports under `id` is a press of this hotkey; when it is, pressed()
@@ -61,10 +65,11 @@ public:
 
 protected:
     std::string takenWarning(const std::string& refusedText) const override;
+    bool holdsRegistration(std::uint32_t id) const override { return m_id != 0 && id == m_id; }
+    void setAvailable(bool available) override;
 
 private:
     Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
-    void setAvailable(bool available);
 
     Chromapick::IniFile* m_settings = nullptr;
     Platform::CaptureCommands* m_requests = nullptr;
@@ -74,4 +79,5 @@ private:
     std::uint32_t m_id = 0;
     std::uint32_t m_idsIssued = 0;
     bool m_available = true;
+    HotkeySetting* m_newsListener = nullptr;
 };

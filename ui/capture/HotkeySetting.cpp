@@ -30,6 +30,18 @@ void HotkeySetting::noteAnswer(ShortCut::TShortCut shortCut, Platform::GlobalHot
     m_heldByProgram = result == Platform::GlobalHotkey::Result::HeldByOtherId ? shortCut : 0;
 }
 
+void HotkeySetting::takeInForce(std::uint32_t id, bool inForce)
+{
+    if (holdsRegistration(id))
+        setAvailable(inForce);
+}
+
+void HotkeySetting::takeTrigger(std::uint32_t id, const QString& trigger)
+{
+    if (holdsRegistration(id))
+        setDesktopTrigger(trigger);
+}
+
 void HotkeySetting::setDesktopTrigger(const QString& trigger)
 {
     if (trigger == m_desktopTrigger)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 // A global hotkey that the user sets in a hotkey dialog: its text as stored, the combination registered
@@ -41,6 +42,12 @@ public:
     // It outlives this one or is unset first.
     void refuseCombinationOf(const HotkeySetting* other) { m_other = other; }
 
+    // The platform's news of its registration `id`, taken only when `id` is this one's current registration:
+    // whether the combination is in force now, and the keys the desktop binds to it. The platform has one
+    // listener for both hotkeys, the capture hotkey, which passes the news on to the other.
+    void takeInForce(std::uint32_t id, bool inForce);
+    void takeTrigger(std::uint32_t id, const QString& trigger);
+
     QString textOf(ShortCut::TShortCut shortCut) const;
     ShortCut::TShortCut shortCutOf(const QString& text) const;
     ShortCut::KeyboardHasKey keyboard() const;
@@ -58,6 +65,10 @@ Q_SIGNALS:
 protected:
     Platform::GlobalHotkey& platform() const { return m_platform; }
     void setDesktopTrigger(const QString& trigger);
+    // Whether the platform's registration `id` is this one's current one.
+    virtual bool holdsRegistration(std::uint32_t id) const = 0;
+    // Turns isAvailable(), emitting availabilityChanged when it changes.
+    virtual void setAvailable(bool available) = 0;
     // What the other hotkey's dialog says when asked for this one's combination `refusedText`.
     virtual std::string takenWarning(const std::string& refusedText) const = 0;
     // Whether the other hotkey has `shortCut`; none is never taken.

@@ -11,11 +11,13 @@ PickModeHotkey::PickModeHotkey(Platform::GlobalHotkey& platform, CaptureHotkey& 
 {
     refuseCombinationOf(&capture);
     capture.refuseCombinationOf(this);
+    capture.passNewsTo(this);
 }
 
 PickModeHotkey::~PickModeHotkey()
 {
     m_capture.refuseCombinationOf(nullptr);
+    m_capture.passNewsTo(nullptr);
     release();
 }
 
@@ -40,10 +42,7 @@ bool PickModeHotkey::change(ShortCut::TShortCut shortCut)
         // too. It may be refused as well, when it was not in force before either.
         const bool oldInForce = registerShortCut(old) == Platform::GlobalHotkey::Result::Registered;
         store(m_text);
-        if (oldInForce != m_available) {
-            m_available = oldInForce;
-            Q_EMIT availabilityChanged(m_available);
-        }
+        setAvailable(oldInForce);
         return false;
     }
     m_text = text;
@@ -58,6 +57,19 @@ bool PickModeHotkey::change(ShortCut::TShortCut shortCut)
 std::string PickModeHotkey::takenWarning(const std::string& refusedText) const
 {
     return HotkeyDialogRules::TakenByPickModeWarning(refusedText);
+}
+
+bool PickModeHotkey::holdsRegistration(std::uint32_t id) const
+{
+    return m_registered && id == HotkeyId;
+}
+
+void PickModeHotkey::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    Q_EMIT availabilityChanged(m_available);
 }
 
 void PickModeHotkey::release()
@@ -80,6 +92,8 @@ Platform::GlobalHotkey::Result PickModeHotkey::registerShortCut(ShortCut::TShort
 {
     release();
     m_shortCut = shortCut;
+    // The desktop tells the keys of the new registration anew, in its answer or later.
+    setDesktopTrigger(QString());
     if (shortCut == 0)
         return Platform::GlobalHotkey::Result::Registered;
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);

@@ -48,6 +48,8 @@ public:
 
 protected:
     std::string takenWarning(const std::string& refusedText) const override;
+    bool holdsRegistration(std::uint32_t id) const override;
+    void setAvailable(bool available) override;
 
 private:
     // Registers `shortCut` in place of the old one; none registers nothing and counts as registered.

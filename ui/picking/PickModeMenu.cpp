@@ -25,10 +25,11 @@ PickModeMenu::PickModeMenu(PickMode& mode, PickModeHotkey& hotkey, Items items, 
     });
     connect(&m_hotkey, &HotkeySetting::textChanged, this, &PickModeMenu::showHotkey);
     connect(&m_hotkey, &HotkeySetting::availabilityChanged, this, &PickModeMenu::showHotkey);
+    connect(&m_hotkey, &HotkeySetting::desktopTriggerChanged, this, &PickModeMenu::showHotkey);
 }
 
 void PickModeMenu::showHotkey()
 {
-    m_items.hotkey->setText(
-        UiText::fromUtf8(ShortCut::PickModeHotkeyCaption(UiText::toUtf8(m_hotkey.text()), m_hotkey.isAvailable())));
+    m_items.hotkey->setText(UiText::fromUtf8(
+        ShortCut::PickModeHotkeyCaption(UiText::toUtf8(m_hotkey.shownText()), m_hotkey.isAvailable())));
 }
