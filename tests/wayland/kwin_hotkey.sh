@@ -8,8 +8,8 @@
 # program says so and its list stays empty; Ctrl+Alt+P starts the pick mode, whose keyboard grab another X
 # client of XWayland then finds. KDE keeps the keys of a shortcut it knows and takes the program's preferred
 # combination only for a new one: keys bound to the pick mode in the desktop's settings start the mode in place
-# of the old ones, a restart with another pick mode's hotkey leaves the desktop's binding, and one without it
-# leaves the capture alone in force; Alt+C works throughout.
+# of the old ones, a restart with another pick mode's hotkey leaves the desktop's binding (which the pick mode's
+# dialog then names), and one without it leaves the capture alone in force; Alt+C works throughout.
 # Usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS SOLID_WINDOW GRAB_KEYBOARD
 set -eu
 usage="usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS SOLID_WINDOW GRAB_KEYBOARD"
@@ -231,6 +231,37 @@ expect_pick_mode_off() {
     refused "$before" || kwin_fail "$2: the keys $1 asked for a capture"
 }
 
+# The pick mode's dialog, opened from the last item of 设置 with the keys (into XWayland, where Qt's menu holds
+# the keyboard); sets dialog_height: 142 + 27 as designed, and 62 more with the note naming the desktop's keys.
+open_pick_mode_dialog() {
+    # shellcheck disable=SC2046 # left top width height
+    set -- $(e2e_window_geometry "$main_window")
+    xdotool mousemove $(($1 + 2 + 16)) $(($2 + 27 + 11)) click 1
+    e2e_wait_for 10 named_window Chromapick || kwin_fail "the menu does not open"
+    xdotool key Right Up Return
+    e2e_wait_for 10 named_window 精确取色热键 || kwin_fail "the menu item opened no 精确取色热键 dialog"
+    dialog=$(named_window 精确取色热键)
+    # shellcheck disable=SC2046 # left top width height
+    set -- $(e2e_window_geometry "$dialog")
+    dialog_height=$4
+    # 取消, clicked: KWin need not give the dialog the keyboard focus for a click that it does not see.
+    xdotool mousemove $(($1 + 2 + 84 + 27)) $(($2 + 27 + 80 + 10)) click 1
+    e2e_wait_for 10 dialog_closed "$dialog" || kwin_fail "the pick mode's dialog stays open after 取消"
+}
+# Prints the id of the viewable window of the program named exactly $1; fails when there is none.
+named_window() {
+    for id in $(xdotool search --onlyvisible --pid "$program" --name '.'); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+dialog_closed() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
 row_x=$((2 + 240 + 110))
 row_y=$((27 + 22 + 10))
 row_empty() {
@@ -288,6 +319,10 @@ expect_desktop_binds capture "$qt_alt_c" "after a restart with Shift+Ctrl+K"
 expect_pick_mode_on "$ctrl_alt_o" "the desktop's binding after a restart with Shift+Ctrl+K"
 expect_pick_mode_off "$shift_ctrl_k" "Shift+Ctrl+K, which the desktop does not bind"
 expect_capture_hotkey "Alt+C after a restart with Shift+Ctrl+K"
+# The pick mode's dialog says that the desktop binds other keys.
+open_pick_mode_dialog
+[ "$dialog_height" = $((142 + 27 + 62)) ] \
+    || kwin_fail "the pick mode's dialog is $dialog_height high: it has no note of the desktop's keys"
 
 # --- No pick mode's hotkey: the session has the capture alone; the desktop's keys of the pick mode start
 # nothing, and Alt+C goes on.
