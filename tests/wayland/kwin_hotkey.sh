@@ -9,7 +9,7 @@
 # client of XWayland then finds. KDE keeps the keys of a shortcut it knows and takes the program's preferred
 # combination only for a new one: keys bound to the pick mode in the desktop's settings start the mode in place
 # of the old ones, a restart with another pick mode's hotkey leaves the desktop's binding (which the pick mode's
-# dialog then names), and one without it leaves the capture alone in force; Alt+C works throughout.
+# dialog then names), and 无热键 in that dialog leaves the capture alone in force; Alt+C works throughout.
 # Usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS SOLID_WINDOW GRAB_KEYBOARD
 set -eu
 usage="usage: kwin_hotkey.sh BIN_DIR KWIN_KEYS SOLID_WINDOW GRAB_KEYBOARD"
@@ -233,20 +233,26 @@ expect_pick_mode_off() {
 
 # The pick mode's dialog, opened from the last item of 设置 with the keys (into XWayland, where Qt's menu holds
 # the keyboard); sets dialog_height: 142 + 27 as designed, and 62 more with the note naming the desktop's keys.
-open_pick_mode_dialog() {
+# Then closed with a click (KWin need not give the dialog the keyboard focus for a click that it does not see):
+# on 取消, or with $1 = none on 无热键 and OK.
+pick_mode_dialog() {
     # shellcheck disable=SC2046 # left top width height
-    set -- $(e2e_window_geometry "$main_window")
-    xdotool mousemove $(($1 + 2 + 16)) $(($2 + 27 + 11)) click 1
+    set -- "$1" $(e2e_window_geometry "$main_window")
+    xdotool mousemove $(($2 + 2 + 16)) $(($3 + 27 + 11)) click 1
     e2e_wait_for 10 named_window Chromapick || kwin_fail "the menu does not open"
     xdotool key Right Up Return
     e2e_wait_for 10 named_window 精确取色热键 || kwin_fail "the menu item opened no 精确取色热键 dialog"
     dialog=$(named_window 精确取色热键)
     # shellcheck disable=SC2046 # left top width height
-    set -- $(e2e_window_geometry "$dialog")
-    dialog_height=$4
-    # 取消, clicked: KWin need not give the dialog the keyboard focus for a click that it does not see.
-    xdotool mousemove $(($1 + 2 + 84 + 27)) $(($2 + 27 + 80 + 10)) click 1
-    e2e_wait_for 10 dialog_closed "$dialog" || kwin_fail "the pick mode's dialog stays open after 取消"
+    set -- "$1" $(e2e_window_geometry "$dialog")
+    dialog_height=$5
+    if [ "$1" = none ]; then
+        xdotool mousemove $(($2 + 2 + 17 + 60)) $(($3 + 27 + 107 + 10)) click 1
+        xdotool mousemove $(($2 + 2 + 17 + 27)) $(($3 + 27 + 80 + 10)) click 1
+    else
+        xdotool mousemove $(($2 + 2 + 84 + 27)) $(($3 + 27 + 80 + 10)) click 1
+    fi
+    e2e_wait_for 10 dialog_closed "$dialog" || kwin_fail "the pick mode's dialog stays open after the click"
 }
 # Prints the id of the viewable window of the program named exactly $1; fails when there is none.
 named_window() {
@@ -320,15 +326,20 @@ expect_pick_mode_on "$ctrl_alt_o" "the desktop's binding after a restart with Sh
 expect_pick_mode_off "$shift_ctrl_k" "Shift+Ctrl+K, which the desktop does not bind"
 expect_capture_hotkey "Alt+C after a restart with Shift+Ctrl+K"
 # The pick mode's dialog says that the desktop binds other keys.
-open_pick_mode_dialog
+pick_mode_dialog cancel
 [ "$dialog_height" = $((142 + 27 + 62)) ] \
     || kwin_fail "the pick mode's dialog is $dialog_height high: it has no note of the desktop's keys"
 
-# --- No pick mode's hotkey: the session has the capture alone; the desktop's keys of the pick mode start
-# nothing, and Alt+C goes on.
-stop_program
-start_program ""
-expect_capture_hotkey "Alt+C without a pick mode's hotkey"
-expect_pick_mode_off "$ctrl_alt_o" "the desktop's keys of the pick mode without a pick mode's hotkey"
+# --- 无热键 and OK in the pick mode's dialog: the running program opens its session anew with the capture
+# alone, which Alt+C goes on triggering, and the desktop's keys of the pick mode start nothing.
+sessions_before=$(sessions)
+pick_mode_dialog none
+e2e_wait_for 10 more_sessions "$sessions_before" || kwin_fail "无热键 opened no new session"
+sleep 1
+[ "$(e2e_ini_value "$settings" Precision PickModeHotkey)" = "" ] \
+    || kwin_fail "after 无热键 the settings file holds $(grep -i pickmodehotkey "$settings")"
+expect_capture_hotkey "Alt+C after 无热键"
+expect_pick_mode_off "$ctrl_alt_o" "the desktop's keys of the pick mode after 无热键"
+
 e2e_running "$program" || kwin_fail "the program ended"
 echo "kwin_hotkey: both shortcuts through GlobalShortcuts, each press its own, the desktop's binding followed"
