@@ -172,6 +172,7 @@ TEST_F(X11WindowPainterTest, RefusesWhatItCannotDraw)
 // their order, clipped to the area; nothing outside the area changes.
 TEST_F(X11WindowPainterTest, AtlasPiecesAreCopiedOverTheFillClippedToItsArea)
 {
+    QImage expected = pixels(QRect(0, 0, 80, 50));
     const Platform::WindowPainter::Atlas atlas = m_painter.createAtlas(m_window.winId(), QSize(64, 24));
     ASSERT_NE(atlas, 0u);
     const QImage first = pattern(QSize(30, 24), 8);
@@ -189,7 +190,6 @@ TEST_F(X11WindowPainterTest, AtlasPiecesAreCopiedOverTheFillClippedToItsArea)
     QImage held(64, 24, QImage::Format_RGB32);
     QPainter(&held).drawImage(0, 0, first);
     QPainter(&held).drawImage(40, 5, second);
-    QImage expected = pixels(QRect(0, 0, 80, 50));
     QPainter painter(&expected);
     painter.fillRect(area, QColor(background));
     painter.setClipRect(area);
