@@ -134,7 +134,8 @@ bool WindowFrame::fit(const QWidget& widget)
     const QPoint shown = place * scale;
     const QTransform transform(
         scale, 0, 0, scale, place.x() * scale - shown.x() + FrameMargin, place.y() * scale - shown.y() + FrameMargin);
-    const QSize size = deviceRect(widget).size();
+    // deviceRect(), without asking the widget for its scale again.
+    const QSize size(qRound(widget.width() * scale), qRound(widget.height() * scale));
     if (size == m_size && transform == m_transform)
         return true;
     m_size = size;

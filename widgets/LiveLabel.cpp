@@ -88,7 +88,8 @@ std::optional<QColor> LiveLabel::plainBackground() const
 
 bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
 {
-    if (m_painter == nullptr || size().isEmpty() || !DirectPainting::drawsExactly(devicePixelRatio())
+    const qreal scale = devicePixelRatio();
+    if (m_painter == nullptr || size().isEmpty() || !DirectPainting::drawsExactly(scale)
         || !DirectPainting::canDraw(*this, m_painter))
         return false;
     if (!m_background)
@@ -101,7 +102,7 @@ bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
     const QRect redrawn = m_windowDrawn ? m_frame.reach(changed & rect()) : m_frame.rect();
     if (redrawn.isEmpty())
         return true;
-    if (drawFromAtlas(redrawn, x)) {
+    if (drawFromAtlas(redrawn, x, scale)) {
         m_windowDrawn = true;
         return true;
     }
@@ -116,10 +117,9 @@ bool LiveLabel::drawDirectly(const QRect& changed, const std::vector<int>& x)
     return m_windowDrawn;
 }
 
-bool LiveLabel::drawFromAtlas(const QRect& redrawn, const std::vector<int>& x)
+bool LiveLabel::drawFromAtlas(const QRect& redrawn, const std::vector<int>& x, qreal scale)
 {
     const QRgb background = (*m_background)->rgb();
-    const qreal scale = devicePixelRatio();
     if (m_atlas.background != background || m_atlas.scale != scale || m_atlas.height != height()) {
         dropAtlas();
         m_atlas.background = background;
@@ -137,15 +137,14 @@ bool LiveLabel::drawFromAtlas(const QRect& redrawn, const std::vector<int>& x)
             return false;
         if (stored->x < 0)
             continue;
-        const QPoint at = m_frame.place(QPoint(x[static_cast<std::size_t>(index)], 0));
-        const QRect ink(at.x() + stored->inkLeft, at.y(), stored->inkRight - stored->inkLeft, stored->opaque.height());
+        const QRect ink = stored->ink.translated(m_frame.place(QPoint(x[static_cast<std::size_t>(index)], 0)));
         if (!ink.intersects(redrawn))
             continue;
         // Where the ink of two glyphs shares columns, Qt blends the one over the other: no copy shows that.
         if (ink.left() < inkEnd)
             return false;
         inkEnd = ink.right() + 1;
-        pieces.push_back({ QRect(stored->x + stored->inkLeft, 0, ink.width(), ink.height()), ink.topLeft() });
+        pieces.push_back({ stored->ink.translated(stored->x, 0), ink.topLeft() });
     }
     if (DirectPainting::drawFromAtlas(*this, m_painter, m_atlas.id, redrawn, background, pieces))
         return true;
@@ -168,16 +167,18 @@ const LiveLabel::StoredGlyph* LiveLabel::storedGlyph(QChar character)
     QPainter painter(&stored.opaque);
     painter.drawImage(QPoint(0, 0), drawn.image);
     painter.end();
-    stored.inkLeft = drawn.image.width();
+    int inkLeft = drawn.image.width();
+    int inkRight = 0;
     for (int y = 0; y < drawn.image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(drawn.image.constScanLine(y));
         for (int column = 0; column < drawn.image.width(); ++column)
             if (line[column] != 0) {
-                stored.inkLeft = std::min(stored.inkLeft, column);
-                stored.inkRight = std::max(stored.inkRight, column + 1);
+                inkLeft = std::min(inkLeft, column);
+                inkRight = std::max(inkRight, column + 1);
             }
     }
-    if (stored.inkLeft < stored.inkRight) {
+    stored.ink = QRect(inkLeft, 0, inkRight - inkLeft, drawn.image.height());
+    if (!stored.ink.isEmpty()) {
         const int width = stored.opaque.width();
         if (m_atlas.id == 0 || m_atlas.used + width > m_atlas.width) {
             if (!growAtlas(m_atlas.used + width, stored.opaque.height()))

@@ -76,8 +76,7 @@ private:
     struct StoredGlyph {
         QImage opaque; // device pixels
         int x = -1; // its place in the atlas; -1 when it has no ink and is not held
-        int inkLeft = 0; // the columns of the glyph's image that hold ink, [inkLeft, inkRight)
-        int inkRight = 0;
+        QRect ink; // the columns of the glyph's image that hold ink, all of its height
     };
     // The glyphs of the label the display holds, for one background, scale and height.
     struct GlyphAtlas {
@@ -90,9 +89,9 @@ private:
         bool refused = false; // the display held no atlas for this background, scale and height
         QHash<char16_t, StoredGlyph> glyphs;
     };
-    // Draws `redrawn` of the window (device pixels) from the atlas, which takes the glyphs it lacks; false when
-    // it cannot show Qt's pixels that way (the display refuses, or the ink of two glyphs meets there).
-    bool drawFromAtlas(const QRect& redrawn, const std::vector<int>& x);
+    // Draws `redrawn` of the window (device pixels, at `scale`) from the atlas, which takes the glyphs it lacks; false
+    // when it cannot show Qt's pixels that way (the display refuses, or the ink of two glyphs meets there).
+    bool drawFromAtlas(const QRect& redrawn, const std::vector<int>& x, qreal scale);
     const StoredGlyph* storedGlyph(QChar character);
     // Makes the atlas at least `width` wide, keeping what it holds; false when the display refuses.
     bool growAtlas(int width, int height);
