@@ -104,8 +104,9 @@ public:
     void freeAtlas(Atlas atlas) override { m_atlases.erase(atlas); }
     // Whether new atlases are made and pictures go into them (those made stay usable).
     void setHoldsAtlases(bool holds) { m_holdsAtlases = holds; }
-    // The atlases made and not freed.
+    // The atlases made and not freed, and all those made.
     std::size_t atlases() const { return m_atlases.size(); }
+    int atlasesMade() const { return static_cast<int>(m_lastAtlas); }
     int uploads() const { return m_uploads; }
     // How many draws came from an atlas; each counts among draws() too.
     int atlasDraws() const { return m_atlasDraws; }

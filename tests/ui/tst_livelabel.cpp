@@ -56,8 +56,14 @@ struct LabelWindow {
         label->installEventFilter(&recorder);
     }
 
-    // What Qt paints where the label lies.
-    QImage renderedByQt() { return window.grab(label->geometry()).toImage().convertToFormat(QImage::Format_RGB32); }
+    // What Qt paints where the label's window lies: the device pixels from the label's rounded place.
+    QImage renderedByQt()
+    {
+        return window.grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(QRect(label->pos() * label->devicePixelRatio(), DirectPainting::deviceRect(*label).size()));
+    }
 };
 
 } // namespace
@@ -268,7 +274,8 @@ void showsAsQtPaintsIt(LabelWindow& shown, Platform::FakeWindowPainter& painter,
 // Texts of the live value and the coordinates, over every character they use and more.
 const QStringList liveTexts { QStringLiteral("255,128,0"), QStringLiteral("[1919, 1079]"), QStringLiteral("#FF8000"),
     QStringLiteral("360,100%100%"), QStringLiteral("$000080FF"), QStringLiteral("0,0,0"),
-    QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"), QStringLiteral("[5, 7]") };
+    QStringLiteral("abcdefghijklm"), QStringLiteral("nopqrstuvwxyz"), QStringLiteral("ABCDEFGHIJKLM"),
+    QStringLiteral("NOPQRSTUVWXYZ"), QStringLiteral("[5, 7]") };
 
 } // namespace
 
@@ -287,6 +294,8 @@ void LiveLabelTest::newTextsAreCopiedFromGlyphsTheDisplayHolds()
         QCOMPARE(painter.atlasDraws(), atlasDraws + 1);
         QCOMPARE(painter.draws(), draws + 1);
     }
+    // It grew for them, the glyphs it held moved into the larger one and the smaller one given back.
+    QVERIFY(painter.atlasesMade() > 1);
     QCOMPARE(painter.atlases(), std::size_t(1));
     const int uploads = painter.uploads();
     QVERIFY(uploads > 0);
