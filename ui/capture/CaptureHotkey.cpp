@@ -37,37 +37,8 @@ void CaptureHotkey::takeRequestsFrom(Platform::CaptureCommands& requests)
 
 void CaptureHotkey::start(const QString& text)
 {
-    m_text = text;
+    setStoredText(text);
     setAvailable(registerShortCut(shortCutOf(text)) == Platform::GlobalHotkey::Result::Registered);
-}
-
-bool CaptureHotkey::change(ShortCut::TShortCut shortCut)
-{
-    if (takenByOther(shortCut))
-        return false;
-    const QString text = textOf(shortCut);
-    const ShortCut::TShortCut registered = m_shortCut;
-    if (m_settings)
-        PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(text));
-    release();
-    const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
-    noteAnswer(shortCut, result);
-    if (Platform::GlobalHotkey::isRefusal(result) && shortCut != 0) {
-        // Another program (or the other hotkey) holds the combination: the old one goes back into force, in
-        // the settings too. It may be refused as well, when it was not in force before either.
-        const bool oldInForce = registerShortCut(registered) == Platform::GlobalHotkey::Result::Registered;
-        if (m_settings)
-            PickerSettings::storeHotkey(*m_settings, UiText::toUtf8(m_text));
-        setAvailable(oldInForce);
-        return false;
-    }
-    m_text = text;
-    const bool wasAvailable = m_available;
-    m_available = result == Platform::GlobalHotkey::Result::Registered;
-    Q_EMIT textChanged(m_text);
-    if (m_available != wasAvailable)
-        Q_EMIT availabilityChanged(m_available);
-    return true;
 }
 
 bool CaptureHotkey::acceptPress(std::uint32_t id)
@@ -86,22 +57,16 @@ void CaptureHotkey::release()
     m_id = 0;
 }
 
-Platform::GlobalHotkey::Result CaptureHotkey::registerShortCut(ShortCut::TShortCut shortCut)
+Platform::GlobalHotkey::Result CaptureHotkey::registerWithPlatform(ShortCut::TShortCut shortCut)
 {
     m_id = ++m_idsIssued;
-    m_shortCut = shortCut;
-    // The desktop tells the keys of the new registration anew, in its answer or later.
-    setDesktopTrigger(QString());
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
     return platform().registerHotKey(m_id, ShortCut::ShiftToModifiers(key.shift), key.key);
 }
 
-void CaptureHotkey::setAvailable(bool available)
+void CaptureHotkey::store(Chromapick::IniFile& file, const QString& text)
 {
-    if (available == m_available)
-        return;
-    m_available = available;
-    Q_EMIT availabilityChanged(m_available);
+    PickerSettings::storeHotkey(file, UiText::toUtf8(text));
 }
 
 std::string CaptureHotkey::takenWarning(const std::string& refusedText) const

@@ -10,6 +10,55 @@ HotkeySetting::HotkeySetting(Platform::GlobalHotkey& platform, QObject* parent)
 {
 }
 
+bool HotkeySetting::change(ShortCut::TShortCut shortCut)
+{
+    if (takenByOther(shortCut))
+        return false;
+    const QString text = textOf(shortCut);
+    const ShortCut::TShortCut old = m_shortCut;
+    storeText(text);
+    release();
+    const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
+    noteAnswer(shortCut, result);
+    if (Platform::GlobalHotkey::isRefusal(result) && shortCut != 0) {
+        // Another program (or the other hotkey) holds the combination: the old one goes back into force, in
+        // the settings too. It may be refused as well, when it was not in force before either.
+        const bool oldInForce = registerShortCut(old) == Platform::GlobalHotkey::Result::Registered;
+        storeText(m_text);
+        setAvailable(oldInForce);
+        return false;
+    }
+    m_text = text;
+    const bool wasAvailable = m_available;
+    m_available = result == Platform::GlobalHotkey::Result::Registered;
+    Q_EMIT textChanged(m_text);
+    if (m_available != wasAvailable)
+        Q_EMIT availabilityChanged(m_available);
+    return true;
+}
+
+Platform::GlobalHotkey::Result HotkeySetting::registerShortCut(ShortCut::TShortCut shortCut)
+{
+    m_shortCut = shortCut;
+    // The desktop tells the keys of the new registration anew, in its answer or later.
+    setDesktopTrigger(QString());
+    return registerWithPlatform(shortCut);
+}
+
+void HotkeySetting::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    Q_EMIT availabilityChanged(m_available);
+}
+
+void HotkeySetting::storeText(const QString& text)
+{
+    if (m_settings)
+        store(*m_settings, text);
+}
+
 std::string HotkeySetting::refusalWarning(ShortCut::TShortCut refused) const
 {
     const std::string refusedText = UiText::toUtf8(textOf(refused));

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Chromapick {
+class IniFile;
+}
+
 // A global hotkey that the user sets in a hotkey dialog: its text as stored, the combination registered
 // last, whether it is in force, and the change that the dialog's OK asks for. The texts name the keys this
 // keyboard has. The program's other hotkey may be set as the one whose combination this one refuses.
@@ -19,21 +23,28 @@ public:
     // The platform outlives the setting.
     explicit HotkeySetting(Platform::GlobalHotkey& platform, QObject* parent = nullptr);
 
+    // The file that change() writes; none until the set-up has one.
+    void setSettingsFile(Chromapick::IniFile* file) { m_settings = file; }
+
     // The text as stored or set last ("Alt+C"); empty for none. It need not name a key.
-    virtual const QString& text() const = 0;
+    const QString& text() const { return m_text; }
     // The combination registered last; 0 for none.
-    virtual ShortCut::TShortCut shortCut() const = 0;
-    // False while the combination is not in force.
-    virtual bool isAvailable() const = 0;
+    ShortCut::TShortCut shortCut() const { return m_shortCut; }
+    // False while the combination is not in force: the desktop refused it, or a keyboard change took it away
+    // (a later change may give it back). True before the first registration.
+    bool isAvailable() const { return m_available; }
     // The keys the desktop says trigger the current registration, in its words ("Meta+K"); empty while it has
     // said none (always on X11). Under a desktop's global shortcuts the user may bind them there.
     const QString& desktopTrigger() const { return m_desktopTrigger; }
     // What triggers it, for the captions: the desktop's trigger when it has said one, else text().
     const QString& shownText() const { return m_desktopTrigger.isEmpty() ? text() : m_desktopTrigger; }
-    // Stores the combination's text and registers it in place of the old one; false when it is refused, and
-    // the old one stays (refusalWarning() says why). A refused write throws the file's error before anything
-    // changes.
-    virtual bool change(ShortCut::TShortCut shortCut) = 0;
+    // Stores the combination's text and registers it in place of the old one; false when it is refused (the
+    // other hotkey's combination before anything changes; one the desktop refuses, other than none, after
+    // the old one is registered and stored again, and isAvailable() then tells whether the old one is in
+    // force), and refusalWarning() says why. A refused write throws the file's error before anything changes.
+    bool change(ShortCut::TShortCut shortCut);
+    // Unregisters it; nothing happens while none is registered.
+    virtual void release() = 0;
     // The warning for a combination that change() refused: that the other hotkey has it (named by what that
     // one is for), else that another program holds it.
     std::string refusalWarning(ShortCut::TShortCut refused) const;
@@ -64,11 +75,20 @@ Q_SIGNALS:
 
 protected:
     Platform::GlobalHotkey& platform() const { return m_platform; }
+    Chromapick::IniFile* settingsFile() const { return m_settings; }
     void setDesktopTrigger(const QString& trigger);
+    // Takes the text as stored, before its first registration.
+    void setStoredText(const QString& text) { m_text = text; }
+    // Registers `shortCut` as the current combination; the desktop tells its keys anew.
+    Platform::GlobalHotkey::Result registerShortCut(ShortCut::TShortCut shortCut);
+    // Turns isAvailable(), emitting availabilityChanged when it changes.
+    void setAvailable(bool available);
     // Whether the platform's registration `id` is this one's current one.
     virtual bool holdsRegistration(std::uint32_t id) const = 0;
-    // Turns isAvailable(), emitting availabilityChanged when it changes.
-    virtual void setAvailable(bool available) = 0;
+    // The platform's registration of `shortCut` under this hotkey's id.
+    virtual Platform::GlobalHotkey::Result registerWithPlatform(ShortCut::TShortCut shortCut) = 0;
+    // Writes the text to the settings file, which is there.
+    virtual void store(Chromapick::IniFile& file, const QString& text) = 0;
     // What the other hotkey's dialog says when asked for this one's combination `refusedText`.
     virtual std::string takenWarning(const std::string& refusedText) const = 0;
     // Whether the other hotkey has `shortCut`; none is never taken.
@@ -77,7 +97,13 @@ protected:
     void noteAnswer(ShortCut::TShortCut shortCut, Platform::GlobalHotkey::Result result);
 
 private:
+    void storeText(const QString& text);
+
     Platform::GlobalHotkey& m_platform;
+    Chromapick::IniFile* m_settings = nullptr;
+    QString m_text;
+    ShortCut::TShortCut m_shortCut = 0;
+    bool m_available = true;
     QString m_desktopTrigger;
     const HotkeySetting* m_other = nullptr;
     // The combination of the last change() that the platform refused as held by this program; 0 for none.

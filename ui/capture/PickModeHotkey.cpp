@@ -23,35 +23,9 @@ PickModeHotkey::~PickModeHotkey()
 
 void PickModeHotkey::start(const QString& text)
 {
-    m_text = text;
+    setStoredText(text);
     const ShortCut::TShortCut shortCut = shortCutOf(text);
-    m_available = !takenByOther(shortCut) && registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Registered;
-}
-
-bool PickModeHotkey::change(ShortCut::TShortCut shortCut)
-{
-    if (takenByOther(shortCut))
-        return false;
-    const QString text = textOf(shortCut);
-    const ShortCut::TShortCut old = m_shortCut;
-    store(text);
-    const Platform::GlobalHotkey::Result result = registerShortCut(shortCut);
-    noteAnswer(shortCut, result);
-    if (Platform::GlobalHotkey::isRefusal(result)) {
-        // Another program (or the capture hotkey) holds it: the old one goes back into force, in the settings
-        // too. It may be refused as well, when it was not in force before either.
-        const bool oldInForce = registerShortCut(old) == Platform::GlobalHotkey::Result::Registered;
-        store(m_text);
-        setAvailable(oldInForce);
-        return false;
-    }
-    m_text = text;
-    const bool wasAvailable = m_available;
-    m_available = result == Platform::GlobalHotkey::Result::Registered;
-    Q_EMIT textChanged(m_text);
-    if (m_available != wasAvailable)
-        Q_EMIT availabilityChanged(m_available);
-    return true;
+    setAvailable(!takenByOther(shortCut) && registerShortCut(shortCut) == Platform::GlobalHotkey::Result::Registered);
 }
 
 std::string PickModeHotkey::takenWarning(const std::string& refusedText) const
@@ -62,14 +36,6 @@ std::string PickModeHotkey::takenWarning(const std::string& refusedText) const
 bool PickModeHotkey::holdsRegistration(std::uint32_t id) const
 {
     return m_registered && id == HotkeyId;
-}
-
-void PickModeHotkey::setAvailable(bool available)
-{
-    if (available == m_available)
-        return;
-    m_available = available;
-    Q_EMIT availabilityChanged(m_available);
 }
 
 void PickModeHotkey::release()
@@ -88,12 +54,9 @@ bool PickModeHotkey::acceptPress(std::uint32_t id)
     return true;
 }
 
-Platform::GlobalHotkey::Result PickModeHotkey::registerShortCut(ShortCut::TShortCut shortCut)
+Platform::GlobalHotkey::Result PickModeHotkey::registerWithPlatform(ShortCut::TShortCut shortCut)
 {
     release();
-    m_shortCut = shortCut;
-    // The desktop tells the keys of the new registration anew, in its answer or later.
-    setDesktopTrigger(QString());
     if (shortCut == 0)
         return Platform::GlobalHotkey::Result::Registered;
     const ShortCut::KeyAndShift key = ShortCut::ShortCutToKey(shortCut);
@@ -103,8 +66,7 @@ Platform::GlobalHotkey::Result PickModeHotkey::registerShortCut(ShortCut::TShort
     return result;
 }
 
-void PickModeHotkey::store(const QString& text)
+void PickModeHotkey::store(Chromapick::IniFile& file, const QString& text)
 {
-    if (m_settings)
-        PickerSettings::storePickModeHotkey(*m_settings, UiText::toUtf8(text));
+    PickerSettings::storePickModeHotkey(file, UiText::toUtf8(text));
 }
