@@ -14,7 +14,8 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     packages="$packages clang libclang-rt-dev clang-format xvfb xdotool xclip x11-utils imagemagick
 iproute2 util-linux x11-xkb-utils libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev x11-xserver-utils procps
 time jwm libsm-dev libice-dev perl desktop-file-utils appstream lintian dbus-daemon python3-dbus python3-gi
-pipewire-bin wireplumber libwayland-dev plasma-wayland-protocols libxcb-record0-dev xserver-xorg-core xserver-xorg-video-dummy"
+pipewire-bin wireplumber libwayland-dev plasma-wayland-protocols libxcb-record0-dev xserver-xorg-core xserver-xorg-video-dummy
+fonts-dejavu-extra"
 fi
 if [ "$purpose" = wayland ]; then
     packages="gnome-shell xwayland xdg-desktop-portal xdg-desktop-portal-gnome pipewire-bin wireplumber qt6-wayland

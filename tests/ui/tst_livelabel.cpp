@@ -346,6 +346,8 @@ void LiveLabelTest::inkPastTheAdvanceShowsAsQtBlendsIt()
     QFETCH(bool, copied);
     Platform::FakeWindowPainter painter;
     LabelWindow shown(painter, QColor(0xd4, 0xd0, 0xc8));
+    // DejaVu Serif's own italic (fonts-dejavu-extra): a slant that Qt makes up for a face without one inks
+    // other columns.
     QFont slanted(QStringLiteral("DejaVu Serif"));
     slanted.setPixelSize(12);
     slanted.setItalic(true);
