@@ -42,21 +42,6 @@ expect_row() {
         || e2e_fail "$3: row $1 shows $(e2e_window_pixel "$main_window" "$row_x" "$(row_y "$1")"), expected $2"
 }
 
-# Another client's grab of the combination: "free" when the server grants it, "held" when it refuses.
-grab_answer() {
-    status=0
-    "$grab_key" "$1" "$2" || status=$?
-    case $status in
-    0) echo free ;;
-    1) echo held ;;
-    *) e2e_fail "grab_key $1 $2 failed with status $status" ;;
-    esac
-}
-
-expect_grab() {
-    [ "$(grab_answer "$1" "$2")" = "$3" ] || e2e_fail "$4: another client finds $1 with modifiers $2 $(grab_answer "$1" "$2"), expected $3"
-}
-
 # Prints the id of the viewable window of the program named exactly $1; fails when there is none. (xdotool's
 # conditions are alternatives unless --all is given: --pid alone would take any window of the program.)
 named_window() {
@@ -107,7 +92,7 @@ blue=0,0,255
 e2e_orange_root_and_blue_window
 xdotool mousemove 1600 900
 e2e_start_program "$bin_dir" "$start_seconds"
-expect_grab c $alt held "at start"
+e2e_expect_grab c $alt held "at start"
 xdotool windowfocus --sync "$viewer_window"
 xdotool key alt+c
 expect_row 0 $orange "Alt+C at start"
@@ -138,7 +123,7 @@ xdotool key Return
 e2e_wait_for 10 window_gone "$warning" || e2e_fail "the warning box stays after Enter"
 named_window "热键设置" >/dev/null || e2e_fail "the dialog closed after the warning"
 [ "$(e2e_ini_value "$settings" Options Hotkey)" = "Alt+C" ] || e2e_fail "after the refusal the settings hold Hotkey=$(e2e_ini_value "$settings" Options Hotkey)"
-expect_grab c $alt held "after the refusal"
+e2e_expect_grab c $alt held "after the refusal"
 kill "$holder"
 e2e_wait_exit "$holder" 10 || e2e_fail "the other client does not end"
 
@@ -148,8 +133,8 @@ xdotool key ctrl+shift+k
 click_ok
 e2e_wait_for 10 dialog_closed || e2e_fail "the dialog stays open after OK"
 [ "$(e2e_ini_value "$settings" Options Hotkey)" = "Shift+Ctrl+K" ] || e2e_fail "after OK the settings hold Hotkey=$(e2e_ini_value "$settings" Options Hotkey)"
-expect_grab c $alt free "after OK"
-expect_grab k $shift_ctrl held "after OK"
+e2e_expect_grab c $alt free "after OK"
+e2e_expect_grab k $shift_ctrl held "after OK"
 
 # --- Only the new combination captures: over the blue window, Alt+C adds nothing, Ctrl+Shift+K a row.
 xdotool windowfocus --sync "$viewer_window"
@@ -170,7 +155,7 @@ click_ok
 e2e_wait_for 10 dialog_closed || e2e_fail "the dialog stays open after OK"
 [ "$(e2e_ini_value "$settings" Options Hotkey)" = "Shift+Ctrl+K" ] \
     || e2e_fail "after the registered combination and OK the settings hold Hotkey=$(e2e_ini_value "$settings" Options Hotkey)"
-expect_grab k $shift_ctrl held "after the registered combination and OK"
+e2e_expect_grab k $shift_ctrl held "after the registered combination and OK"
 
 # --- Closing keeps the combination in the settings.
 # shellcheck disable=SC2046 # left top width height
@@ -185,6 +170,6 @@ e2e_wait_exit "$program" "$start_seconds" || e2e_fail "the program still runs af
     cat "$settings" >&2
     e2e_fail "after the close the settings do not hold Hotkey=Shift+Ctrl+K"
 }
-expect_grab k $shift_ctrl free "after the program ended"
+e2e_expect_grab k $shift_ctrl free "after the program ended"
 
 echo "PASS: hotkey dialog end to end"

@@ -35,19 +35,6 @@ row_x=$((client_x + 240 + 110))
 row_y=$((client_y + 22 + 10))
 title=精确取色热键
 
-# Another client's grab of the combination: "free" when the server grants it, "held" when it refuses.
-grab_answer() {
-    status=0
-    "$grab_key" "$1" "$2" || status=$?
-    case $status in
-    0) echo free ;;
-    1) echo held ;;
-    *) e2e_fail "grab_key $1 $2 failed with status $status" ;;
-    esac
-}
-expect_grab() {
-    [ "$(grab_answer "$1" "$2")" = "$3" ] || e2e_fail "$4: another client finds $1 with modifiers $2 $(grab_answer "$1" "$2"), expected $3"
-}
 expect_stored() {
     [ "$(e2e_ini_value "$settings" Precision PickModeHotkey)" = "$1" ] \
         || e2e_fail "$2: the settings file holds $(grep -i pickmodehotkey "$settings" || echo no PickModeHotkey)"
@@ -117,8 +104,8 @@ e2e_orange_root_and_blue_window
 xdotool mousemove 1600 900
 printf '[Precision]\r\nPickModeHotkey=Shift+Ctrl+O\r\n' >"$settings"
 e2e_start_program "$bin_dir" "$start_seconds"
-expect_grab o $shift_ctrl held "at start"
-expect_grab p $ctrl_alt free "at start"
+e2e_expect_grab o $shift_ctrl held "at start"
+e2e_expect_grab p $ctrl_alt free "at start"
 expect_pick_mode_on ctrl+shift+o "the stored hotkey"
 
 # --- The pick mode's combination in the capture hotkey's 热键设置 (the third item of 设置): its grab shows it in
@@ -138,7 +125,7 @@ e2e_wait_for 10 capture_dialog_closed || e2e_fail "热键设置 stays open after
 stored_capture=$(e2e_ini_value "$settings" Options Hotkey || echo Alt+C)
 [ "$stored_capture" = Alt+C ] || e2e_fail "after the refusal in 热键设置 the settings hold Hotkey=$stored_capture"
 expect_stored Shift+Ctrl+O "after the refusal in 热键设置"
-expect_grab c $alt held "after the refusal in 热键设置"
+e2e_expect_grab c $alt held "after the refusal in 热键设置"
 xdotool windowfocus --sync "$viewer_window"
 xdotool mousemove 1600 900
 xdotool key alt+c
@@ -158,7 +145,7 @@ xdotool key Return
 e2e_wait_for 10 window_gone "$warning" || e2e_fail "the warning box stays after Enter"
 named_window "$title" >/dev/null || e2e_fail "the dialog closed after the warning"
 expect_stored Shift+Ctrl+O "after the refusal"
-expect_grab o $shift_ctrl held "after the refusal"
+e2e_expect_grab o $shift_ctrl held "after the refusal"
 
 # --- Ctrl+Alt+P into the field, OK: stored at once, held, and the old combination let go.
 e2e_wait_for 10 focus_is_named "$title" || e2e_fail "the dialog lost the keyboard focus after the warning"
@@ -166,8 +153,8 @@ xdotool key ctrl+alt+p
 click_ok
 e2e_wait_for 10 dialog_closed || e2e_fail "the dialog stays open after OK"
 expect_stored Ctrl+Alt+P "after OK"
-expect_grab p $ctrl_alt held "after OK"
-expect_grab o $shift_ctrl free "after OK"
+e2e_expect_grab p $ctrl_alt held "after OK"
+e2e_expect_grab o $shift_ctrl free "after OK"
 
 # --- After a restart Ctrl+Alt+P enters the pick mode; the old combination is nobody's, so it cannot.
 kill "$program"
@@ -175,7 +162,7 @@ e2e_wait_exit "$program" 20 || e2e_fail "the program does not end on SIGTERM"
 expect_stored Ctrl+Alt+P "after the close"
 e2e_start_program "$bin_dir" "$start_seconds"
 expect_pick_mode_on ctrl+alt+p "the new hotkey after the restart"
-expect_grab o $shift_ctrl free "after the restart"
+e2e_expect_grab o $shift_ctrl free "after the restart"
 
 # --- 无热键 and OK: none, stored as an empty value; Ctrl+Alt+P is free again.
 open_dialog
@@ -183,6 +170,6 @@ click_none
 click_ok
 e2e_wait_for 10 dialog_closed || e2e_fail "the dialog stays open after 无热键 and OK"
 expect_stored "" "after 无热键"
-expect_grab p $ctrl_alt free "after 无热键"
+e2e_expect_grab p $ctrl_alt free "after 无热键"
 
 echo "PASS: the pick mode's hotkey dialog end to end"

@@ -38,18 +38,8 @@ stub() {
         "org.chromapick.StubControl.$1" | awk 'NR > 1 { sub(/^ *(uint32|string) /, ""); gsub(/"/, ""); print }'
 }
 
-grab_answer() {
-    status=0
-    "$grab_key" "$1" "$2" || status=$?
-    case $status in
-    0) echo free ;;
-    1) echo held ;;
-    *) e2e_fail "grab_key $1 $2 failed with status $status" ;;
-    esac
-}
-
 grab_is() {
-    [ "$(grab_answer "$1" "$2")" = "$3" ]
+    [ "$(e2e_grab_answer "$1" "$2")" = "$3" ]
 }
 
 # Prints how many viewable windows of the program are named exactly $1.

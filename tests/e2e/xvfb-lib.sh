@@ -52,6 +52,23 @@ e2e_setup() {
 
 # A missing tool fails the run under CI (the ci test preset sets CI, since the test command installs every
 # tool); elsewhere the script is skipped (ctest's SKIP_RETURN_CODE 77).
+# Another client's grab of key $1 with the modifiers $2, through the grab_key helper at $grab_key (which the
+# script sets): "free" when the server grants it, "held" when it refuses.
+e2e_grab_answer() {
+    status=0
+    "$grab_key" "$1" "$2" || status=$?
+    case $status in
+    0) echo free ;;
+    1) echo held ;;
+    *) e2e_fail "grab_key $1 $2 failed with status $status" ;;
+    esac
+}
+
+# Fails with the message $4 unless another client's grab of key $1 with the modifiers $2 answers $3.
+e2e_expect_grab() {
+    [ "$(e2e_grab_answer "$1" "$2")" = "$3" ] || e2e_fail "$4: another client finds $1 with modifiers $2 $(e2e_grab_answer "$1" "$2"), expected $3"
+}
+
 e2e_need() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 && continue
