@@ -16,6 +16,12 @@ namespace DirectPainting {
 
 namespace {
 
+// Qt sizes a native window at the device pixels nearest to its widget's size at `scale`.
+QSize deviceSize(const QWidget& widget, qreal scale)
+{
+    return QSize(qRound(widget.width() * scale), qRound(widget.height() * scale));
+}
+
 class ExposeRepainter;
 
 // The expose watcher of each widget that has one: the draws of every frame look theirs up.
@@ -100,9 +106,7 @@ void makeNative(QWidget& widget, const Platform::WindowPainter& painter)
 
 QRect deviceRect(const QWidget& widget)
 {
-    // Qt sizes a native window at the device pixels nearest to its widget's scaled size.
-    const qreal scale = widget.devicePixelRatio();
-    return QRect(0, 0, qRound(widget.width() * scale), qRound(widget.height() * scale));
+    return QRect(QPoint(0, 0), deviceSize(widget, widget.devicePixelRatio()));
 }
 
 namespace {
@@ -134,8 +138,7 @@ bool WindowFrame::fit(const QWidget& widget)
     const QPoint shown = place * scale;
     const QTransform transform(
         scale, 0, 0, scale, place.x() * scale - shown.x() + FrameMargin, place.y() * scale - shown.y() + FrameMargin);
-    // deviceRect(), without asking the widget for its scale again.
-    const QSize size(qRound(widget.width() * scale), qRound(widget.height() * scale));
+    const QSize size = deviceSize(widget, scale);
     if (size == m_size && transform == m_transform)
         return true;
     m_size = size;
